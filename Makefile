@@ -1,0 +1,35 @@
+# The two set-up commands: `make run` (release build, korbu on a sample) and
+# `make test` (sanitizer build, every test). Both install missing Debian
+# packages first when run as root.
+SAMPLE ?= samples/Canon_40D.jpg
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps release run test fuzz bench clean
+
+all: release
+
+deps:
+	@scripts/deps.sh
+
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: release
+	build/bin/korbu --raw $(SAMPLE)
+
+test: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz.sh build-fuzz/bin
+
+bench: release
+	build/bin/vkb_bench --benchmark_counters_tabular=true
+
+clean:
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "interface/library_context.h"
+#include "parsing/tiff.h"
+
+namespace vkb {
+
+// The working object: every layer of the library's state, from the checksum
+// table up to the entry stores. Commands 0 to 3 live here.
+class CExif : public CTiff {
+public:
+    ~CExif() override = default;
+
+    int32_t Clear(uint32_t options);
+    int32_t Open(const char16_t* path, uint32_t options);
+    int32_t BeginEnumeration(uint32_t options, const void* request);
+    int32_t NextEntry(uint32_t options, void* request);
+
+    const EntryContext& entries() const { return context_; }
+
+private:
+    const Entry* EntryUnderCursor() const;
+    int32_t AdvanceCursor();
+    int32_t NextTextEntry(void* request);
+    int32_t NextRawEntry(void* request);
+
+    EntryContext context_;
+};
+
+}  // namespace vkb

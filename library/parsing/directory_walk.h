@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "parsing/byte_order.h"
+#include "parsing/entry.h"
+#include "parsing/entry_store.h"
+#include "parsing/value_array.h"
+#include "platform/source_file.h"
+
+namespace vkb {
+
+// Options of the Open command word, without its command byte.
+inline constexpr uint32_t kOptionCaptureThumbnail = 0x100;
+inline constexpr uint32_t kOptionNoUnits = 0x200;
+
+// What the walk knows of one entry, in host order.
+struct EntryFacts {
+    IfdKind kind;
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    // ReadValueBytes' result: bytes asked for; 0 for a value too large to
+    // read; -1 for a count of 0 or a type whose values are not read.
+    int32_t valueSize;
+};
+
+// The later stages of an Open see each entry as the walk reads it. The walk
+// itself only reads and stores; naming, rendering and the thumbnail capture
+// are the visitor's.
+class DirectoryVisitor {
+public:
+    virtual ~DirectoryVisitor() = default;
+
+    // A directory of `entryCount` entries (at least 1) has taken its slot.
+    virtual void OnDirectoryStart(IfdKind /*kind*/, uint16_t /*entryCount*/) {}
+
+    // One entry has been read. `values` is null when the value read gave
+    // nothing (valueSize not above 0). A non-zero result ends the walk with it.
+    virtual int32_t OnEntry(const EntryFacts& /*facts*/, Entry& /*entry*/, ValueArray* /*values*/) {
+        return 0;
+    }
+
+    // The thumbnail directory has been walked without failure; the visitor
+    // may finish the thumbnail from the file. Its result is the walk's.
+    virtual int32_t OnThumbnailDirectoryEnd(SourceFile& /*file*/, uint64_t /*base*/) { return 0; }
+};
+
+// The fixed facts of one walk.
+struct WalkContext {
+    SourceFile& file;
+    ByteOrder order;
+    uint64_t base;  // position of the TIFF header; offsets count from here
+    uint32_t options;
+    DirectoryVisitor& visitor;
+    EntryStore& store;  // the staging store being filled
+    ValueArray values;  // reused for every entry
+    uint64_t bytesHeld = 0;  // raw bytes and texts held by the store so far
+};
+
+// Walks the directory at base + offset (or at `position` when offset is 0)
+// and the directories it points to. Returns 0 or a negative result code.
+int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position);
+
+// Reads an entry's value bytes into `output` (delivered bytes only; the rest
+// of the field reads as zero). `field` is the 4-byte value-or-offset field as
+// stored. Returns the number of bytes asked for (capped at 65535), 0 for a
+// value of 2^31 bytes or more, or -1 for a count of 0 or a type not read.
+int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
+                       uint16_t type, const uint8_t field[4], std::vector<uint8_t>& output);
+
+// Builds the host-order values of an entry from its value bytes, of which
+// the first `readSize` count as read (bytes past `raw` read as zero).
+void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
+                   int32_t readSize, ValueArray& values);
+
+}  // namespace vkb

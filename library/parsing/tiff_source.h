@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "parsing/byte_order.h"
+#include "parsing/directory_walk.h"
+#include "parsing/entry_store.h"
+#include "platform/source_file.h"
+
+namespace vkb {
+
+// Where the TIFF structure of a JPEG file lies.
+struct ExifSegment {
+    int32_t result;  // 1 found, -103 not found
+    uint64_t base;   // position of the TIFF header; 0 when not found
+};
+
+// Scans at most four JPEG segments behind the two bytes of the start-of-image
+// marker for an APP1 segment whose identifier is "Exif" and two zero bytes.
+ExifSegment FindExifSegment(SourceFile& file);
+
+struct TiffHeader {
+    int32_t result;  // 2 valid, -1 short read, -102 not a TIFF header
+    ByteOrder order;
+    uint32_t firstOffset;  // host order
+};
+
+// Reads the 8-byte TIFF header at `position`:
+//   2 bytes "II" or "MM", 2 bytes the version 42, 4 bytes the first offset.
+TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position);
+
+// Opens the file at `path` (UTF-8), finds its TIFF structure and walks it
+// into `staging`. Returns the walk's result (0) or a negative result code.
+int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
+                   EntryStore& staging);
+
+}  // namespace vkb

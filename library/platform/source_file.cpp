@@ -1,0 +1,92 @@
+#include "platform/source_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vkb {
+
+SourceFile::~SourceFile() { Close(); }
+
+bool SourceFile::Open(const std::string& path) {
+    Close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(st.st_size);
+    failed_ = false;
+    return true;
+}
+
+void SourceFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    for (Block& b : blocks_) {
+        b.index = UINT64_MAX;
+        b.length = 0;
+    }
+}
+
+size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
+    size_t done = 0;
+    while (done < out.size()) {
+        ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                              static_cast<off_t>(position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            failed_ = true;
+            break;
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
+    Block* victim = &blocks_[0];
+    for (Block& b : blocks_) {
+        if (b.index == blockIndex) {
+            b.lastUse = ++useClock_;
+            return &b;
+        }
+        if (b.lastUse < victim->lastUse) victim = &b;
+    }
+    if (!victim->bytes) victim->bytes = std::make_unique<uint8_t[]>(kBlockSize);
+    victim->index = blockIndex;
+    victim->lastUse = ++useClock_;
+    victim->length = ReadDirect(blockIndex * kBlockSize, {victim->bytes.get(), kBlockSize});
+    return victim;
+}
+
+size_t SourceFile::ReadAt(uint64_t position, std::span<uint8_t> out) {
+    if (fd_ < 0 || out.empty() || position >= size_) return 0;
+    // Never ask for more than the file held when it was opened.
+    const uint64_t available = size_ - position;
+    if (out.size() > available) out = out.first(static_cast<size_t>(available));
+    if (out.size() > 2 * kBlockSize) return ReadDirect(position, out);
+
+    size_t done = 0;
+    while (done < out.size()) {
+        const uint64_t at = position + done;
+        const Block* block = Fetch(at / kBlockSize);
+        const size_t inBlock = static_cast<size_t>(at % kBlockSize);
+        if (inBlock >= block->length) break;  // the file is shorter than it was
+        const size_t n = std::min(out.size() - done, block->length - inBlock);
+        std::memcpy(out.data() + done, block->bytes.get() + inBlock, n);
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace vkb

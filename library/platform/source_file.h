@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vkb {
+
+// A file opened for reading, read at absolute positions. Small reads are
+// served from a few 64 KiB blocks, so that a directory walk's many small reads
+// cost a handful of system calls; a read delivers exactly what the file holds
+// there, and reports how many bytes that was. Bytes past the end of the file
+// are never delivered.
+class SourceFile {
+public:
+    static constexpr size_t kBlockSize = 64 * 1024;
+
+    SourceFile() = default;
+    ~SourceFile();
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // Opens `path` (UTF-8) for reading. False when it cannot be opened or is
+    // not a regular file.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    uint64_t Size() const { return size_; }
+
+    // Reads up to out.size() bytes at `position` into `out`; returns how many
+    // bytes were delivered. Fewer than asked means the end of the file (or an
+    // I/O error, which also sets Failed()).
+    size_t ReadAt(uint64_t position, std::span<uint8_t> out);
+
+    // An I/O error happened on some read since Open.
+    bool Failed() const { return failed_; }
+
+private:
+    struct Block {
+        uint64_t index = UINT64_MAX;  // block number, position / kBlockSize
+        size_t length = 0;            // bytes the file holds in this block
+        uint64_t lastUse = 0;
+        std::unique_ptr<uint8_t[]> bytes;
+    };
+
+    const Block* Fetch(uint64_t blockIndex);
+    size_t ReadDirect(uint64_t position, std::span<uint8_t> out);
+
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    bool failed_ = false;
+    uint64_t useClock_ = 0;
+    std::array<Block, 4> blocks_{};
+};
+
+}  // namespace vkb

@@ -1,0 +1,50 @@
+#include "platform/text_encoding.h"
+
+#include <utf8.h>
+
+#include <iterator>
+
+namespace vkb {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+std::string Utf16ToUtf8(const char16_t* text) {
+    if (text == nullptr) return {};
+    return Utf16ToUtf8(std::u16string_view(text));
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    // utfcpp's utf16to8 throws on an unpaired surrogate; decode pairs here
+    // and let utfcpp encode, so that a lone surrogate becomes U+FFFD.
+    std::string out;
+    out.reserve(text.size());
+    auto sink = std::back_inserter(out);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacement;
+        }
+        sink = utf8::unchecked::append(static_cast<uint32_t>(c), sink);
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), kReplacement);
+    std::u16string out;
+    out.reserve(valid.size());
+    utf8::unchecked::utf8to16(valid.begin(), valid.end(), std::back_inserter(out));
+    return out;
+}
+
+}  // namespace vkb

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vkb {
+
+// The texts of a language module by 16-bit string id: tag names under the
+// tag number, value texts and text pieces under ids 65240 to 65535.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // The string with this id (UTF-8), or nothing when the module lacks it.
+    virtual std::optional<std::string_view> Find(uint16_t id) const = 0;
+};
+
+}  // namespace vkb

@@ -1,0 +1,94 @@
+#include "raw_value_text.h"
+
+#include <cstdio>
+
+namespace korbu {
+
+namespace {
+
+// How one element is written: "0x%lx," (hexadecimal), "%d," (the low 32
+// bits signed), "%d/" (a numerator or denominator), or the type's number
+// itself for the types that are not decoded.
+enum class Item { kHex, kDecimal, kFraction, kTypeNumber };
+
+struct TypeRow {
+    const char* name;
+    Item item;
+    uint32_t size;  // bytes per element; a rational is two elements
+};
+
+// Indexed by type 0 to 10.
+constexpr TypeRow kTypes[11] = {
+    {"0", Item::kTypeNumber, 0},     {"BYTE", Item::kHex, 1},
+    {"ASCII", Item::kTypeNumber, 1}, {"SHORT", Item::kDecimal, 2},
+    {"LONG", Item::kDecimal, 4},     {"RATIONAL", Item::kFraction, 4},
+    {"6", Item::kTypeNumber, 0},     {"UNDEFINED", Item::kHex, 1},
+    {"8", Item::kTypeNumber, 0},     {"SLONG", Item::kDecimal, 4},
+    {"SRATIONAL", Item::kFraction, 4},
+};
+
+int FormatItem(char (&item)[32], Item kind, uint16_t type, uint32_t value) {
+    switch (kind) {
+        case Item::kHex:
+            return std::snprintf(item, sizeof item, "0x%lx,", static_cast<unsigned long>(value));
+        case Item::kDecimal:
+            return std::snprintf(item, sizeof item, "%d,", static_cast<int32_t>(value));
+        case Item::kFraction:
+            return std::snprintf(item, sizeof item, "%d/", static_cast<int32_t>(value));
+        case Item::kTypeNumber:
+            break;
+    }
+    return std::snprintf(item, sizeof item, "%u", unsigned{type});
+}
+
+constexpr size_t kTextLimit = 65535;
+
+}  // namespace
+
+size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
+    // SBYTE, SSHORT and types past 10 are not read by the library.
+    static constexpr uint32_t kSizes[11] = {0, 1, 1, 2, 4, 8, 0, 1, 0, 4, 8};
+    const uint64_t size = uint64_t{type < 11 ? kSizes[type] : 0} * count;
+    return size < limit ? static_cast<size_t>(size) : limit;
+}
+
+std::string TypeName(uint16_t type) {
+    if (type < 11) return kTypes[type].name;
+    return std::to_string(type);
+}
+
+std::string RawValueText(const RawEntry& entry) {
+    std::string text;
+    if (entry.type == 2) {
+        for (size_t i = 0; i < entry.data.size() && i < entry.count && entry.data[i] != 0; ++i)
+            text.push_back(static_cast<char>(entry.data[i]));
+        return text;
+    }
+    if (entry.type > 10) return text;
+
+    const TypeRow& row = kTypes[entry.type];
+    const uint64_t per = (entry.type == 5 || entry.type == 10) ? 2 : 1;
+    const uint64_t elements = per * entry.count;
+    for (uint64_t i = 0; i < elements; ++i) {
+        if ((i + 1) * row.size > entry.data.size()) break;
+        uint32_t value = 0;
+        for (uint32_t b = 0; b < row.size; ++b) {
+            const uint8_t byte = entry.data[i * row.size + b];
+            const uint32_t shift = entry.bigEndian ? 8 * (row.size - 1 - b) : 8 * b;
+            value |= uint32_t{byte} << shift;
+        }
+        char item[32];
+        FormatItem(item, row.item, entry.type, value);
+        const std::string_view piece(item);
+        if (text.size() + piece.size() > kTextLimit) {
+            text.append(piece.substr(0, kTextLimit - text.size()));
+            break;
+        }
+        text.append(piece);
+        if (per == 2 && (i & 1)) text.back() = ',';
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+}  // namespace korbu

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korbu {
+
+// A raw entry as NextEntry's raw mode hands it over, with tag, type and
+// count already turned into host order.
+struct RawEntry {
+    bool bigEndian = false;
+    uint16_t tag = 0;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    std::span<const uint8_t> data;  // the value bytes delivered
+};
+
+// How many value bytes the library delivers for an entry into an area of
+// `limit` bytes: the element size of the type times the count.
+size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit);
+
+// The name of a TIFF type: BYTE, ASCII, ..., or its number for the types that
+// are not decoded.
+std::string TypeName(uint16_t type);
+
+// The value as a list of its elements: ASCII as text up to its first NUL,
+// BYTE and UNDEFINED in hexadecimal, integers in decimal, rationals as
+// numerator/denominator; at most 65535 characters.
+std::string RawValueText(const RawEntry& entry);
+
+}  // namespace korbu
