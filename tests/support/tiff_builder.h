@@ -1,0 +1,136 @@
+#pragma once
+
+// Builds TIFF and JPEG/Exif byte images for tests, in either byte order:
+//
+//   TiffBuilder tiff(Order::kBig);
+//   Ifd& ifd0 = tiff.Ifd0();
+//   ifd0.Ascii(0x010F, "Maker").Short(0x0112, {6});
+//   Ifd& exif = tiff.NewIfd();
+//   ifd0.Pointer(0x8769, exif);
+//   exif.Rational(0x829A, {{1, 125}});
+//   std::vector<uint8_t> jpeg = WrapInJpeg(tiff.Build());
+//
+// Entries are laid out in the order they were added (tags are not sorted),
+// so that hostile orders are as easy to write as proper ones.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vkbtest {
+
+enum class Order { kLittle, kBig };
+
+using Bytes = std::vector<uint8_t>;
+
+class TiffBuilder;
+
+class Ifd {
+public:
+    // Values are given in host order and stored in the builder's byte order.
+    Ifd& Byte(uint16_t tag, const Bytes& values);
+    Ifd& Ascii(uint16_t tag, const std::string& text);  // adds the NUL
+    Ifd& AsciiRaw(uint16_t tag, const Bytes& bytes);    // exactly these bytes
+    Ifd& Undefined(uint16_t tag, const Bytes& bytes);
+    Ifd& Short(uint16_t tag, const std::vector<uint16_t>& values);
+    Ifd& Long(uint16_t tag, const std::vector<uint32_t>& values);
+    Ifd& SLong(uint16_t tag, const std::vector<int32_t>& values);
+    Ifd& Rational(uint16_t tag, const std::vector<std::pair<uint32_t, uint32_t>>& values);
+    Ifd& SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>& values);
+    // Any type and count with the given value bytes (already in file order).
+    Ifd& Typed(uint16_t tag, uint16_t type, uint32_t count, const Bytes& valueBytes);
+    // A LONG whose value is the offset of another directory.
+    Ifd& Pointer(uint16_t tag, const Ifd& target);
+    // A LONG whose value is the offset of a blob (see TiffBuilder::AddBlob).
+    Ifd& BlobOffset(uint16_t tag, int blob, uint32_t add = 0);
+    // An entry whose 12 bytes are given as they are: tag, type, count and the
+    // value-or-offset field, in host order (stored in the file's order).
+    Ifd& RawEntry(uint16_t tag, uint16_t type, uint32_t count, uint32_t field);
+
+    int index() const { return index_; }
+
+private:
+    friend class TiffBuilder;
+    struct Item {
+        enum class Kind { kValue, kPointer, kBlob, kRaw } kind = Kind::kValue;
+        uint16_t tag = 0;
+        uint16_t type = 0;
+        uint32_t count = 0;
+        Bytes value;      // file order
+        int target = -1;  // directory or blob
+        uint32_t field = 0;
+    };
+    Ifd(TiffBuilder* owner, int index) : owner_(owner), index_(index) {}
+    Ifd& Add(Item item);
+
+    TiffBuilder* owner_;
+    int index_;
+    std::vector<Item> items_;
+};
+
+class TiffBuilder {
+public:
+    explicit TiffBuilder(Order order = Order::kLittle);
+    TiffBuilder(const TiffBuilder&) = delete;
+    TiffBuilder& operator=(const TiffBuilder&) = delete;
+
+    Order order() const { return order_; }
+
+    Ifd& Ifd0() { return *ifds_[0]; }
+    // A further directory; it is reached only through a Pointer or as the
+    // thumbnail directory.
+    Ifd& NewIfd();
+    // IFD0's next-directory link.
+    void SetThumbnailIfd(const Ifd& ifd) { thumbnail_ = ifd.index(); }
+    // Bytes placed after all directories; returns the blob's number.
+    int AddBlob(const Bytes& bytes);
+    // Where the first directory is said to be (8 unless overridden).
+    void SetFirstOffset(uint32_t offset) { firstOffset_ = offset; }
+    // Overrides IFD0's next-directory link with a raw offset.
+    void SetNextOffset(uint32_t offset) { nextOverride_ = offset; hasNextOverride_ = true; }
+
+    Bytes Build() const;
+
+    // Position of directory `index` and blob `blob` in the built image.
+    uint32_t IfdOffset(int index) const;
+    uint32_t BlobPosition(int blob) const;
+
+    // Numbers in the builder's byte order.
+    void Put16(Bytes& out, uint16_t v) const;
+    void Put32(Bytes& out, uint32_t v) const;
+
+private:
+    struct Layout {
+        std::vector<uint32_t> ifd;
+        std::vector<uint32_t> blob;
+        uint32_t end = 0;
+    };
+    Layout Lay() const;
+
+    Order order_;
+    std::vector<std::unique_ptr<Ifd>> ifds_;
+    std::vector<Bytes> blobs_;
+    int thumbnail_ = -1;
+    uint32_t firstOffset_ = 8;
+    uint32_t nextOverride_ = 0;
+    bool hasNextOverride_ = false;
+};
+
+// A JPEG file image: SOI, the segments given, an APP1 Exif segment holding
+// `tiff`, then a minimal end. Each segment is a marker byte (after 0xFF)
+// with its payload.
+struct Segment {
+    uint8_t marker;
+    Bytes payload;
+};
+Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before = {});
+
+// A small valid baseline JPEG image (8 x 8 pixels, grey).
+Bytes TinyJpeg();
+
+// Writes bytes to a new file under the test's temporary folder; returns its path.
+std::string WriteTempFile(const std::string& name, const Bytes& bytes);
+
+}  // namespace vkbtest
