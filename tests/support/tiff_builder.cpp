@@ -91,12 +91,12 @@ Ifd& Ifd::SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>
     return Typed(tag, kSRational, static_cast<uint32_t>(values.size()), bytes);
 }
 
-Ifd& Ifd::Pointer(uint16_t tag, const Ifd& target) {
+Ifd& Ifd::Pointer(uint16_t tag, const Ifd& target, uint16_t type, uint32_t count) {
     Item item;
     item.kind = Item::Kind::kPointer;
     item.tag = tag;
-    item.type = kLong;
-    item.count = 1;
+    item.type = type;
+    item.count = count;
     item.target = target.index();
     return Add(std::move(item));
 }

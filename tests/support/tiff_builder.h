@@ -41,8 +41,9 @@ public:
     Ifd& SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>& values);
     // Any type and count with the given value bytes (already in file order).
     Ifd& Typed(uint16_t tag, uint16_t type, uint32_t count, const Bytes& valueBytes);
-    // A LONG whose value is the offset of another directory.
-    Ifd& Pointer(uint16_t tag, const Ifd& target);
+    // An entry (a LONG unless said otherwise) whose value is the offset of
+    // another directory.
+    Ifd& Pointer(uint16_t tag, const Ifd& target, uint16_t type = 4, uint32_t count = 1);
     // A LONG whose value is the offset of a blob (see TiffBuilder::AddBlob).
     Ifd& BlobOffset(uint16_t tag, int blob, uint32_t add = 0);
     // An entry whose 12 bytes are given as they are: tag, type, count and the
