@@ -162,7 +162,7 @@ int32_t CExif::NextRawEntry(void* request) {
         // The stored bytes, then the zeros of the rest of the 65536-byte field.
         const size_t stored = std::min(n, entry->rawValue.size());
         uint8_t* area = bytes + VKB_RAW_VALUE_OFFSET;
-        std::memcpy(area, entry->rawValue.data(), stored);
+        if (stored > 0) std::memcpy(area, entry->rawValue.data(), stored);
         std::memset(area + stored, 0, n - stored);
     }
     StoreField(request, offsetof(RawEntryRequest, byteOrder), entry->byteOrder);

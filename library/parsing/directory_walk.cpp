@@ -10,14 +10,14 @@ namespace vkb {
 
 namespace {
 
-// What the entries of one file may hold in all, far above any real file: a
-// directory of 65535 entries that all point at the same 64 KiB would
-// otherwise hold 4 GiB of copies. Past it the Open fails as out of memory.
-constexpr uint64_t kStoreBudget = 256ull << 20;
+// What the entries of one file may hold in all. A real file stores each
+// value once, so its entries hold about its own size (value texts of long
+// byte values take up to six times their bytes); a directory of 65535
+// entries that all point at the same 64 KiB would hold 4 GiB of copies.
+// Past the budget the Open fails as out of memory.
+uint64_t StoreBudget(uint64_t fileSize) { return (16ull << 20) + 8 * fileSize; }
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
-
-uint8_t RawByte(std::span<const uint8_t> raw, size_t i) { return i < raw.size() ? raw[i] : 0; }
 
 }  // namespace
 
@@ -68,44 +68,50 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
 
 void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
                    int32_t readSize, ValueArray& values) {
-    const uint64_t readable = readSize > 0 ? static_cast<uint64_t>(readSize) : 0;
+    // An element counts when all its bytes lie within the readSize bytes of
+    // the value field; bytes the file did not deliver are zero there. Only
+    // elements holding delivered bytes are stored: the rest of the count
+    // reads as zero from the ValueArray.
+    const size_t fieldBytes = static_cast<size_t>(readSize > 0 ? readSize : 0);
+    raw = raw.first(std::min(raw.size(), fieldBytes));
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
         case kTypeUndefined: {
             values.Reset(ValueArray::Shape::kBytes, count);
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(count, readable));
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(count, raw.size()));
             auto& bytes = values.bytes();
-            bytes.resize(n + 1);
-            for (size_t i = 0; i < n; ++i) bytes[i] = RawByte(raw, i);
-            bytes[n] = 0;
+            bytes.assign(raw.begin(), raw.begin() + n);
+            bytes.push_back(0);
             return;
         }
-        case kTypeShort: {
-            values.Reset(ValueArray::Shape::kWords, count);
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(count, readable / 2));
-            auto& words = values.words();
-            words.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t b[2] = {RawByte(raw, 2 * i), RawByte(raw, 2 * i + 1)};
-                words[i] = Load16(order, b);
-            }
-            return;
-        }
+        case kTypeShort:
         case kTypeLong:
         case kTypeSLong:
         case kTypeRational:
         case kTypeSRational: {
+            const bool shorts = type == kTypeShort;
             const bool pairs = type == kTypeRational || type == kTypeSRational;
-            values.Reset(pairs ? ValueArray::Shape::kPairs : ValueArray::Shape::kWords, count);
-            const uint64_t wordCount = pairs ? uint64_t{count} * 2 : count;
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(wordCount, readable / 4));
+            values.Reset(shorts  ? ValueArray::Shape::kWords
+                         : pairs ? ValueArray::Shape::kPairs
+                                 : ValueArray::Shape::kWords,
+                         count);
+            const size_t width = shorts ? 2 : 4;
+            const uint64_t wanted = pairs ? uint64_t{count} * 2 : count;
+            // Whole elements, and one cut by the end of the file (its missing
+            // bytes are zero) when it still lies within the value field.
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(
+                {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
             words.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const uint8_t b[4] = {RawByte(raw, 4 * i), RawByte(raw, 4 * i + 1),
-                                      RawByte(raw, 4 * i + 2), RawByte(raw, 4 * i + 3)};
-                words[i] = Load32(order, b);
+            const size_t whole = std::min(n, raw.size() / width);
+            const uint8_t* p = raw.data();
+            for (size_t i = 0; i < whole; ++i, p += width)
+                words[i] = shorts ? Load16(order, p) : Load32(order, p);
+            if (whole < n) {
+                uint8_t last[4] = {0, 0, 0, 0};
+                std::memcpy(last, p, raw.size() - whole * width);
+                words[whole] = shorts ? Load16(order, last) : Load32(order, last);
             }
             return;
         }
@@ -164,7 +170,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) return r;
 
         walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
-        if (walk.bytesHeld > kStoreBudget) return VKB_E_NO_MEMORY;
+        if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
         entry.rawValue.shrink_to_fit();
         directories[slot].push_back(std::move(entry));
 

@@ -227,8 +227,10 @@ TEST(WalkTest, ValuePastTheEndDeliversOnlyWhatTheFileHolds) {
     const auto& first = opened.visitor.seen[0];
     EXPECT_EQ(first.facts.valueSize, 12);
     EXPECT_EQ(opened.store.directories[0][0].rawValue.size(), 6u);
-    ASSERT_EQ(first.words.size(), 3u);
-    EXPECT_EQ(first.words[2], 0u);  // not read: zero
+    // The first LONG and the half of the second the file holds; the third
+    // is not stored and reads as zero.
+    ASSERT_EQ(first.words.size(), 2u);
+    EXPECT_EQ(first.words[1] & 0xFFFF0000u, 0u);
     EXPECT_EQ(opened.store.directories[0][1].rawValue.size(), 0u);
 }
 
