@@ -53,7 +53,7 @@ int32_t CExif::Open(const char16_t* path, uint32_t options) {
     OpenVisitor visitor(LanguageTexts(), options);
     int32_t result;
     try {
-        result = OpenSource(Utf16ToUtf8(path), options, visitor, context_.staging);
+        result = OpenSource(source_, Utf16ToUtf8(path), options, visitor, context_.staging);
     } catch (const std::bad_alloc&) {
         result = VKB_E_NO_MEMORY;
     }

@@ -4,6 +4,7 @@
 
 #include "interface/library_context.h"
 #include "parsing/tiff.h"
+#include "platform/source_file.h"
 
 namespace vkb {
 
@@ -27,6 +28,7 @@ private:
     int32_t NextRawEntry(void* request);
 
     EntryContext context_;
+    SourceFile source_;  // reused by every Open, with its read blocks
 };
 
 }  // namespace vkb

@@ -11,6 +11,7 @@ class OpenVisitor : public DirectoryVisitor {
 public:
     OpenVisitor(const TextSource* texts, uint32_t options) : texts_(texts), options_(options) {}
 
+    bool WantsValues(IfdKind /*kind*/) const override { return texts_ != nullptr; }
     int32_t OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) override;
 
 private:

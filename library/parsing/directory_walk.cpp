@@ -22,8 +22,8 @@ constexpr int64_t kSizeLimit = int64_t{1} << 31;
 }  // namespace
 
 int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, const uint8_t field[4], std::vector<uint8_t>& output) {
-    output.clear();
+                       uint16_t type, const uint8_t field[4], ByteArena& arena, ByteView& output) {
+    output = {};
     if (count == 0) return -1;
 
     int64_t size = 0;
@@ -55,14 +55,17 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     if (size >= kSizeLimit) return 0;
 
     if (inEntry) {
-        output.assign(field, field + size);
+        output = arena.Store({field, static_cast<size_t>(size)});
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;
     const uint64_t offset = Load32(order, field);
-    output.resize(static_cast<size_t>(size));
-    const size_t got = file.ReadAt(base + offset, output);
-    output.resize(got);
+    // Ask no more of the file than it holds behind the offset.
+    const uint64_t position = base + offset;
+    const uint64_t available = file.Size() > position ? file.Size() - position : 0;
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size), available));
+    uint8_t* at = arena.Reserve(wanted);
+    output = arena.Commit(at, wanted ? file.ReadAt(position, {at, wanted}) : 0);
     return static_cast<int32_t>(size);
 }
 
@@ -141,14 +144,27 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         directories[slot].reserve(static_cast<size_t>(std::min<uint64_t>(entryCount, left / 12)));
     }
     walk.visitor.OnDirectoryStart(kind, entryCount);
+    const bool wantsValues = walk.visitor.WantsValues(kind);
 
     const uint16_t mark = static_cast<uint16_t>(walk.order);
+    // Entries are read a batch at a time: one read serves many entries.
+    constexpr size_t kEntrySize = 12;
+    constexpr uint32_t kBatchEntries = 32;
+    std::array<uint8_t, kEntrySize * kBatchEntries> batch;
+    size_t batchLength = 0;
+    size_t batchAt = 0;
     for (uint32_t i = 0; i < entryCount; ++i) {
         // 12 bytes: tag (2), type (2), count (4), value or offset (4).
         // A directory cut off inside an entry ends with the last whole one.
-        std::array<uint8_t, 12> raw;
-        if (walk.file.ReadAt(position, raw) != raw.size()) break;
-        position += raw.size();
+        if (batchAt + kEntrySize > batchLength) {
+            const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
+            batchLength = walk.file.ReadAt(position, std::span(batch).first(wanted));
+            batchAt = 0;
+            if (batchLength < kEntrySize) break;
+        }
+        const uint8_t* raw = &batch[batchAt];
+        batchAt += kEntrySize;
+        position += kEntrySize;
 
         Entry entry;
         entry.byteOrder = mark;
@@ -160,9 +176,9 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         const uint8_t* field = &raw[8];
 
         facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
-                                         field, entry.rawValue);
+                                         field, walk.store.rawBytes, entry.rawValue);
         ValueArray* values = nullptr;
-        if (facts.valueSize > 0) {
+        if (facts.valueSize > 0 && wantsValues) {
             ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize,
                           walk.values);
             values = &walk.values;
@@ -171,7 +187,6 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
 
         walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
         if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
-        entry.rawValue.shrink_to_fit();
         directories[slot].push_back(std::move(entry));
 
         // Pointer tags lead into sub-directories from every directory but the

@@ -32,6 +32,10 @@ class DirectoryVisitor {
 public:
     virtual ~DirectoryVisitor() = default;
 
+    // Whether the entries of this directory need their converted values;
+    // without a consumer the walk does not build them.
+    virtual bool WantsValues(IfdKind /*kind*/) const { return true; }
+
     // A directory of `entryCount` entries (at least 1) has taken its slot.
     virtual void OnDirectoryStart(IfdKind /*kind*/, uint16_t /*entryCount*/) {}
 
@@ -62,12 +66,13 @@ struct WalkContext {
 // and the directories it points to. Returns 0 or a negative result code.
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position);
 
-// Reads an entry's value bytes into `output` (delivered bytes only; the rest
-// of the field reads as zero). `field` is the 4-byte value-or-offset field as
-// stored. Returns the number of bytes asked for (capped at 65535), 0 for a
-// value of 2^31 bytes or more, or -1 for a count of 0 or a type not read.
+// Reads an entry's value bytes into `arena`; `output` views the bytes
+// delivered (the rest of the value field reads as zero). `field` is the
+// 4-byte value-or-offset field as stored. Returns the number of bytes asked
+// for (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a
+// count of 0 or a type not read.
 int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, const uint8_t field[4], std::vector<uint8_t>& output);
+                       uint16_t type, const uint8_t field[4], ByteArena& arena, ByteView& output);
 
 // Builds the host-order values of an entry from its value bytes, of which
 // the first `readSize` count as read (bytes past `raw` read as zero).

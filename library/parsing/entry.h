@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "parsing/byte_arena.h"
+
 namespace vkb {
 
 // Which directory an entry came from: the tag numbers of the pointers that
@@ -63,9 +65,9 @@ struct Entry {
     uint16_t rawType = 0;
     uint32_t rawCount = 0;
 
-    std::string name;               // at most 511 bytes
-    std::string value;              // at most 65535 bytes
-    std::vector<uint8_t> rawValue;  // at most 65535 bytes; the rest of the field is zero
+    std::string name;   // at most 511 bytes
+    std::string value;  // at most 65535 bytes
+    ByteView rawValue;  // at most 65535 bytes, held by the store; the rest of the field is zero
 };
 
 }  // namespace vkb

@@ -13,6 +13,7 @@ struct EntryStore {
     static constexpr int kMaxDirectories = 7;
 
     std::vector<std::vector<Entry>> directories;  // none empty
+    ByteArena rawBytes;                           // the entries' raw values
     uint32_t thumbnailKind = 0;                   // Compression value; 1 = rebuilt TIFF
     std::vector<uint8_t> thumbnailBytes;          // empty = no thumbnail
 
@@ -25,7 +26,10 @@ struct EntryStore {
     }
     int32_t ThumbnailSize() const { return static_cast<int32_t>(thumbnailBytes.size()); }
 
-    void FreeEntries() { directories.clear(); }
+    void FreeEntries() {
+        directories.clear();
+        rawBytes.Clear();
+    }
     void FreeThumbnail() {
         thumbnailKind = 0;
         thumbnailBytes.clear();

@@ -52,8 +52,12 @@ TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position) {
 int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
                    EntryStore& staging) {
     SourceFile file;
-    if (!file.Open(path)) return -1;
+    return OpenSource(file, path, options, visitor, staging);
+}
 
+namespace {
+
+int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor, EntryStore& staging) {
     const ExifSegment exif = FindExifSegment(file);
     const bool found = exif.result == 1;
     const TiffHeader header = ReadTiffHeader(file, exif.base);
@@ -63,6 +67,22 @@ int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& 
     WalkContext walk{file, header.order, exif.base, options, visitor, staging, {}};
     const int32_t result = WalkDirectory(walk, kIfdTiff, header.firstOffset, exif.base + 8);
     if (file.Failed()) return -1;
+    return result;
+}
+
+}  // namespace
+
+int32_t OpenSource(SourceFile& file, const std::string& path, uint32_t options,
+                   DirectoryVisitor& visitor, EntryStore& staging) {
+    if (!file.Open(path)) return -1;
+    int32_t result;
+    try {
+        result = ReadSource(file, options, visitor, staging);
+    } catch (...) {
+        file.Close();
+        throw;
+    }
+    file.Close();
     return result;
 }
 

@@ -30,8 +30,13 @@ struct TiffHeader {
 //   2 bytes "II" or "MM", 2 bytes the version 42, 4 bytes the first offset.
 TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position);
 
-// Opens the file at `path` (UTF-8), finds its TIFF structure and walks it
-// into `staging`. Returns the walk's result (0) or a negative result code.
+// Opens the file at `path` (UTF-8) with `file`, finds its TIFF structure and
+// walks it into `staging`; the file is closed again before returning.
+// Returns the walk's result (0) or a negative result code.
+int32_t OpenSource(SourceFile& file, const std::string& path, uint32_t options,
+                   DirectoryVisitor& visitor, EntryStore& staging);
+
+// The same with a file object of its own.
 int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
                    EntryStore& staging);
 

@@ -14,16 +14,27 @@ SourceFile::~SourceFile() { Close(); }
 
 bool SourceFile::Open(const std::string& path) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO named as a photo cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    fd_ = fd;
+    failed_ = false;
+    size_ = UINT64_MAX;  // until known: the first block tells it for most photos
+    const Block* first = Fetch(0);
+    if (failed_) {  // a folder, a FIFO or an unreadable file
+        Close();
         return false;
     }
-    fd_ = fd;
+    if (first->length < kBlockSize) {
+        size_ = first->length;
+        return true;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
     size_ = static_cast<uint64_t>(st.st_size);
-    failed_ = false;
     return true;
 }
 
@@ -31,9 +42,11 @@ void SourceFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    last_ = nullptr;
     for (Block& b : blocks_) {
         b.index = UINT64_MAX;
         b.length = 0;
+        b.lastUse = 0;
     }
 }
 
@@ -58,18 +71,29 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
     for (Block& b : blocks_) {
         if (b.index == blockIndex) {
             b.lastUse = ++useClock_;
+            last_ = &b;
             return &b;
         }
         if (b.lastUse < victim->lastUse) victim = &b;
     }
-    if (!victim->bytes) victim->bytes = std::make_unique<uint8_t[]>(kBlockSize);
+    if (!victim->bytes) victim->bytes = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
     victim->index = blockIndex;
     victim->lastUse = ++useClock_;
     victim->length = ReadDirect(blockIndex * kBlockSize, {victim->bytes.get(), kBlockSize});
+    last_ = victim;
     return victim;
 }
 
 size_t SourceFile::ReadAt(uint64_t position, std::span<uint8_t> out) {
+    // The walk's reads are small and close together: serve a read that lies
+    // in the block used last without looking further.
+    if (last_ != nullptr && position / kBlockSize == last_->index) {
+        const size_t inBlock = static_cast<size_t>(position % kBlockSize);
+        if (inBlock + out.size() <= last_->length) {
+            std::memcpy(out.data(), last_->bytes.get() + inBlock, out.size());
+            return out.size();
+        }
+    }
     if (fd_ < 0 || out.empty() || position >= size_) return 0;
     // Never ask for more than the file held when it was opened.
     const uint64_t available = size_ - position;

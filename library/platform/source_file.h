@@ -23,8 +23,9 @@ public:
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
 
-    // Opens `path` (UTF-8) for reading. False when it cannot be opened or is
-    // not a regular file.
+    // Opens `path` (UTF-8) for reading and reads its first block. False when
+    // it cannot be opened or is not a regular file. A SourceFile may be opened
+    // again after Close; its blocks are kept for the next file.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -55,6 +56,7 @@ private:
     bool failed_ = false;
     uint64_t useClock_ = 0;
     std::array<Block, 4> blocks_{};
+    const Block* last_ = nullptr;  // the block that served the last read
 };
 
 }  // namespace vkb

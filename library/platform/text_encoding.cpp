@@ -21,9 +21,13 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     // utfcpp's utf16to8 throws on an unpaired surrogate; decode pairs here
     // and let utfcpp encode, so that a lone surrogate becomes U+FFFD.
     std::string out;
-    out.reserve(text.size());
+    // Most paths are ASCII: copy them straight.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+    out.assign(text.begin(), text.begin() + ascii);
+    if (ascii == text.size()) return out;
     auto sink = std::back_inserter(out);
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = ascii; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {

@@ -138,7 +138,7 @@ TEST_P(ValueTest, ReadAndConvertedInBothOrders) {
         const vkb::Entry& entry = opened.store.directories[0][0];
         const uint16_t type = seen.facts.type;
         const int unit = (type == 3) ? 2 : (type == 4 || type == 5 || type == 9 || type == 10) ? 4 : 1;
-        EXPECT_EQ(entry.rawValue, order == Order::kBig ? SwapUnits(c.rawLittle, unit) : c.rawLittle);
+        EXPECT_EQ(Bytes(entry.rawValue.begin(), entry.rawValue.end()), order == Order::kBig ? SwapUnits(c.rawLittle, unit) : c.rawLittle);
     }
 }
 
@@ -199,7 +199,7 @@ TEST(WalkTest, UndefinedValueLongerThan65535BytesKeepsItsFirst65535) {
     ASSERT_EQ(seen.bytes.size(), 65536u);  // the bytes read, then a zero
     EXPECT_TRUE(std::equal(seen.bytes.begin(), seen.bytes.end() - 1, big.begin()));
     const vkb::Entry& entry = opened.store.directories[0][0];
-    EXPECT_EQ(entry.rawValue, Bytes(big.begin(), big.begin() + 65535));
+    EXPECT_EQ(Bytes(entry.rawValue.begin(), entry.rawValue.end()), Bytes(big.begin(), big.begin() + 65535));
 }
 
 TEST(WalkTest, ValueOfTwoGigabytesOrMoreIsNotRead) {
