@@ -32,6 +32,9 @@ class DirectoryVisitor {
 public:
     virtual ~DirectoryVisitor() = default;
 
+    // The TIFF header has been read: the file's byte order, before any directory.
+    virtual void OnTiffHeader(ByteOrder /*order*/) {}
+
     // A directory of `entryCount` entries (at least 1) has taken its slot.
     virtual void OnDirectoryStart(IfdKind /*kind*/, uint16_t /*entryCount*/) {}
 
