@@ -33,10 +33,7 @@ int32_t OpenVisitor::OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* 
 
 int32_t OpenVisitor::OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) {
     if (!capture_ || !ReadyToFinish(*capture_)) return 0;
-    // A stream starts at its offset; strips are read at base + each offset.
-    const uint64_t start =
-        capture_->compression == VKB_THUMBNAIL_TIFF ? base : base + capture_->offsets.front();
-    return FinishThumbnail(*capture_, file, start, staging_);
+    return FinishThumbnail(*capture_, file, ThumbnailStart(*capture_, base), staging_);
 }
 
 int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* /*values*/) {

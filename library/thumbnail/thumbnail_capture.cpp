@@ -116,6 +116,7 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
     capture.compression = 0;
     capture.offsets.clear();
     capture.offsetsType = 0;
+    capture.offsetsTag = 0;
     capture.offsetsPosition = 0;
     capture.lengths.clear();
     capture.tiffArea.fill(0);
@@ -165,6 +166,7 @@ int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t 
             if (!ReplaceList(capture.offsets, ReadValues(values, count)))
                 return VKB_E_THUMBNAIL_MEMORY;
             capture.offsetsType = type;
+            capture.offsetsTag = tag;
             capture.offsetsPosition = firstValue;
             return 0;
         case kTagStripByteCounts:

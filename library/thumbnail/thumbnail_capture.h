@@ -43,6 +43,7 @@ struct ThumbnailCapture {
     uint32_t compression = 0;         // last Compression or PlanarConfiguration value
     std::vector<uint32_t> offsets;    // StripOffsets or JPEGInterchangeFormat
     uint16_t offsetsType = 0;         // SHORT, LONG or SLONG
+    uint16_t offsetsTag = 0;          // StripOffsets or JPEGInterchangeFormat
     int32_t offsetsPosition = 0;      // where the first offset lies in the TIFF area
     std::vector<uint32_t> lengths;    // StripByteCounts or JPEGInterchangeFormatLength
     std::array<uint8_t, kTiffAreaSize> tiffArea{};
@@ -75,6 +76,15 @@ int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t 
 // Finishing needs both lists.
 inline bool ReadyToFinish(const ThumbnailCapture& capture) {
     return capture.active && !capture.offsets.empty() && !capture.lengths.empty();
+}
+
+// The thumbnail's kind: the compression value, 1 for a TIFF rebuilt from
+// strips. A directory that says "uncompressed" but locates its image with
+// JPEGInterchangeFormat holds no strips (nor the size of an image) to
+// rebuild a TIFF from; what it holds is a JPEG stream, and so its kind is 6.
+inline uint32_t ThumbnailKind(const ThumbnailCapture& capture) {
+    if (capture.compression == 1 && capture.offsetsTag == kTagJpegInterchangeFormat) return 6;
+    return capture.compression;
 }
 
 }  // namespace vkb

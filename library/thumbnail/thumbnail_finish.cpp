@@ -38,7 +38,7 @@ int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t st
     auto block = ZeroedBlock(size);
     if (!block) return VKB_E_THUMBNAIL_READ;
     if (file.ReadAt(start, *block) != size || file.Failed()) return VKB_E_THUMBNAIL_READ;
-    store.thumbnailKind = capture.compression;
+    store.thumbnailKind = ThumbnailKind(capture);
     store.thumbnailBytes = std::move(*block);
     return 0;
 }
@@ -122,7 +122,7 @@ int32_t RebuildTiff(const ThumbnailCapture& capture, SourceFile& file, uint64_t 
         if (j < capture.lengths.size()) p += capture.lengths[j];
     }
 
-    store.thumbnailKind = capture.compression;
+    store.thumbnailKind = VKB_THUMBNAIL_TIFF;
     store.thumbnailBytes = std::move(*block);
     return 0;
 }
@@ -134,8 +134,9 @@ int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t st
     store.FreeThumbnail();
     int32_t result = 0;
     if (ReadyToFinish(capture)) {
-        result = capture.compression == VKB_THUMBNAIL_TIFF ? RebuildTiff(capture, file, start, store)
-                                                           : CutStream(capture, file, start, store);
+        result = ThumbnailKind(capture) == VKB_THUMBNAIL_TIFF
+                     ? RebuildTiff(capture, file, start, store)
+                     : CutStream(capture, file, start, store);
     }
     capture.active = false;
     capture.offsets = {};

@@ -8,12 +8,18 @@
 
 namespace vkb {
 
+// Where the thumbnail's bytes are read from: the TIFF origin (`base`) for
+// strips, which are read at base + each offset; base + the first offset for
+// a stream.
+inline uint64_t ThumbnailStart(const ThumbnailCapture& capture, uint64_t base) {
+    return ThumbnailKind(capture) == 1 ? base : base + capture.offsets.front();
+}
+
 // Cuts the thumbnail out of the file once its directory has been walked, and
-// stores it with its kind (the compression value) into `store`:
+// stores it with its kind (ThumbnailKind) into `store`:
 //   kind 1: a TIFF file rebuilt from the captured directory, with the strips
 //           read at start + each offset, back to back after the values;
 //   other:  the stream of the first length's bytes at `start` (JPEG).
-// `start` is the TIFF origin, plus the first offset for a stream.
 // Returns 0, or -101 when the stream cannot be read whole or the block cannot
 // be held. A rebuilt TIFF that cannot be made (its directory overflows the
 // area, its strips claim more than the file holds, a SHORT offset cannot hold
