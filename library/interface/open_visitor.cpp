@@ -19,12 +19,13 @@ void OpenVisitor::OnDirectoryStart(IfdKind kind, uint16_t entryCount) {
 }
 
 int32_t OpenVisitor::OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) {
-    // Naming and the render call point come first: the renderer may change
-    // the values in place (zero denominators become 1) before the capture
-    // takes them over.
+    // Naming and rendering come first (the render call point is in
+    // DescribeEntry, where an entry with a value gets its text): the renderer
+    // may change the values in place (zero denominators become 1), and the
+    // thumbnail must see those changes.
     if (const int32_t r = DescribeEntry(facts, entry, values); r != 0) return r;
 
-    // Thumbnail capture, after the render call point.
+    // Thumbnail capture: after the render call point, on the same values.
     if (facts.kind != kIfdThumbnail) return 0;
     if (captureFailure_ != 0) return captureFailure_;
     if (!capture_ || !capture_->active) return 0;

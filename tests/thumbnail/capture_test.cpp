@@ -55,8 +55,7 @@ TEST(ThumbnailCapture, ValuePlacement) {
         {"LONG, count 2", 4, 2, {5, 6}, false, {5, 0, 0, 0, 6, 0, 0, 0}},
         {"LONG, count 0", 4, 0, {}, false, {}},
         {"RATIONAL, count 1", 5, 1, {72, 1}, false, {72, 0, 0, 0, 1, 0, 0, 0}},
-        {"SRATIONAL, count 1", 10, 1, {0xFFFFFFFF, 3}, false,
-         {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}},
+        {"SRATIONAL, count 1", 10, 1, {0xFFFFFFFF, 3}, false, {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}},
     };
     for (const PlacementCase& c : cases) {
         for (ByteOrder order : kOrders) {
@@ -64,7 +63,7 @@ TEST(ThumbnailCapture, ValuePlacement) {
             Capture capture;
             BeginThumbnailCapture(*capture, true, order, 2);
             const auto shape = (c.type == 5 || c.type == 10) ? ValueArray::Shape::kPairs
-                                                              : ValueArray::Shape::kWords;
+                                                             : ValueArray::Shape::kWords;
             const ValueArray values = Words(shape, c.count, c.words);
             ASSERT_EQ(CaptureThumbnailEntry(*capture, 0x0200, c.type, c.count,
                                             c.count ? &values : nullptr),
@@ -88,8 +87,9 @@ TEST(ThumbnailCapture, ValuePlacement) {
                 EXPECT_EQ(capture->dataEnd, dataStart);
             } else {
                 EXPECT_EQ(Load32(order, area + 18), uint32_t(dataStart));
-                EXPECT_EQ(std::vector<uint8_t>(area + dataStart, area + dataStart + expected.size()),
-                          expected);
+                EXPECT_EQ(
+                    std::vector<uint8_t>(area + dataStart, area + dataStart + expected.size()),
+                    expected);
                 EXPECT_EQ(capture->dataEnd, dataStart + int32_t(expected.size()));
             }
         }
@@ -102,12 +102,12 @@ TEST(ThumbnailCapture, SkippedEntries) {
     const ValueArray one = Words(ValueArray::Shape::kWords, 1, {1});
     ValueArray text;
     text.Reset(ValueArray::Shape::kBytes, 3);
-    EXPECT_EQ(CaptureThumbnailEntry(*capture, 254, 4, 1, &one), 0);   // NewSubfileType
-    EXPECT_EQ(CaptureThumbnailEntry(*capture, 255, 3, 1, &one), 0);   // SubfileType
-    EXPECT_EQ(CaptureThumbnailEntry(*capture, 270, 2, 3, &text), 0);  // ASCII
-    EXPECT_EQ(CaptureThumbnailEntry(*capture, 300, 1, 3, &text), 0);  // BYTE
-    EXPECT_EQ(CaptureThumbnailEntry(*capture, 301, 11, 1, nullptr), 0); // FLOAT
-    EXPECT_EQ(CaptureThumbnailEntry(*capture, 273, 4, 5, nullptr), 0);  // values not read
+    EXPECT_EQ(CaptureThumbnailEntry(*capture, 254, 4, 1, &one), 0);      // NewSubfileType
+    EXPECT_EQ(CaptureThumbnailEntry(*capture, 255, 3, 1, &one), 0);      // SubfileType
+    EXPECT_EQ(CaptureThumbnailEntry(*capture, 270, 2, 3, &text), 0);     // ASCII
+    EXPECT_EQ(CaptureThumbnailEntry(*capture, 300, 1, 3, &text), 0);     // BYTE
+    EXPECT_EQ(CaptureThumbnailEntry(*capture, 301, 11, 1, nullptr), 0);  // FLOAT
+    EXPECT_EQ(CaptureThumbnailEntry(*capture, 273, 4, 5, nullptr), 0);   // values not read
     EXPECT_EQ(capture->entriesWritten, 0);
     EXPECT_TRUE(capture->offsets.empty());
     // A subfile type as RATIONAL is not a subfile type: it is taken over.
@@ -198,13 +198,13 @@ struct RoomCase {
 TEST(ThumbnailCapture, NothingIsWrittenOutsideTheArea) {
     // 5460 entries leave 65536 - (14 + 12 x 5460) = 2 bytes for values.
     const RoomCase cases[] = {
-        {"one SHORT value out of line... in the field", 5460, 0, 3, 1, true},
+        {"one SHORT value sits in the field", 5460, 0, 3, 1, true},
         {"three SHORT values need 6 of 2 bytes", 5460, 0, 3, 3, false},
         {"a RATIONAL needs 8 of 2 bytes", 5460, 0, 5, 1, false},
         {"a count of 0 needs none", 5460, 0, 4, 0, true},
         {"5461 entries leave no room at all", 5461, 0, 3, 1, false},
         {"65535 entries", 65535, 0, 3, 1, false},
-        {"exactly filling the area", 5459, 0, 5, 1, true},   // 14 + 65508 + 8 = 65530
+        {"exactly filling the area", 5459, 0, 5, 1, true},  // 14 + 65508 + 8 = 65530
         {"one more entry than the directory said", 1, 1, 3, 1, false},
     };
     for (const RoomCase& c : cases) {
@@ -216,8 +216,9 @@ TEST(ThumbnailCapture, NothingIsWrittenOutsideTheArea) {
         const ThumbnailCapture before = *capture;
         const auto shape = c.type == 5 ? ValueArray::Shape::kPairs : ValueArray::Shape::kWords;
         const ValueArray values = Words(shape, c.count, std::vector<uint32_t>(c.count * 2, 7));
-        EXPECT_EQ(CaptureThumbnailEntry(*capture, 0x0301, c.type, c.count,
-                                        c.count ? &values : nullptr), 0);
+        EXPECT_EQ(
+            CaptureThumbnailEntry(*capture, 0x0301, c.type, c.count, c.count ? &values : nullptr),
+            0);
         EXPECT_EQ(capture->areaOverflow, !c.fits);
         if (!c.fits) {
             EXPECT_EQ(capture->tiffArea, before.tiffArea) << "not a byte written";

@@ -93,8 +93,8 @@ TEST(JpegThumbnail, RealStreamDecodes) {
 struct LayoutCase {
     const char* name;
     StripSpec spec;
-    int dropped;             // source entries that the rebuilt directory leaves out
-    bool decodable = true;   // a reader can decode it (not when it says Compression 6)
+    int dropped;            // source entries that the rebuilt directory leaves out
+    bool decodable = true;  // a reader can decode it (not when it says Compression 6)
 };
 
 TEST(RebuiltTiff, LayoutAndLibtiff) {
@@ -102,11 +102,14 @@ TEST(RebuiltTiff, LayoutAndLibtiff) {
         {"one strip, LONG offsets", {}, 0},
         {"grey, one strip, in a TIFF file", {.samples = 1, .inJpeg = false}, 0},
         {"ASCII ImageDescription and NewSubfileType are dropped",
-         {.description = true, .subfileType = true}, 2},
+         {.description = true, .subfileType = true},
+         2},
         {"three strips, SHORT offsets out of line",
-         {.width = 5, .height = 3, .strips = 3, .offsetsType = kTypeShort}, 0},
+         {.width = 5, .height = 3, .strips = 3, .offsetsType = kTypeShort},
+         0},
         {"two strips, SHORT offsets in the field",
-         {.width = 3, .height = 4, .strips = 2, .offsetsType = kTypeShort}, 0},
+         {.width = 3, .height = 4, .strips = 2, .offsetsType = kTypeShort},
+         0},
         {"three strips, LONG offsets", {.width = 6, .height = 5, .strips = 3}, 0},
         // Taken over as stored, the Compression entry still says 6: the
         // layout is a strip image, but no reader decodes raw strips as JPEG.
@@ -125,13 +128,14 @@ TEST(RebuiltTiff, LayoutAndLibtiff) {
             EXPECT_EQ(int(entries.size()), source.sourceEntries - c.dropped);
             std::vector<uint32_t> lengths;
             for (size_t from = 0; from < source.pixels.size(); from += source.stripLength)
-                lengths.push_back(std::min<uint32_t>(source.stripLength,
-                                                     uint32_t(source.pixels.size() - from)));
+                lengths.push_back(
+                    std::min<uint32_t>(source.stripLength, uint32_t(source.pixels.size() - from)));
             CheckRebuiltLayout(order, got.bytes, source.sourceEntries, lengths, source.pixels);
 
             // XResolution 72/1: its 8 bytes in the data area.
-            const auto x = std::find_if(entries.begin(), entries.end(),
-                                        [](const RebuiltEntry& e) { return e.tag == kXResolution; });
+            const auto x = std::find_if(entries.begin(), entries.end(), [](const RebuiltEntry& e) {
+                return e.tag == kXResolution;
+            });
             ASSERT_NE(x, entries.end());
             EXPECT_EQ(Get32(order, got.bytes, x->field), 72u);
             EXPECT_EQ(Get32(order, got.bytes, x->field + 4), 1u);
@@ -173,9 +177,9 @@ TEST(RebuiltTiff, ZeroDenominatorIsKeptWithoutLanguageModule) {
 namespace {
 
 enum class Expect {
-    kReadError,    // Open fails with -101
-    kNone,         // Open succeeds, there is no thumbnail
-    kThumbnail,    // Open succeeds with a thumbnail; `check` looks at it
+    kReadError,  // Open fails with -101
+    kNone,       // Open succeeds, there is no thumbnail
+    kThumbnail,  // Open succeeds with a thumbnail; `check` looks at it
 };
 
 struct HostileCase {
@@ -260,7 +264,9 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          [](Order o) { return Strips(o, {.lengths = std::vector<uint32_t>{1000000}}); },
          Expect::kNone},
         {"more offsets than lengths: the extra offset names the end",
-         [](Order o) { return Strips(o, {.width = 4, .height = 3, .strips = 3, .lengthsCount = 2}); },
+         [](Order o) {
+             return Strips(o, {.width = 4, .height = 3, .strips = 3, .lengthsCount = 2});
+         },
          Expect::kThumbnail,
          [](Order o, const Fetched& got) {
              const StripSpec spec{.width = 4, .height = 3, .strips = 3, .lengthsCount = 2};
@@ -269,7 +275,9 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
                                 Bytes(source.pixels.begin(), source.pixels.begin() + 24));
          }},
         {"more lengths than offsets: the unmatched strip stays zero",
-         [](Order o) { return Strips(o, {.width = 4, .height = 3, .strips = 3, .offsetsCount = 2}); },
+         [](Order o) {
+             return Strips(o, {.width = 4, .height = 3, .strips = 3, .offsetsCount = 2});
+         },
          Expect::kThumbnail,
          [](Order o, const Fetched& got) {
              const StripSpec spec{.width = 4, .height = 3, .strips = 3, .offsetsCount = 2};
@@ -313,8 +321,13 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          Expect::kNone},
         {"SHORT offsets whose new places pass 65535",
          [](Order o) {
-             return Strips(o, {.width = 40000, .height = 3, .samples = 1, .strips = 3,
-                               .offsetsType = kTypeShort, .inJpeg = false, .allAtFirstStrip = true,
+             return Strips(o, {.width = 40000,
+                               .height = 3,
+                               .samples = 1,
+                               .strips = 3,
+                               .offsetsType = kTypeShort,
+                               .inJpeg = false,
+                               .allAtFirstStrip = true,
                                .paddingBytes = 100000});
          },
          Expect::kNone},
@@ -423,8 +436,8 @@ TEST(GetThumbnail, LivesWithTheOpenedFile) {
     // A failed Open, also one failing on its own thumbnail, keeps the last one.
     EXPECT_EQ(Open("/nonexistent/file.jpg", VKB_CAPTURE_THUMBNAIL), -1);
     const Bytes stream = TinyJpeg();
-    const std::string cut = WriteTempFile(
-        "cut.jpg", JpegDirectoryFile(Order::kBig, 6, stream, AtStream(), 0xFFFFFFFF));
+    const std::string cut =
+        WriteTempFile("cut.jpg", JpegDirectoryFile(Order::kBig, 6, stream, AtStream(), 0xFFFFFFFF));
     EXPECT_EQ(Open(cut, VKB_CAPTURE_THUMBNAIL), VKB_E_THUMBNAIL_READ);
     request = {0, 0, nullptr};
     EXPECT_EQ(vkbBegin(VKB_CMD_GET_THUMBNAIL, &request), 0);

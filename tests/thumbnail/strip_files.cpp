@@ -66,8 +66,8 @@ int Fill(TiffBuilder& tiff, const StripSpec& spec, const Bytes& pixels,
         const int total = spec.lengthsCount < 0 ? spec.strips : spec.lengthsCount;
         for (int i = 0; i < total; ++i) {
             const size_t from = std::min(pixels.size(), size_t(i) * stripLength);
-            lengths.push_back(static_cast<uint32_t>(
-                std::min<size_t>(stripLength, pixels.size() - from)));
+            lengths.push_back(
+                static_cast<uint32_t>(std::min<size_t>(stripLength, pixels.size() - from)));
         }
     }
     count(ifd.Long(279, lengths));
@@ -106,7 +106,8 @@ StripFile BuildStripFile(Order order, const StripSpec& spec) {
     TiffBuilder tiff(order);
     out.sourceEntries = Fill(tiff, spec, out.pixels, offsets, out.stripLength);
     Bytes image = tiff.Build();
-    if (spec.truncateLastStrip && (out.pixels.size() / 2) % 2 == 1) image.pop_back();  // blob padding
+    if (spec.truncateLastStrip && (out.pixels.size() / 2) % 2 == 1)
+        image.pop_back();  // blob padding
     out.file = spec.inJpeg ? WrapInJpeg(image) : image;
     return out;
 }

@@ -29,7 +29,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         return false;
     }
     int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) error = errno != 0 ? errno : EIO;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        error = errno != 0 ? errno : EIO;
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error != 0) {
         std::fprintf(stderr, "korbu: cannot write %s: %s\n", path.c_str(), std::strerror(error));
