@@ -17,8 +17,10 @@ int32_t Dispatch(CExif& exif, uint32_t command, void* request) {
             return exif.BeginEnumeration(options, request);
         case VKB_CMD_NEXT_ENTRY:
             return exif.NextEntry(options, request);
+        case VKB_CMD_GET_THUMBNAIL:
+            return exif.GetThumbnail(request);
         default:
-            // Commands 4 to 7 answer like numbers outside the table until
+            // Commands 5 to 7 answer like numbers outside the table until
             // their layers are part of the library.
             return -1;
     }

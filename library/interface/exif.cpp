@@ -8,6 +8,7 @@
 #include "interface/open_visitor.h"
 #include "parsing/tiff_source.h"
 #include "platform/text_encoding.h"
+#include "thumbnail/thumbnail_request.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -50,7 +51,7 @@ int32_t CExif::Open(const char16_t* path, uint32_t options) {
     options &= kOptionCaptureThumbnail | kOptionNoUnits;
 
     context_.staging.Clear();
-    OpenVisitor visitor(LanguageTexts(), options);
+    OpenVisitor visitor(LanguageTexts(), options, context_.staging);
     int32_t result;
     try {
         result = OpenSource(source_, Utf16ToUtf8(path), options, visitor, context_.staging);
@@ -170,6 +171,10 @@ int32_t CExif::NextRawEntry(void* request) {
     StoreField(request, offsetof(RawEntryRequest, rawType), entry->rawType);
     StoreField(request, offsetof(RawEntryRequest, rawCount), entry->rawCount);
     return AdvanceCursor();
+}
+
+int32_t CExif::GetThumbnail(void* request) {
+    return vkb::GetThumbnail(context_.published, request);
 }
 
 }  // namespace vkb

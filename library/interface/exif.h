@@ -9,7 +9,7 @@
 namespace vkb {
 
 // The working object: every layer of the library's state, from the checksum
-// table up to the entry stores. Commands 0 to 3 live here.
+// table up to the entry stores. Commands 0 to 4 live here.
 class CExif : public CTiff {
 public:
     ~CExif() override = default;
@@ -18,6 +18,7 @@ public:
     int32_t Open(const char16_t* path, uint32_t options);
     int32_t BeginEnumeration(uint32_t options, const void* request);
     int32_t NextEntry(uint32_t options, void* request);
+    int32_t GetThumbnail(void* request);
 
     const EntryContext& entries() const { return context_; }
 

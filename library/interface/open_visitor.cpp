@@ -1,10 +1,43 @@
 #include "interface/open_visitor.h"
 
 #include <cstdio>
+#include <new>
+
+#include "thumbnail/thumbnail_finish.h"
+#include "vkbcore.h"
 
 namespace vkb {
 
-int32_t OpenVisitor::OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* /*values*/) {
+void OpenVisitor::OnDirectoryStart(IfdKind kind, uint16_t entryCount) {
+    if (kind != kIfdThumbnail || !(options_ & kOptionCaptureThumbnail)) return;
+    capture_.reset(new (std::nothrow) ThumbnailCapture);
+    if (!capture_) {
+        captureFailure_ = VKB_E_THUMBNAIL_MEMORY;
+        return;
+    }
+    BeginThumbnailCapture(*capture_, true, order_, entryCount);
+}
+
+int32_t OpenVisitor::OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) {
+    // Naming and rendering come first (the render call point is in
+    // DescribeEntry, where an entry with a value gets its text): the renderer
+    // may change the values in place (zero denominators become 1), and the
+    // thumbnail must see those changes.
+    if (const int32_t r = DescribeEntry(facts, entry, values); r != 0) return r;
+
+    // Thumbnail capture: after the render call point, on the same values.
+    if (facts.kind != kIfdThumbnail) return 0;
+    if (captureFailure_ != 0) return captureFailure_;
+    if (!capture_ || !capture_->active) return 0;
+    return CaptureThumbnailEntry(*capture_, facts.tag, facts.type, facts.count, values);
+}
+
+int32_t OpenVisitor::OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) {
+    if (!capture_ || !ReadyToFinish(*capture_)) return 0;
+    return FinishThumbnail(*capture_, file, ThumbnailStart(*capture_, base), staging_);
+}
+
+int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* /*values*/) {
     if (texts_ == nullptr) return 0;  // without a module only the raw fields are kept
 
     entry.kind = facts.kind;

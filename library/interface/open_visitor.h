@@ -1,22 +1,43 @@
 #pragma once
 
+#include <memory>
+
 #include "parsing/directory_walk.h"
 #include "platform/text_source.h"
+#include "thumbnail/thumbnail_capture.h"
 
 namespace vkb {
 
 // What an Open does with each entry the walk reads: names it from the
-// language module (while one is loaded) and gives it its value text.
+// language module (while one is loaded), gives it its value text, and feeds
+// the thumbnail directory's entries to the thumbnail capture, which stores
+// the thumbnail into the staging store.
 class OpenVisitor : public DirectoryVisitor {
 public:
-    OpenVisitor(const TextSource* texts, uint32_t options) : texts_(texts), options_(options) {}
+    OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging)
+        : texts_(texts), options_(options), staging_(staging) {}
 
-    bool WantsValues(IfdKind /*kind*/) const override { return texts_ != nullptr; }
+    // Values are read by the renderers (while a module is loaded) and by the
+    // thumbnail capture.
+    bool WantsValues(IfdKind kind) const override {
+        return texts_ != nullptr || (kind == kIfdThumbnail && capture_ != nullptr);
+    }
+    void OnTiffHeader(ByteOrder order) override { order_ = order; }
+    void OnDirectoryStart(IfdKind kind, uint16_t entryCount) override;
     int32_t OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) override;
+    int32_t OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) override;
 
 private:
+    // Name and value text of one entry.
+    int32_t DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values);
+
     const TextSource* texts_;
     uint32_t options_;
+    EntryStore& staging_;
+    ByteOrder order_ = ByteOrder::kLittle;
+    // Made when the thumbnail directory starts, if the Open asked for it.
+    std::unique_ptr<ThumbnailCapture> capture_;
+    int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
 };
 
 // The text string 65513: the value text of an entry whose value cannot be read.

@@ -35,6 +35,8 @@ public:
     // Whether the entries of this directory need their converted values;
     // without a consumer the walk does not build them.
     virtual bool WantsValues(IfdKind /*kind*/) const { return true; }
+    // The TIFF header has been read: the file's byte order, before any directory.
+    virtual void OnTiffHeader(ByteOrder /*order*/) {}
 
     // A directory of `entryCount` entries (at least 1) has taken its slot.
     virtual void OnDirectoryStart(IfdKind /*kind*/, uint16_t /*entryCount*/) {}

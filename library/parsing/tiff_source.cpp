@@ -64,6 +64,7 @@ int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor
     if (file.Failed()) return -1;
     if (header.result != 2) return found ? header.result : VKB_E_NOT_EXIF;
 
+    visitor.OnTiffHeader(header.order);
     WalkContext walk{file, header.order, exif.base, options, visitor, staging, {}};
     const int32_t result = WalkDirectory(walk, kIfdTiff, header.firstOffset, exif.base + 8);
     if (file.Failed()) return -1;

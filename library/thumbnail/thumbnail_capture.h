@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "parsing/byte_order.h"
+#include "parsing/value_array.h"
+
+namespace vkb {
+
+// Tags the capture looks at.
+inline constexpr uint16_t kTagNewSubfileType = 254;
+inline constexpr uint16_t kTagSubfileType = 255;
+inline constexpr uint16_t kTagCompression = 259;
+inline constexpr uint16_t kTagStripOffsets = 273;
+inline constexpr uint16_t kTagStripByteCounts = 279;
+inline constexpr uint16_t kTagPlanarConfiguration = 284;
+inline constexpr uint16_t kTagJpegInterchangeFormat = 513;
+inline constexpr uint16_t kTagJpegInterchangeFormatLength = 514;
+
+// The rebuilt TIFF's header, directory and out-of-line values are assembled
+// here, without allocation.
+inline constexpr int32_t kTiffAreaSize = 65536;
+
+// The working record of one Open's thumbnail: what the thumbnail directory
+// has said so far, and the rebuilt TIFF file without its strips.
+//
+// The rebuilt file, every number in the source's byte order
+// (w = entries written, s = entries of the source directory):
+//   0        2 bytes  "II" or "MM"
+//   2        2 bytes  42
+//   4        4 bytes  8, the offset of the directory
+//   8        2 bytes  w
+//   10       12 x w   the entries taken over: tag, type, count, value or offset
+//   10+12w   4 bytes  0, no further directory
+//   14+12w   12(s-w)  zeros: the room of the entries that were dropped
+//   14+12s   ...      out-of-line values, entry by entry, back to back
+//   data end ...      the strips, back to back
+struct ThumbnailCapture {
+    bool active = false;
+    ByteOrder order = ByteOrder::kLittle;
+    uint32_t compression = 0;         // last Compression or PlanarConfiguration value
+    std::vector<uint32_t> offsets;    // StripOffsets or JPEGInterchangeFormat
+    uint16_t offsetsType = 0;         // SHORT, LONG or SLONG
+    int32_t offsetsPosition = 0;      // where the first offset lies in the TIFF area
+    std::vector<uint32_t> lengths;    // StripByteCounts or JPEGInterchangeFormatLength
+    std::array<uint8_t, kTiffAreaSize> tiffArea{};
+    int16_t entriesWritten = 0;
+    int32_t nextEntryPosition = 0;
+    int32_t dataEnd = 0;
+
+    // Where the room of the source's entries ends (10 + 12 s): no entry is
+    // written past it, whatever the walk hands in.
+    int32_t entriesEnd = 0;
+    // The directory or its values did not fit the area: the rebuilt TIFF
+    // cannot be made, but the JPEG stream still can.
+    bool areaOverflow = false;
+};
+
+// Starts the capture of a thumbnail directory of `entryCount` entries.
+// With `activate` false the record is cleared and stays inactive.
+void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder order,
+                           uint16_t entryCount);
+
+// Takes over one entry of the thumbnail directory: SHORT, LONG and SLONG
+// entries (but NewSubfileType and SubfileType) and RATIONAL and SRATIONAL
+// entries are written into the TIFF area; the others are skipped. `values`
+// are the entry's converted values, null when its value read gave nothing
+// (an entry of count 0 is taken all the same). Returns 0, or -300 when a
+// list of values cannot be held.
+int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type,
+                              uint32_t count, const ValueArray* values);
+
+// Finishing needs both lists.
+inline bool ReadyToFinish(const ThumbnailCapture& capture) {
+    return capture.active && !capture.offsets.empty() && !capture.lengths.empty();
+}
+
+// The thumbnail's kind: the compression value, 1 for a TIFF rebuilt from
+// strips. Callers tell the two forms apart by it, so it is the value as
+// captured even where a directory says "uncompressed" but locates its image
+// with JPEGInterchangeFormat: the stream then goes into the rebuilt TIFF as
+// its one strip, found there through the rewritten offset.
+inline uint32_t ThumbnailKind(const ThumbnailCapture& capture) { return capture.compression; }
+
+}  // namespace vkb
