@@ -51,7 +51,7 @@ int32_t CExif::Open(const char16_t* path, uint32_t options) {
     options &= kOptionCaptureThumbnail | kOptionNoUnits;
 
     context_.staging.Clear();
-    OpenVisitor visitor(LanguageTexts(), options, context_.staging);
+    OpenVisitor visitor(LanguageTexts(), options, context_.staging, captureRecord_);
     int32_t result;
     try {
         result = OpenSource(source_, Utf16ToUtf8(path), options, visitor, context_.staging);
@@ -164,7 +164,7 @@ int32_t CExif::NextRawEntry(void* request) {
         const size_t stored = std::min(n, entry->rawValue.size());
         uint8_t* area = bytes + VKB_RAW_VALUE_OFFSET;
         if (stored > 0) std::memcpy(area, entry->rawValue.data(), stored);
-        std::memset(area + stored, 0, n - stored);
+        if (n > stored) std::memset(area + stored, 0, n - stored);
     }
     StoreField(request, offsetof(RawEntryRequest, byteOrder), entry->byteOrder);
     StoreField(request, offsetof(RawEntryRequest, rawTag), entry->rawTag);

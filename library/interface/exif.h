@@ -5,6 +5,9 @@
 #include "interface/library_context.h"
 #include "parsing/tiff.h"
 #include "platform/source_file.h"
+#include "thumbnail/thumbnail_capture.h"
+
+#include <memory>
 
 namespace vkb {
 
@@ -30,6 +33,7 @@ private:
 
     EntryContext context_;
     SourceFile source_;  // reused by every Open, with its read blocks
+    std::unique_ptr<ThumbnailCapture> captureRecord_;  // scratch of the thumbnail capture
 };
 
 }  // namespace vkb

@@ -10,7 +10,8 @@ namespace vkb {
 
 void OpenVisitor::OnDirectoryStart(IfdKind kind, uint16_t entryCount) {
     if (kind != kIfdThumbnail || !(options_ & kOptionCaptureThumbnail)) return;
-    capture_.reset(new (std::nothrow) ThumbnailCapture);
+    if (!captureRecord_) captureRecord_.reset(new (std::nothrow) ThumbnailCapture);
+    capture_ = captureRecord_.get();
     if (!capture_) {
         captureFailure_ = VKB_E_THUMBNAIL_MEMORY;
         return;

@@ -14,8 +14,11 @@ namespace vkb {
 // the thumbnail into the staging store.
 class OpenVisitor : public DirectoryVisitor {
 public:
-    OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging)
-        : texts_(texts), options_(options), staging_(staging) {}
+    // `captureRecord` is the caller's scratch record for the capture, made on
+    // first use and kept for later opens (it is 64 KiB).
+    OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging,
+                std::unique_ptr<ThumbnailCapture>& captureRecord)
+        : texts_(texts), options_(options), staging_(staging), captureRecord_(captureRecord) {}
 
     // Values are read by the renderers (while a module is loaded) and by the
     // thumbnail capture.
@@ -35,8 +38,9 @@ private:
     uint32_t options_;
     EntryStore& staging_;
     ByteOrder order_ = ByteOrder::kLittle;
-    // Made when the thumbnail directory starts, if the Open asked for it.
-    std::unique_ptr<ThumbnailCapture> capture_;
+    std::unique_ptr<ThumbnailCapture>& captureRecord_;
+    // Set when the thumbnail directory starts, if the Open asked for it.
+    ThumbnailCapture* capture_ = nullptr;
     int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
 };
 

@@ -60,7 +60,7 @@ struct WalkContext {
     uint32_t options;
     DirectoryVisitor& visitor;
     EntryStore& store;  // the staging store being filled
-    ValueArray values;  // reused for every entry
+    ValueArray& values;  // reused for every entry
     uint64_t bytesHeld = 0;  // raw bytes and texts held by the store so far
 };
 

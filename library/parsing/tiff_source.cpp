@@ -65,7 +65,10 @@ int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor
     if (header.result != 2) return found ? header.result : VKB_E_NOT_EXIF;
 
     visitor.OnTiffHeader(header.order);
-    WalkContext walk{file, header.order, exif.base, options, visitor, staging, {}};
+        // The converted values of one entry at a time; kept from one Open to the
+    // next so that its buffers are allocated once.
+    static thread_local ValueArray values;
+    WalkContext walk{file, header.order, exif.base, options, visitor, staging, values};
     const int32_t result = WalkDirectory(walk, kIfdTiff, header.firstOffset, exif.base + 8);
     if (file.Failed()) return -1;
     return result;

@@ -118,7 +118,8 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
     capture.offsetsType = 0;
     capture.offsetsPosition = 0;
     capture.lengths.clear();
-    capture.tiffArea.fill(0);
+    const size_t room = std::min<size_t>(capture.tiffArea.size(), kFirstEntryPosition + kEntrySize * size_t{entryCount} + 4);
+    std::fill_n(capture.tiffArea.begin(), room, uint8_t{0});
     capture.entriesWritten = 0;
     capture.nextEntryPosition = 0;
     capture.dataEnd = 0;

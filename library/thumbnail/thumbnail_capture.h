@@ -45,7 +45,10 @@ struct ThumbnailCapture {
     uint16_t offsetsType = 0;         // SHORT, LONG or SLONG
     int32_t offsetsPosition = 0;      // where the first offset lies in the TIFF area
     std::vector<uint32_t> lengths;    // StripByteCounts or JPEGInterchangeFormatLength
-    std::array<uint8_t, kTiffAreaSize> tiffArea{};
+    // Only the header and the room of the directory are cleared when a
+    // capture begins: the values after them are written back to back, and
+    // nothing past the data end is ever used.
+    std::array<uint8_t, kTiffAreaSize> tiffArea;
     int16_t entriesWritten = 0;
     int32_t nextEntryPosition = 0;
     int32_t dataEnd = 0;
