@@ -85,7 +85,7 @@ private:
         char digits[48];
         char* p = digits;
         if (width > 24) width = 24;
-        uint64_t magnitude;
+        uint64_t magnitude = 0;
         if constexpr (std::is_signed_v<Int>) {
             if (v < 0) {
                 *p++ = '-';

@@ -57,7 +57,8 @@ void RenderColumnTable(uint16_t type, const ValueArray& bytes, uint32_t count, V
     FormatRationalList(out, pairs, type, [&](uint64_t i) {
         const uint64_t at = position + 8 * i;
         const uint32_t denominator = Little32(bytes, at + 4);
-        return std::pair<uint32_t, uint32_t>{Little32(bytes, at), denominator == 0 ? 1 : denominator};
+        return std::pair<uint32_t, uint32_t>{Little32(bytes, at),
+                                             denominator == 0 ? 1 : denominator};
     });
 }
 

@@ -70,7 +70,8 @@ bool AppendRationalItem(ValueText& out, uint32_t numerator, uint32_t denominator
     return out.Append(item);
 }
 
-void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type, const ValueArray& pairs) {
+void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type,
+                        const ValueArray& pairs) {
     FormatRationalList(out, pairCount, type, [&pairs](uint64_t i) {
         return std::pair<uint32_t, uint32_t>{pairs.Word(2 * i), pairs.Word(2 * i + 1)};
     });

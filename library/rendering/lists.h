@@ -49,6 +49,7 @@ void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type, PairA
 }
 
 // The generic rational list over the pairs of a converted array.
-void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type, const ValueArray& pairs);
+void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type,
+                        const ValueArray& pairs);
 
 }  // namespace vkb

@@ -74,8 +74,9 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
     // 16 colours, whatever the count.
     for (uint64_t i = 4; i < count; ++i) {
         const uint8_t code = bytes.Byte(i);
-        LoadText(texts, code < std::size(kCfaColourTexts) ? kCfaColourTexts[code] : kCfaOtherColourText,
-                 name);
+        const uint16_t id =
+            code < std::size(kCfaColourTexts) ? kCfaColourTexts[code] : kCfaOtherColourText;
+        LoadText(texts, id, name);
         if (!colours.Append(name) || !colours.Append(", ")) break;
     }
     out.AppendUnsigned(horizontal);

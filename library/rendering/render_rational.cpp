@@ -33,7 +33,8 @@ void AppendUnit(ValueText& out, const char* unit, bool noUnits) {
 // after it. The mark is appended as text, never read as a format.
 void RenderGpsCoordinate(uint32_t count, const ValueArray& pairs, const TextSource& texts,
                          ValueText& out) {
-    const uint32_t values = std::min<uint32_t>(count, std::size(kGpsCoordinateMarks));
+    const auto marks = static_cast<uint32_t>(std::size(kGpsCoordinateMarks));
+    const uint32_t values = std::min(count, marks);
     for (uint32_t i = 0; i < values; ++i) {
         ShortText mark;
         LoadText(texts, kGpsCoordinateMarks[i], mark);
@@ -155,7 +156,8 @@ void RenderDigitalZoom(uint16_t type, uint32_t count, ValueArray& pairs, ValueTe
 void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUnits,
                              ValueText& out) {
     const auto& pieces = noUnits ? kLensPiecesNoUnits : kLensPieces;
-    const uint32_t values = std::min<uint32_t>(count, std::size(pieces));
+    const auto positions = static_cast<uint32_t>(std::size(pieces));
+    const uint32_t values = std::min(count, positions);
     for (uint32_t i = 0; i < values; ++i) {
         const uint32_t denominator = pairs.Word(2 * i + 1);
         const int32_t k = DecimalDigits(denominator);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -159,6 +161,45 @@ TEST(GenericRules, NoValuesGiveAnEmptyTextWhateverTheType) {
             EXPECT_EQ(out.view(), "") << "type " << type << " tag " << tag;
         }
     }
+}
+
+// The item of the generic rational list as a printf of a format built at
+// run time would write it, for values whose integer part fits 32 bits.
+std::string PrintfRationalItem(uint32_t n, uint32_t d, bool isUnsigned) {
+    const double v = isUnsigned ? double(n) / double(d)
+                                : double(int32_t(n)) / double(int32_t(d));
+    const int32_t k = vkb::DecimalDigits(d);
+    const int32_t s = vkb::PowerOfTen(k);
+    char format[32];
+    if (k > 0) std::snprintf(format, sizeof format, "%s%d%s", "%d.%0", k, "d, ");
+    else std::snprintf(format, sizeof format, "%s", "%d, ");
+    const int32_t scale = v < 0 ? -s : s;
+    const double h = v + 0.5 / scale;
+    const int whole = static_cast<int>(h);
+    const int fraction = static_cast<int>(static_cast<int64_t>((h - whole) * scale));
+    char item[32];
+    std::snprintf(item, sizeof item, format, whole, fraction);
+    return (v < 0 && whole == 0 && k > 0 ? "-" : "") + std::string(item);
+}
+
+TEST(GenericRules, RationalItemsMatchPrintfWithBuiltFormats) {
+    std::mt19937 random(12345);
+    const uint32_t denominators[] = {1, 2, 3, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                     100000000, 1000000000, 7, 60, 1024, 0xFFFFFFF6u};
+    int compared = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t d = denominators[random() % std::size(denominators)];
+        const uint32_t n = random() % 4 == 0 ? random() : random() % 100000;
+        for (const bool isUnsigned : {true, false}) {
+            const double v = isUnsigned ? double(n) / double(d) : double(int32_t(n)) / double(int32_t(d));
+            if (std::fabs(v) > 2e9) continue;
+            auto out = std::make_unique<ValueText>();
+            vkb::AppendRationalItem(*out, n, d, isUnsigned);
+            ASSERT_EQ(out->view(), PrintfRationalItem(n, d, isUnsigned)) << n << "/" << d;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 30000);
 }
 
 // 10922 items of 6 characters fill 65532 characters; the next one is cut
