@@ -1,8 +1,11 @@
 #include "interface/open_visitor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <new>
 
+#include "rendering/render_value.h"
 #include "thumbnail/thumbnail_finish.h"
 #include "vkbcore.h"
 
@@ -38,7 +41,7 @@ int32_t OpenVisitor::OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) {
     return FinishThumbnail(*capture_, file, ThumbnailStart(*capture_, base), staging_);
 }
 
-int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* /*values*/) {
+int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) {
     if (texts_ == nullptr) return 0;  // without a module only the raw fields are kept
 
     entry.kind = facts.kind;
@@ -56,8 +59,18 @@ int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueA
             entry.value.assign(text->substr(0, kValueCapacity - 1));
         return 0;
     }
-    // The value text of every other entry is the value renderer's (it stays
-    // empty until the renderer is part of the walk).
+    // The value text of every other entry is the value renderer's. It runs
+    // before anything else reads `values`: its changes to them (zero
+    // denominators made 1) are meant to be seen.
+    const RenderFacts render{facts.kind, facts.tag, facts.type,
+                             static_cast<int32_t>(std::min<uint32_t>(
+                                 facts.count, std::numeric_limits<int32_t>::max())),
+                             (options_ & kOptionNoUnits) != 0};
+    // The renderer's working text is 64 KiB: kept per thread rather than on
+    // a caller's stack, which may be small.
+    static thread_local ValueText text;
+    RenderValue(render, values, *texts_, text);
+    entry.value.assign(text.view());
     return 0;
 }
 

@@ -1,0 +1,134 @@
+#include "rendering/render_bytes.h"
+
+#include "parsing/value_array.h"
+#include "rendering/byte_rules.h"
+#include "rendering/lists.h"
+#include "rendering/text_pieces.h"
+
+namespace vkb {
+
+namespace {
+
+// The first byte taken as the character with that code point (Latin-1) is
+// a letter or a digit by Unicode: A-Z, a-z, 0-9, ª µ º and the Latin-1
+// letters À to ÿ but × and ÷. Many UTF-8 lead bytes are such letters, so a
+// text that starts with an accented or Japanese character is copied too.
+bool IsLetterOrDigit(uint8_t c) {
+    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+void RenderGenericBytes(uint16_t type, uint32_t count, const ValueArray& bytes, ValueText& out) {
+    if (type == kTypeAscii || IsLetterOrDigit(bytes.Byte(0))) {
+        CopyTrimmed(bytes, out);
+    } else {
+        AppendList(out, ByteItem::kHex, count, bytes);
+    }
+}
+
+// "2.2.0.0 ", the blank included.
+void RenderGpsVersion(const ValueArray& bytes, ValueText& out) {
+    for (int i = 0; i < 4; ++i) {
+        out.AppendUnsigned(bytes.Byte(i));
+        out.Append(i < 3 ? '.' : ' ');
+    }
+}
+
+// "0220" → "2.20": a leading "0" is skipped, a "." goes before the third
+// digit. A zero byte ends the text, as it ends a stored short version.
+void RenderVersionDigits(const ValueArray& bytes, ValueText& out) {
+    char sequence[5];
+    size_t n = 0;
+    if (bytes.Byte(0) != '0') sequence[n++] = static_cast<char>(bytes.Byte(0));
+    sequence[n++] = static_cast<char>(bytes.Byte(1));
+    sequence[n++] = '.';
+    sequence[n++] = static_cast<char>(bytes.Byte(2));
+    sequence[n++] = static_cast<char>(bytes.Byte(3));
+    for (size_t i = 0; i < n && sequence[i] != '\0'; ++i) out.Append(sequence[i]);
+}
+
+// Component names run together: 1, 2, 3, 0 → "YCbCr".
+void RenderComponents(uint32_t count, const ValueArray& bytes, const TextSource& texts,
+                      ValueText& out) {
+    // Bytes past the ones read are 0 and add nothing.
+    const uint64_t stored = bytes.StoredBytes().size();
+    const uint64_t n = count < stored ? count : stored;
+    ShortText name;
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint8_t component = bytes.Byte(i);
+        if (component < 1 || component > 6) continue;
+        LoadText(texts, kComponentTexts[component], name);
+        if (!out.Append(name)) return;
+    }
+}
+
+// "2, 2; red, green, green, blue": the repeat counts (big-endian 16-bit,
+// whatever the file's order), then the colour names in a 31-character list.
+void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource& texts,
+                      ValueText& out) {
+    const uint32_t horizontal = bytes.Byte(0) * 256u + bytes.Byte(1);
+    const uint32_t vertical = bytes.Byte(2) * 256u + bytes.Byte(3);
+    ShortText colours;
+    ShortText name;
+    // Every colour adds at least its ", ", so the list is full after at most
+    // 16 colours, whatever the count.
+    for (uint64_t i = 4; i < count; ++i) {
+        const uint8_t code = bytes.Byte(i);
+        const uint16_t id =
+            code < std::size(kCfaColourTexts) ? kCfaColourTexts[code] : kCfaOtherColourText;
+        LoadText(texts, id, name);
+        if (!colours.Append(name) || !colours.Append(", ")) break;
+    }
+    out.AppendUnsigned(horizontal);
+    out.Append(", ");
+    out.AppendUnsigned(vertical);
+    out.Append("; ");
+    out.Append(colours);
+    DropTrailingSeparator(out);
+}
+
+// The rule of the tag, if it has one and the value fits it.
+bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
+                    const TextSource& texts, ValueText& out) {
+    switch (tag) {
+        case 0x0000:  // GPSVersionID
+            RenderGpsVersion(bytes, out);
+            return true;
+        case 0x8828:  // OECF
+        case 0xA20C:  // SpatialFrequencyResponse
+            RenderColumnTable(type, bytes, count, out);
+            return true;
+        case 0x9000:  // ExifVersion
+        case 0xA000:  // FlashpixVersion
+            RenderVersionDigits(bytes, out);
+            return true;
+        case 0x9101:  // ComponentsConfiguration
+            RenderComponents(count, bytes, texts, out);
+            return true;
+        case 0x9286:  // UserComment
+            RenderUserComment(count, bytes, out);
+            return true;
+        case 0xA302:  // CFAPattern
+            RenderCfaPattern(count, bytes, texts, out);
+            return true;
+        default:
+            if (const auto id = FindTextId(kByteValueTexts, tag, bytes.Byte(0))) {
+                LoadText(texts, *id, out);
+                return true;
+            }
+            return false;
+    }
+}
+
+}  // namespace
+
+void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count,
+                     const ValueArray& bytes, const TextSource& texts, ValueText& out) {
+    out.Clear();
+    if (count == 0) return;
+    if (directory != kIfdInteroperability && RenderByteRule(tag, type, count, bytes, texts, out))
+        return;
+    RenderGenericBytes(type, count, bytes, out);
+}
+
+}  // namespace vkb

@@ -1,0 +1,126 @@
+#include "rendering/render_integer.h"
+
+#include "parsing/entry.h"
+#include "parsing/value_array.h"
+#include "rendering/integer_rules.h"
+#include "rendering/lists.h"
+#include "rendering/text_pieces.h"
+
+namespace vkb {
+
+namespace {
+
+// "%d" of a word: SHORT and LONG are unsigned in TIFF, so a LONG above
+// 2^31 - 1 is shown as the number it is, not as a negative one.
+template <size_t N>
+bool AppendWord(BoundedText<N>& out, uint32_t word, uint16_t type) {
+    return type == kTypeSLong ? out.AppendDecimal(static_cast<int32_t>(word))
+                              : out.AppendUnsigned(word);
+}
+
+void RenderNumberWithUnit(uint32_t word, uint16_t type, const char* unit, bool noUnits,
+                          ValueText& out) {
+    AppendWord(out, word, type);
+    if (!noUnits) out.Append(unit);
+}
+
+void RenderFlash(uint32_t value, const TextSource& texts, ValueText& out) {
+    PhraseText phrase;
+    if (value & kFlashNoFunctionBit) {
+        LoadText(texts, kFlashNoFunctionText, phrase);
+        out.Append(phrase);
+    } else {
+        for (const auto& rule : kFlashPhrases) {
+            if ((value & rule.mask) != rule.bits) continue;
+            LoadText(texts, rule.id, phrase);
+            out.Append(phrase);
+        }
+    }
+    DropTrailingSeparator(out);
+}
+
+// Coordinates of a point (x, y), a circle (x, y; d) or a rectangle
+// (x, y; w, h): "; " after the second value, ", " after every other.
+void RenderSubjectArea(uint32_t count, const ValueArray& words, uint16_t type, ValueText& out) {
+    PhraseText number;
+    for (uint32_t i = 0; i < count; ++i) {
+        number.Clear();
+        AppendWord(number, words.Word(i), type);
+        if (!out.Append(number) || !out.Append(i == 1 ? "; " : ", ")) break;
+    }
+    DropTrailingSeparator(out);
+}
+
+bool RenderSubSampling(uint32_t count, const ValueArray& words, const TextSource& texts,
+                       ValueText& out) {
+    if (count < 2) return false;
+    for (const auto& rule : kSubSamplingTexts) {
+        if (words.Word(0) == rule.first && words.Word(1) == rule.second) {
+            LoadText(texts, rule.id, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RenderEnumeration(uint16_t tag, uint32_t value, const TextSource& texts, ValueText& out) {
+    if (const auto id = FindTextId(kIntegerValueTexts, tag, value)) {
+        LoadText(texts, *id, out);
+        return true;
+    }
+    for (const auto& rule : kIntegerOtherValueTexts) {
+        if (rule.tag == tag) {
+            LoadText(texts, rule.id, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& words,
+                        bool noUnits, const TextSource& texts, ValueText& out) {
+    out.Clear();
+    if (count == 0) return;
+    const uint32_t first = words.Word(0);
+    switch (tag) {
+        case 0x0100:  // ImageWidth
+        case 0x0101:  // ImageLength
+        case 0xA002:  // PixelXDimension
+        case 0xA003:  // PixelYDimension
+            RenderNumberWithUnit(first, type, " pixel", noUnits, out);
+            return;
+        case 0xA405:  // FocalLengthIn35mmFilm
+            RenderNumberWithUnit(first, type, " mm", noUnits, out);
+            return;
+        case 0x0102:  // BitsPerSample
+        case 0x0115:  // SamplesPerPixel
+        case 0x8827:  // ISOSpeedRatings
+            AppendList(out, type == kTypeSLong ? WordItem::kSigned : WordItem::kUnsigned, count,
+                       words);
+            return;
+        case 0x8831:  // StandardOutputSensitivity
+        case 0x8832:  // RecommendedExposureIndex
+        case 0x8834:  // ISOSpeedLatitudeyyy
+        case 0x8835:  // ISOSpeedLatitudezzz
+            AppendWord(out, first, type);
+            return;
+        case 0x9214:  // SubjectArea
+        case 0xA214:  // SubjectLocation
+            RenderSubjectArea(count, words, type, out);
+            return;
+        case 0x9209:  // Flash
+            RenderFlash(first, texts, out);
+            return;
+        case kTagYCbCrSubSampling:
+            if (RenderSubSampling(count, words, texts, out)) return;
+            break;
+        default:
+            if (RenderEnumeration(tag, first, texts, out)) return;
+            break;
+    }
+    AppendList(out, WordItem::kHex, count, words);
+}
+
+}  // namespace vkb

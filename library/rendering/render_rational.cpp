@@ -1,0 +1,241 @@
+#include "rendering/render_rational.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "parsing/value_array.h"
+#include "rendering/lists.h"
+#include "rendering/number_format.h"
+#include "rendering/rational_rules.h"
+#include "rendering/text_pieces.h"
+
+namespace vkb {
+
+namespace {
+
+// Which words of a pair are read signed is the rule's, not the entry type's.
+double UnsignedRatio(uint32_t numerator, uint32_t denominator) {
+    return static_cast<double>(numerator) / static_cast<double>(denominator);
+}
+double SignedRatio(uint32_t numerator, uint32_t denominator) {
+    return static_cast<double>(static_cast<int32_t>(numerator)) /
+           static_cast<double>(static_cast<int32_t>(denominator));
+}
+
+void AppendUnit(ValueText& out, const char* unit, bool noUnits) {
+    if (!noUnits) out.Append(unit);
+}
+
+// Degrees, minutes, seconds, each followed by its mark from the module. Only
+// a format's first 31 characters survive in the item: the number part
+// "%d.%0<k>d" (7 characters) or "%d" (2) and as much of the mark as fits
+// after it. The mark is appended as text, never read as a format.
+void RenderGpsCoordinate(uint32_t count, const ValueArray& pairs, const TextSource& texts,
+                         ValueText& out) {
+    const auto marks = static_cast<uint32_t>(std::size(kGpsCoordinateMarks));
+    const uint32_t values = std::min(count, marks);
+    for (uint32_t i = 0; i < values; ++i) {
+        ShortText mark;
+        LoadText(texts, kGpsCoordinateMarks[i], mark);
+        const uint32_t denominator = pairs.Word(2 * i + 1);
+        const int32_t k = DecimalDigits(denominator);
+        const SplitNumber split =
+            SplitDecimal(UnsignedRatio(pairs.Word(2 * i), denominator), PowerOfTen(k));
+        const size_t formatLength = k > 0 ? 7 : 2;
+
+        ShortText item;
+        item.AppendDecimal(split.whole);
+        if (k > 0) {
+            item.Append('.');
+            item.AppendPadded(split.fraction, static_cast<unsigned>(k));
+        }
+        item.Append(mark.view().substr(0, ShortText::kMaxLength - formatLength));
+        if (!out.Append(item)) return;
+    }
+}
+
+// Hours, minutes and seconds, each rounded half up to whole units: "12:34:56".
+void RenderTimeStamp(uint32_t count, const ValueArray& pairs, ValueText& out) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const SplitNumber split = SplitRatio(pairs.Word(2 * i), pairs.Word(2 * i + 1), 10);
+        ShortText item;
+        item.AppendPadded(split.whole, 2);
+        if (i != 2) item.Append(':');
+        if (!out.Append(item)) return;
+    }
+}
+
+void RenderSeconds(int64_t seconds, bool noUnits, ValueText& out) {
+    out.AppendDecimal(seconds);
+    AppendUnit(out, " sec.", noUnits);
+}
+
+void RenderFractionOfSecond(double reciprocal, bool noUnits, ValueText& out) {
+    out.Append("1/");
+    out.AppendDecimal(TruncateToInt64(reciprocal));
+    AppendUnit(out, " sec.", noUnits);
+}
+
+// Whole seconds (truncated), or 1/N seconds below one second. An exposure
+// time of 0 has no reciprocal and shows as 0 seconds.
+void RenderExposureTime(uint32_t numerator, uint32_t denominator, bool noUnits, ValueText& out) {
+    const double v = UnsignedRatio(numerator, denominator);
+    const int64_t whole = TruncateToInt64(v);
+    if (whole >= 1 || v == 0) {
+        RenderSeconds(whole, noUnits, out);
+    } else {
+        RenderFractionOfSecond(1 / v, noUnits, out);
+    }
+}
+
+// The APEX time value t as the exposure time 2^-t, truncated. A t so large
+// that 2^-t is 0 shows as 0 seconds, like an exposure time of 0; times
+// beyond the int64 range saturate.
+void RenderShutterSpeed(uint32_t numerator, uint32_t denominator, bool noUnits, ValueText& out) {
+    const double p = std::pow(2.0, -SignedRatio(numerator, denominator));
+    if (p == 0) {
+        RenderSeconds(0, noUnits, out);
+    } else if (p < 1) {
+        RenderFractionOfSecond(1 / p, noUnits, out);
+    } else {
+        RenderSeconds(TruncateToInt64(p), noUnits, out);
+    }
+}
+
+// "F2.8", "F11": one decimal below 10, none from 10 on.
+void RenderFNumber(double v, bool noUnits, ValueText& out) {
+    const SplitNumber split = SplitDecimal(v, 10);
+    if (!noUnits) out.Append('F');
+    out.AppendDecimal(split.whole);
+    if (split.whole < 10) {
+        out.Append('.');
+        out.AppendPadded(split.fraction, 1);
+    }
+}
+
+// Two decimals, the half unit rounded away from zero, the sign kept even
+// when the integer part is 0 ("-0.33").
+void RenderTwoDecimals(uint32_t numerator, uint32_t denominator, ValueText& out) {
+    const double s = SignedRatio(numerator, denominator);
+    const bool negative = s < 0;
+    const SplitNumber split = SplitDecimal(s, negative ? -100 : 100);
+    if (negative && split.whole == 0) out.Append('-');
+    out.AppendDecimal(split.whole);
+    out.Append('.');
+    out.AppendPadded(split.fraction, 2);
+}
+
+void RenderOneDecimal(uint32_t numerator, uint32_t denominator, const char* unit, bool noUnits,
+                      ValueText& out) {
+    const SplitNumber split = SplitDecimal(UnsignedRatio(numerator, denominator), 10);
+    out.AppendDecimal(split.whole);
+    out.Append('.');
+    out.AppendDecimal(split.fraction);
+    AppendUnit(out, unit, noUnits);
+}
+
+// A ratio below 1 (0 means no digital zoom) is shown, and kept, as 1.
+void RenderDigitalZoom(uint16_t type, uint32_t count, ValueArray& pairs, ValueText& out) {
+    uint32_t numerator = pairs.Word(0);
+    const uint32_t denominator = pairs.Word(1);
+    if (numerator / denominator == 0) {
+        numerator = denominator;
+        pairs.SetWord(0, numerator);
+    }
+    // The first pair comes from here, not from the array, so that it reads 1
+    // even when the file did not deliver it.
+    FormatRationalList(out, count, type, [&](uint64_t i) {
+        if (i == 0) return std::pair<uint32_t, uint32_t>{numerator, denominator};
+        return std::pair<uint32_t, uint32_t>{pairs.Word(2 * i), pairs.Word(2 * i + 1)};
+    });
+}
+
+// "18-55mm, F3.5-5.6": the four values of the lens specification; further
+// values have no place in it and are not shown.
+void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUnits,
+                             ValueText& out) {
+    const auto& pieces = noUnits ? kLensPiecesNoUnits : kLensPieces;
+    const auto positions = static_cast<uint32_t>(std::size(pieces));
+    const uint32_t values = std::min(count, positions);
+    for (uint32_t i = 0; i < values; ++i) {
+        const uint32_t denominator = pairs.Word(2 * i + 1);
+        const int32_t k = DecimalDigits(denominator);
+        const SplitNumber split =
+            SplitDecimal(UnsignedRatio(pairs.Word(2 * i), denominator), PowerOfTen(k));
+        ShortText item;
+        item.Append(pieces[i].prefix);
+        item.AppendDecimal(split.whole);
+        if (k > 0) {
+            item.Append('.');
+            item.AppendPadded(split.fraction, static_cast<unsigned>(k));
+        }
+        item.Append(pieces[i].suffix);
+        if (!out.Append(item)) return;
+    }
+}
+
+}  // namespace
+
+void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs,
+                         bool noUnits, const TextSource& texts, ValueText& out) {
+    // No rule divides by zero: 28/0 reads as 28, here and for every later
+    // reader of the array.
+    pairs.NormaliseDenominators();
+    out.Clear();
+    if (count == 0) return;
+    const uint32_t numerator = pairs.Word(0);
+    const uint32_t denominator = pairs.Word(1);
+    switch (tag) {
+        case 0x0002:  // GPSLatitude
+        case 0x0004:  // GPSLongitude
+        case 0x0014:  // GPSDestLatitude
+        case 0x0016:  // GPSDestLongitude
+            RenderGpsCoordinate(count, pairs, texts, out);
+            return;
+        case 0x0007:  // GPSTimeStamp
+            RenderTimeStamp(count, pairs, out);
+            return;
+        case 0x011A:  // XResolution
+        case 0x011B:  // YResolution
+            out.AppendUnsigned(numerator / denominator);
+            return;
+        case 0x829A:  // ExposureTime
+            RenderExposureTime(numerator, denominator, noUnits, out);
+            return;
+        case 0x9201:  // ShutterSpeedValue
+            RenderShutterSpeed(numerator, denominator, noUnits, out);
+            return;
+        case 0x829D:  // FNumber
+            RenderFNumber(UnsignedRatio(numerator, denominator), noUnits, out);
+            return;
+        case 0x9202:  // ApertureValue
+        case 0x9205:  // MaxApertureValue
+            RenderFNumber(std::pow(2.0, SignedRatio(numerator, denominator) * 0.5), noUnits, out);
+            return;
+        case 0x9203:  // BrightnessValue
+        case 0x9204:  // ExposureBiasValue
+            RenderTwoDecimals(numerator, denominator, out);
+            return;
+        case 0x9102:  // CompressedBitsPerPixel
+            RenderOneDecimal(numerator, denominator, " bit/pixel", noUnits, out);
+            return;
+        case 0x9206:  // SubjectDistance
+            RenderOneDecimal(numerator, denominator, " m", noUnits, out);
+            return;
+        case 0x920A:  // FocalLength
+            RenderOneDecimal(numerator, denominator, " mm", noUnits, out);
+            return;
+        case 0xA404:  // DigitalZoomRatio
+            RenderDigitalZoom(type, count, pairs, out);
+            return;
+        case 0xA432:  // LensSpecification
+            RenderLensSpecification(count, pairs, noUnits, out);
+            return;
+        default:
+            FormatRationalList(out, count, type, pairs);
+            return;
+    }
+}
+
+}  // namespace vkb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "parsing/entry.h"
+#include "platform/text_source.h"
+#include "rendering/bounded_text.h"
+
+namespace vkb {
+
+class ValueArray;
+
+// What the renderer is told about one entry.
+struct RenderFacts {
+    IfdKind directory;  // only the byte rules look at it (Interoperability)
+    uint16_t tag;
+    uint16_t type;      // TIFF type code
+    int32_t count;      // the entry's count; every entry with values has one below 2^31
+    bool noUnits;       // numbers without unit words (Open option 0x200)
+};
+
+// Writes an entry's value text into `out`, choosing the renderer by type:
+// BYTE, ASCII, UNDEFINED → byte rules; SHORT, LONG, SLONG → integer rules;
+// RATIONAL, SRATIONAL → rational rules; every other type → empty text.
+// `values` is null when the entry has no values; the text is then empty. The
+// rational rules change `values` in place (zero denominators become 1, a
+// DigitalZoomRatio below 1 becomes 1), and later readers of the array see it.
+// Allocates nothing.
+void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource& texts,
+                 ValueText& out);
+
+}  // namespace vkb

@@ -1,0 +1,76 @@
+#include <utf8.h>
+
+#include <cstring>
+
+#include "parsing/value_array.h"
+#include "rendering/byte_rules.h"
+#include "rendering/render_bytes.h"
+#include "rendering/text_pieces.h"
+
+namespace vkb {
+
+namespace {
+
+constexpr size_t kCodeLength = 8;
+constexpr uint32_t kReplacement = 0xFFFD;
+
+bool HasCode(const ValueArray& bytes, std::string_view code) {
+    for (size_t i = 0; i < kCodeLength; ++i)
+        if (bytes.Byte(i) != static_cast<uint8_t>(code[i])) return false;
+    return true;
+}
+
+// The bytes after the code up to the first zero byte, as they are.
+void CopyText(const ValueArray& bytes, ValueText& out) {
+    const auto stored = bytes.StoredBytes();
+    if (stored.size() <= kCodeLength) return;
+    const auto* begin = reinterpret_cast<const char*>(stored.data()) + kCodeLength;
+    const size_t size = stored.size() - kCodeLength;
+    const void* nul = std::memchr(begin, '\0', size);
+    out.Append(std::string_view(
+        begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : size));
+}
+
+// UTF-16 code units, little-endian, up to the first zero unit, as UTF-8.
+// A lone surrogate becomes U+FFFD. Only whole characters are written: the
+// text ends before the first one that does not fit.
+void ConvertUtf16(uint32_t count, const ValueArray& bytes, ValueText& out) {
+    const uint64_t units = count > kCodeLength ? (count - kCodeLength) / 2 : 0;
+    auto unitAt = [&bytes](uint64_t i) -> uint32_t {
+        const uint64_t at = kCodeLength + 2 * i;
+        return bytes.Byte(at) | uint32_t{bytes.Byte(at + 1)} << 8;
+    };
+    // Units past the bytes read are zero, so the loop ends within them.
+    for (uint64_t i = 0; i < units; ++i) {
+        uint32_t c = unitAt(i);
+        if (c == 0) break;
+        if (utf8::internal::is_lead_surrogate(c) && i + 1 < units &&
+            utf8::internal::is_trail_surrogate(unitAt(i + 1))) {
+            c = (c << 10) + unitAt(i + 1) + utf8::internal::SURROGATE_OFFSET;
+            ++i;
+        } else if (utf8::internal::is_surrogate(c)) {
+            c = kReplacement;
+        }
+        char encoded[4];
+        const char* end = utf8::unchecked::append(c, encoded);
+        const size_t length = static_cast<size_t>(end - encoded);
+        if (out.size() + length > ValueText::kMaxLength) break;
+        out.Append(std::string_view(encoded, length));
+    }
+}
+
+}  // namespace
+
+void RenderUserComment(uint32_t count, const ValueArray& bytes, ValueText& out) {
+    out.Clear();
+    if (HasCode(bytes, kCodeJis) || HasCode(bytes, kCodeAscii)) {
+        CopyText(bytes, out);
+    } else if (HasCode(bytes, kCodeUnicode)) {
+        ConvertUtf16(count, bytes, out);
+    } else {
+        return;  // undefined or unknown code: no text
+    }
+    TrimTrailingSpaces(out);
+}
+
+}  // namespace vkb
