@@ -39,9 +39,6 @@ void AppendList(ValueText& out, WordItem format, uint64_t count, const ValueArra
             case WordItem::kSigned:
                 item.AppendDecimal(static_cast<int32_t>(w));
                 break;
-            case WordItem::kUnsigned:
-                item.AppendUnsigned(w);
-                break;
         }
         item.Append(", ");
         if (!out.Append(item)) break;

@@ -15,8 +15,7 @@ enum class ByteItem {
 };
 enum class WordItem {
     kHex,       // "0x%04lx, ": unsigned, lower case, at least four digits
-    kSigned,    // "%d, " of a signed word (SLONG)
-    kUnsigned,  // "%d, " of an unsigned word (SHORT, LONG): never negative
+    kSigned,    // "%d, ": the word as a signed 32-bit number
 };
 
 // Appends `count` items, each formatted into a 64-byte item text, and stops

@@ -10,12 +10,11 @@ namespace vkb {
 
 namespace {
 
-// "%d" of a word: SHORT and LONG are unsigned in TIFF, so a LONG above
-// 2^31 - 1 is shown as the number it is, not as a negative one.
+// "%d" of a word: the word as a signed 32-bit number, whatever the type, so
+// a LONG above 2^31 - 1 shows negative, as callers have always seen it.
 template <size_t N>
-bool AppendWord(BoundedText<N>& out, uint32_t word, uint16_t type) {
-    return type == kTypeSLong ? out.AppendDecimal(static_cast<int32_t>(word))
-                              : out.AppendUnsigned(word);
+bool AppendWord(BoundedText<N>& out, uint32_t word, uint16_t /*type*/) {
+    return out.AppendDecimal(static_cast<int32_t>(word));
 }
 
 void RenderNumberWithUnit(uint32_t word, uint16_t type, const char* unit, bool noUnits,
@@ -97,8 +96,7 @@ void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const Value
         case 0x0102:  // BitsPerSample
         case 0x0115:  // SamplesPerPixel
         case 0x8827:  // ISOSpeedRatings
-            AppendList(out, type == kTypeSLong ? WordItem::kSigned : WordItem::kUnsigned, count,
-                       words);
+            AppendList(out, WordItem::kSigned, count, words);
             return;
         case 0x8831:  // StandardOutputSensitivity
         case 0x8832:  // RecommendedExposureIndex

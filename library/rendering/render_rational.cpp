@@ -198,7 +198,8 @@ void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray
             return;
         case 0x011A:  // XResolution
         case 0x011B:  // YResolution
-            out.AppendUnsigned(numerator / denominator);
+            // The unsigned quotient, printed with "%d" as a signed number.
+            out.AppendDecimal(static_cast<int32_t>(numerator / denominator));
             return;
         case 0x829A:  // ExposureTime
             RenderExposureTime(numerator, denominator, noUnits, out);

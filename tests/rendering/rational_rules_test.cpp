@@ -109,7 +109,8 @@ TEST(RationalRules, ResolutionDigitalZoomAndTheGenericList) {
         {"XResolution 72/1", 0x011A, {{72, 1}}, "72"},
         {"YResolution 720/10", 0x011B, {{720, 10}}, "72"},
         {"XResolution 72/0", 0x011A, {{72, 0}}, "72"},
-        {"XResolution past 2^31", 0x011A, {{3000000000u, 1}}, "3000000000"},
+        // The unsigned quotient printed as a signed 32-bit number.
+        {"XResolution past 2^31", 0x011A, {{3000000000u, 1}}, "-1294967296"},
         {"DigitalZoomRatio 0/100", 0xA404, {{0, 100}}, "1.00"},
         {"DigitalZoomRatio 0/0", 0xA404, {{0, 0}}, "1"},
         {"DigitalZoomRatio 15/10", 0xA404, {{15, 10}}, "1.5"},
