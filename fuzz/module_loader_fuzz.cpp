@@ -15,12 +15,16 @@ namespace {
 // file or of uninitialised memory shows.
 void Exercise(const vkb::LanguageModule& module) {
     volatile uint32_t sum = 0;
-    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
-        if (const auto text = module.Find(static_cast<uint16_t>(id)))
-            for (const char c : *text) sum = sum + static_cast<uint8_t>(c);
-        if (const auto form = module.FindForm(static_cast<uint16_t>(id)))
-            for (const uint8_t b : *form) sum = sum + b;
+    for (const uint16_t id : module.StringIds()) {
+        const std::string_view text = module.Find(id).value();
+        for (const char c : text) sum = sum + static_cast<uint8_t>(c);
     }
+    for (const uint16_t id : module.FormIds()) {
+        const std::span<const uint8_t> form = module.FindForm(id).value();
+        for (const uint8_t b : form) sum = sum + b;
+    }
+    // Ids the module lacks are answered without reading anything.
+    if (module.Find(0xFFFF) && module.StringIds().back() != 0xFFFF) __builtin_trap();
     for (const uint16_t v : module.fileVersion()) sum = sum + v;
 }
 

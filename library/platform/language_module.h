@@ -35,6 +35,9 @@ public:
     const VersionNumbers& productVersion() const { return productVersion_; }
     size_t stringCount() const { return strings_.size(); }
     size_t formCount() const { return forms_.size(); }
+    // The ids the module holds, ascending.
+    std::vector<uint16_t> StringIds() const { return Ids(strings_); }
+    std::vector<uint16_t> FormIds() const { return Ids(forms_); }
 
 private:
     struct Block {
@@ -45,6 +48,13 @@ private:
 
     LanguageModule() = default;
     bool Parse();
+    template <typename Index>
+    static std::vector<uint16_t> Ids(const Index& index) {
+        std::vector<uint16_t> ids;
+        ids.reserve(index.size());
+        for (const auto& block : index) ids.push_back(block.id);
+        return ids;
+    }
     std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index,
                                                       uint16_t id) const;
 

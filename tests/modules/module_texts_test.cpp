@@ -121,9 +121,9 @@ TEST(ModuleTexts, AllTextsAreValidUtf8AndNamesFitTheirField) {
         const auto module = Load(m.file);
         ASSERT_NE(module, nullptr);
         EXPECT_GT(module->stringCount(), 350u) << m.file;
-        for (uint32_t id = 0; id <= 0xFFFF; ++id) {
-            const auto t = module->Find(static_cast<uint16_t>(id));
-            if (!t) continue;
+        for (const uint16_t id : module->StringIds()) {
+            const auto t = module->Find(id);
+            ASSERT_TRUE(t);
             EXPECT_TRUE(utf8::is_valid(t->begin(), t->end())) << m.file << ": " << id;
             if (id < 65240) {
                 EXPECT_LE(t->size(), 511u) << m.file << ": tag name " << id;
