@@ -16,7 +16,7 @@ release: deps
 	cmake --build --preset release -j $(JOBS)
 
 run: release
-	build/bin/korbu --raw $(SAMPLE)
+	build/bin/korbu $(SAMPLE)
 
 test: deps
 	cmake --preset asan >/dev/null

@@ -19,8 +19,11 @@ int32_t Dispatch(CExif& exif, uint32_t command, void* request) {
             return exif.NextEntry(options, request);
         case VKB_CMD_GET_THUMBNAIL:
             return exif.GetThumbnail(request);
+        case VKB_CMD_FILE_CHECKSUM:
+            // The 32 bits of the CRC, whatever their sign as a result.
+            return static_cast<int32_t>(exif.ComputeFileCrc(static_cast<const char16_t*>(request)));
         default:
-            // Commands 5 to 7 answer like numbers outside the table until
+            // Commands not handled above answer like numbers outside the table until
             // their layers are part of the library.
             return -1;
     }

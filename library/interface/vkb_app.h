@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interface/exif.h"
+#include "interface/file_box.h"
 
 namespace vkb {
 
@@ -10,9 +11,11 @@ namespace vkb {
 class CVkbApp {
 public:
     CExif& exif() { return exif_; }
+    const CFileBoxA& fileBox() const { return fileBox_; }
 
 private:
     CExif exif_;
+    CFileBoxA fileBox_;  // destroyed first
 };
 
 CVkbApp& TheApp();

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "options.h"
+#include "platform/version_stamp.h"
 #include "raw_value_text.h"
 #include "result_message.h"
+#include "text_listing.h"
 #include "vkbcore.h"
 
 #include <utf8.h>
+
+// korbu's own file and product version, for the library's version query.
+VKB_VERSION_STAMP(4, 1600, 14032, 1);
 
 namespace {
 
@@ -63,6 +68,86 @@ bool ListRaw(const std::string& path) {
     return true;
 }
 
+// Lists one file's entries as text: kind, tag, name and value text.
+bool ListText(const std::string& path, bool noUnits) {
+    const std::u16string wide = ToUtf16(path);
+    const uint32_t open = VKB_CMD_OPEN | (noUnits ? VKB_NO_UNITS : 0u);
+    const int32_t opened = vkbBegin(open, const_cast<char16_t*>(wide.c_str()));
+    if (opened < 0) {
+        std::fprintf(stderr, "korbu: %s: %s (error %d)\n", path.c_str(),
+                     korbu::ResultMessage(opened).c_str(), opened);
+        return false;
+    }
+    std::printf("%s: %d entries\n", path.c_str(), opened);
+    if (opened == 0) return true;
+
+    EnumerationRequest limits{512, 65536, 0};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    std::vector<char> name(512), value(65536);
+    std::vector<korbu::TextRow> rows;
+    for (int32_t i = 0; i < total; ++i) {
+        EntryRequest request{};
+        request.name = name.data();
+        request.value = value.data();
+        name[0] = value[0] = '\0';
+        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        if (r < 0) {
+            std::fprintf(stderr, "korbu: %s: entry %d: %s (error %d)\n", path.c_str(), i,
+                         korbu::ResultMessage(r).c_str(), r);
+            return false;
+        }
+        rows.push_back({request.kind, request.tag, name.data(), value.data()});
+    }
+    std::fputs(korbu::FormatListing(rows).c_str(), stdout);
+    return true;
+}
+
+bool LoadModule(korbu::Language language) {
+    const char* module = korbu::ModuleName(language);
+    const std::u16string wide = ToUtf16(module);
+    const InitializeRequest request{wide.c_str()};
+    const int32_t r = vkbInitialize(&request);
+    if (r == 0) return true;
+    std::fprintf(stderr,
+                 "korbu: %s: the language module cannot be loaded (error %d); it is looked for "
+                 "next to the library, next to korbu, in the current folder and in the "
+                 "installed data folder\n",
+                 module, r);
+    return false;
+}
+
+bool PrintChecksum(const std::string& path) {
+    const std::u16string wide = ToUtf16(path);
+    const uint32_t crc = static_cast<uint32_t>(
+        vkbBegin(VKB_CMD_FILE_CHECKSUM, const_cast<char16_t*>(wide.c_str())));
+    // The library answers 0 both for an empty file and for one it cannot
+    // open; only the second is a failure.
+    if (crc == 0) {
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "korbu: %s: cannot be opened\n", path.c_str());
+            return false;
+        }
+    }
+    std::printf("%s: CRC-32 0x%08X\n", path.c_str(), crc);
+    return true;
+}
+
+bool PrintFileVersion(const std::string& path) {
+    const std::u16string wide = ToUtf16(path);
+    int32_t major = 0, minor = 0, build = 0, revision = 0;
+    const int32_t r = vkbGetFileVersion(wide.c_str(), &major, &minor, &build, &revision);
+    if (r != 0) {
+        std::fprintf(stderr,
+                     "korbu: %s: not found, or carries no version information (error %d)\n",
+                     path.c_str(), r);
+        return false;
+    }
+    std::printf("%s: version %d.%d.%d.%d\n", path.c_str(), major, minor, build, revision);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +162,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool failed = false;
+    for (const std::string& file : options.checksumFiles) failed |= !PrintChecksum(file);
+    for (const std::string& file : options.versionFiles) failed |= !PrintFileVersion(file);
+    if (options.files.empty()) return failed ? 1 : 0;
+
+    if (!options.raw && !LoadModule(options.language)) return 1;
     for (size_t i = 0; i < options.files.size(); ++i) {
         if (i > 0) std::putchar('\n');
-        if (!ListRaw(options.files[i])) failed = true;
+        const std::string& file = options.files[i];
+        const bool listed = options.raw ? ListRaw(file) : ListText(file, options.noUnits);
+        failed |= !listed;
     }
     return failed ? 1 : 0;
 }

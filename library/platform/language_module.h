@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/text_source.h"
+
+namespace vkb {
+
+// The four 16-bit numbers of a version: major, minor, build, revision.
+using VersionNumbers = std::array<uint16_t, 4>;
+
+// A loaded language module (module_format.h): its strings by id and its
+// HTML_FORM blocks by id, all served from one copy of the file. A module is
+// accepted only when its header, both indexes, every block and its trailer
+// checksum are sound, so that nothing read later can lie outside the file.
+class LanguageModule : public TextSource {
+public:
+    // Reads and checks the module file at `path` (UTF-8). Null when the file
+    // cannot be read or is not a sound module.
+    static std::unique_ptr<LanguageModule> Load(const std::string& path);
+    // The same for a module already in memory (the bytes are copied).
+    static std::unique_ptr<LanguageModule> FromBytes(std::span<const uint8_t> bytes);
+
+    std::optional<std::string_view> Find(uint16_t id) const override;
+    // The HTML_FORM block with this id, or nothing.
+    std::optional<std::span<const uint8_t>> FindForm(uint16_t id) const;
+
+    const VersionNumbers& fileVersion() const { return fileVersion_; }
+    const VersionNumbers& productVersion() const { return productVersion_; }
+    size_t stringCount() const { return strings_.size(); }
+    size_t formCount() const { return forms_.size(); }
+    // The ids the module holds, ascending.
+    std::vector<uint16_t> StringIds() const { return Ids(strings_); }
+    std::vector<uint16_t> FormIds() const { return Ids(forms_); }
+
+private:
+    struct Block {
+        uint16_t id;
+        uint32_t offset;
+        uint32_t length;
+    };
+
+    LanguageModule() = default;
+    bool Parse();
+    template <typename Index>
+    static std::vector<uint16_t> Ids(const Index& index) {
+        std::vector<uint16_t> ids;
+        ids.reserve(index.size());
+        for (const auto& block : index) ids.push_back(block.id);
+        return ids;
+    }
+    std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index,
+                                                      uint16_t id) const;
+
+    std::vector<uint8_t> bytes_;
+    VersionNumbers fileVersion_{};
+    VersionNumbers productVersion_{};
+    std::vector<Block> strings_;
+    std::vector<Block> forms_;
+};
+
+}  // namespace vkb

@@ -1,0 +1,77 @@
+#include "platform/module_search.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#ifndef VKB_DATA_DIR
+#define VKB_DATA_DIR "/usr/local/share/vkbcore"
+#endif
+
+namespace vkb {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The folder of the object this function was linked into: libvkbcore.so
+// for callers of the library, the program itself when linked statically.
+std::string LibraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&LibraryFolder), &info) == 0 ||
+        info.dli_fname == nullptr)
+        return {};
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved) == nullptr) return {};
+    return FolderOf(resolved);
+}
+
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    path[n] = '\0';
+    return FolderOf(path);
+}
+
+std::string CurrentFolder() {
+    char path[PATH_MAX];
+    if (getcwd(path, sizeof path) == nullptr) return {};
+    return path;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> SearchCandidates(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return {name};
+    std::vector<std::string> candidates;
+    for (const std::string& folder :
+         {LibraryFolder(), ProgramFolder(), CurrentFolder(), std::string(VKB_DATA_DIR)}) {
+        if (!folder.empty()) candidates.push_back(Join(folder, name));
+    }
+    return candidates;
+}
+
+std::optional<std::string> FindModuleFile(const std::string& name) {
+    for (const std::string& path : SearchCandidates(name))
+        if (IsRegularFile(path)) return path;
+    return std::nullopt;
+}
+
+}  // namespace vkb

@@ -1,0 +1,73 @@
+// korbu as a user runs it: output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tiff_builder.h"
+
+namespace {
+
+struct KorbuRun {
+    int status;
+    std::string out;  // standard output and standard error
+};
+
+KorbuRun Korbu(const std::string& arguments) {
+    const std::string command = std::string(VKB_KORBU) + " " + arguments + " 2>&1";
+    KorbuRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::string kPhoto = std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg";
+
+TEST(KorbuProgram, ListsNamesInEitherLanguage) {
+    const KorbuRun english = Korbu(kPhoto);
+    EXPECT_EQ(english.status, 0) << english.out;
+    EXPECT_NE(english.out.find("Tiff       0x010f  Make"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("Interop"), std::string::npos);
+
+    const KorbuRun japanese = Korbu("--lang ja --no-units " + kPhoto);
+    EXPECT_EQ(japanese.status, 0) << japanese.out;
+    EXPECT_NE(japanese.out.find("メーカー名"), std::string::npos) << japanese.out;
+}
+
+TEST(KorbuProgram, PrintsChecksumsAndVersions) {
+    const std::string digits = vkbtest::WriteTempFile("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const KorbuRun crc = Korbu("--checksum " + digits);
+    EXPECT_EQ(crc.status, 0);
+    EXPECT_EQ(crc.out, digits + ": CRC-32 0xFC891918\n");
+
+    const KorbuRun version = Korbu("--file-version libvkbcore.so --file-version vkb4jpn.dll");
+    EXPECT_EQ(version.status, 0) << version.out;
+    EXPECT_EQ(version.out, "libvkbcore.so: version 4.1600.14032.61010\n"
+                           "vkb4jpn.dll: version 4.1600.14032.1041\n");
+}
+
+TEST(KorbuProgram, NamesTheFileThatFailed) {
+    const std::string text = vkbtest::WriteTempFile("k2.txt", {'h', 'i'});
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--checksum " + text + ".missing", text + ".missing: cannot be opened"},
+        {"--file-version " + text, text + ": not found, or carries no version information"},
+        {text, text + ": is neither a JPEG file with Exif data nor a TIFF file"},
+        {"--bogus", "unknown option"},
+    };
+    for (const Case& c : cases) {
+        const KorbuRun run = Korbu(c.args);
+        EXPECT_NE(run.status, 0) << c.args;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << ": " << run.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korbu {
+
+// Columns a UTF-8 text takes on a terminal: East Asian wide and full-width
+// characters take two, combining marks none, everything else one. Bytes that
+// are not valid UTF-8 count one column each.
+size_t DisplayWidth(std::string_view text);
+
+// The text followed by blanks up to `width` columns (unchanged when wider).
+std::string PadToWidth(std::string_view text, size_t width);
+
+}  // namespace korbu
