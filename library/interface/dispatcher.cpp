@@ -17,8 +17,12 @@ int32_t Dispatch(CExif& exif, uint32_t command, void* request) {
             return exif.BeginEnumeration(options, request);
         case VKB_CMD_NEXT_ENTRY:
             return exif.NextEntry(options, request);
+        case VKB_CMD_LOAD_HTML_TEMPLATE:
+            return exif.LoadHtmlTemplate(request);
+        case VKB_CMD_WRITE_REPORT:
+            return exif.WriteReport(options, (command >> 16) & 0xFFF, request);
         default:
-            // Commands 4 to 7 answer like numbers outside the table until
+            // Commands 4 and 5 answer like numbers outside the table until
             // their layers are part of the library.
             return -1;
     }
