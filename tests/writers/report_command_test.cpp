@@ -13,11 +13,22 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tiff_builder.h"
 #include "vkbcore.h"
 
 namespace {
+
+// The folders made by the tests, removed when the program ends.
+struct MadeFolders {
+    std::vector<std::string> paths;
+    ~MadeFolders() {
+        std::error_code ignored;
+        for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+    }
+};
+MadeFolders madeFolders;
 
 std::string FolderForTest() {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/vkbcommand-" +
@@ -25,6 +36,7 @@ std::string FolderForTest() {
                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    madeFolders.paths.push_back(folder);
     return folder;
 }
 
