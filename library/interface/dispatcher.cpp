@@ -22,9 +22,11 @@ int32_t Dispatch(CExif& exif, uint32_t command, void* request) {
         case VKB_CMD_FILE_CHECKSUM:
             // The 32 bits of the CRC, whatever their sign as a result.
             return static_cast<int32_t>(exif.ComputeFileCrc(static_cast<const char16_t*>(request)));
+        case VKB_CMD_LOAD_HTML_TEMPLATE:
+            return exif.LoadHtmlTemplate(request);
+        case VKB_CMD_WRITE_REPORT:
+            return exif.WriteReport(options, (command >> 16) & 0xFFF, request);
         default:
-            // Commands not handled above answer like numbers outside the table until
-            // their layers are part of the library.
             return -1;
     }
 }

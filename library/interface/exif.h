@@ -22,6 +22,9 @@ public:
     int32_t BeginEnumeration(uint32_t options, const void* request);
     int32_t NextEntry(uint32_t options, void* request);
     int32_t GetThumbnail(void* request);
+    // Command 7: a report of the published entries in the style of bits
+    // 8-15 of `options`, written in the 12-bit `encodingParameter`.
+    int32_t WriteReport(uint32_t options, uint32_t encodingParameter, const void* request);
 
     const EntryContext& entries() const { return context_; }
 

@@ -1,13 +1,75 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "interface/resource_manager.h"
+#include "parsing/entry.h"
+#include "vkbcore.h"
+#include "writers/page_template.h"
+#include "writers/text_file.h"
 
 namespace vkb {
 
-// The report writers' layer: the installed page template and report texts.
+// The report writers' layer: the installed page template, the report texts
+// being assembled, and the text file they are saved through.
 class CSaving : public CResourceManager {
 public:
+    static constexpr int kPageParts = 25;
+
     ~CSaving() override = default;
+
+    // Command 6: installs the HTML_FORM template of the language module that
+    // the HtmlFormRequest names. 0, -1, -104, -402, -403, -404 or -406; on
+    // failure the template installed before stays in force.
+    int32_t LoadHtmlTemplate(const void* request);
+
+    // Installs a template whose segments lie back to back in `buffer` with
+    // the given sizes. 0; -403 for a negative size or sizes that do not add
+    // up to `length`; -402 when a segment does not end in a zero byte; -406
+    // when its placeholders do not match. Nothing changes on failure.
+    int32_t InstallTemplate(std::unique_ptr<char[]> buffer, size_t length, const TemplateSizes& sizes);
+
+    // The CSV report: add = 0 starts a new one, otherwise the line of one
+    // entry is appended with the request's kind text.
+    void AddCsvRow(const Entry* entry, const CsvReportRequest& request, int add);
+    int32_t WriteCsvReport(const CsvReportRequest& request, uint32_t encodingParameter);
+
+    // The HTML reports: add = 0 starts a new one, otherwise the row of one
+    // entry is appended. Does nothing while no template is installed.
+    void AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], int add);
+    // The page parts in the order of the request's layout codes, with the
+    // thumbnail copied into the companion folder. 0, -400, -404 or -405.
+    int32_t BuildPageParts(const HtmlReportRequest& request);
+    // 0, -400, -401, -402, -404 or -405.
+    int32_t WriteHtmlReport(const HtmlReportRequest& request, uint32_t encodingParameter);
+    int32_t WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter);
+
+    // Saves m_output as `folder`/`fileName` in the encoding asked for. 0, or
+    // -401 when the file cannot be created or written whole.
+    int32_t SaveReportText(std::string_view folder, std::string_view fileName, uint32_t encodingParameter);
+
+    bool templateLoaded() const { return m_templateLoaded; }
+    const PageTemplate& pageTemplate() const { return m_template; }
+    const std::string& rows() const { return m_rows; }
+    const std::string& output() const { return m_output; }
+    const std::array<std::string, kPageParts>& parts() const { return m_parts; }
+
+protected:
+    std::string m_output;  // the finished report text
+
+private:
+    // The property block: slot 7 once per property.
+    std::string PropertyBlock(const HtmlReportRequest& request) const;
+
+    CTextFile m_textFile;
+    PageTemplate m_template;
+    bool m_templateLoaded = false;
+    std::string m_rows;  // the entry lines or rows collected so far
+    std::array<std::string, kPageParts> m_parts;
 };
 
 }  // namespace vkb

@@ -1,0 +1,87 @@
+#include "writers/report_encoding.h"
+
+#include "platform/text_encoding.h"
+
+namespace vkb {
+
+namespace {
+
+// A hexadecimal digit from the low 8 bits of a UTF-16 code unit; anything
+// that is not a digit counts as 0.
+uint8_t HexDigit(char16_t unit) {
+    const auto c = static_cast<uint8_t>(unit & 0xFF);
+    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+    return 0;
+}
+
+std::string Utf16Bytes(std::u16string_view units, bool bigEndian) {
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out.push_back(bigEndian ? high : low);
+        out.push_back(bigEndian ? low : high);
+    }
+    return out;
+}
+
+// Pairs of digits become bytes; a byte of 0 ends the output, and a last
+// digit without a partner is the high digit of its byte.
+std::string HexBytes(std::u16string_view units) {
+    std::string out;
+    out.reserve(units.size() / 2 + 1);
+    for (size_t i = 0; i < units.size(); i += 2) {
+        const uint8_t high = HexDigit(units[i]);
+        const uint8_t low = i + 1 < units.size() ? HexDigit(units[i + 1]) : 0;
+        const auto byte = static_cast<uint8_t>(high * 16 + low);
+        if (byte == 0) break;
+        out.push_back(static_cast<char>(byte));
+    }
+    return out;
+}
+
+}  // namespace
+
+EncodingChoice ChooseEncoding(uint32_t encodingParameter) {
+    const uint32_t code = encodingParameter & 0xFF;
+    EncodingChoice choice;
+    if (code <= kEncodingUtf16Le || code == kEncodingHex) choice.encoding = static_cast<TextEncoding>(code);
+    choice.writeBom = code >= kEncodingUtf8 && code <= kEncodingUtf16Le && (encodingParameter >> 8) != 1;
+    return choice;
+}
+
+std::string_view ByteOrderMark(TextEncoding encoding) {
+    switch (encoding) {
+        case kEncodingUtf8:
+            return "\xEF\xBB\xBF";
+        case kEncodingUtf16Be:
+            return "\xFE\xFF";
+        case kEncodingUtf16Le:
+            return "\xFF\xFE";
+        default:
+            return {};
+    }
+}
+
+std::string EncodeText(std::string_view text, TextEncoding encoding) {
+    // Every encoding starts from the text's UTF-16 form, so that bytes that
+    // are not valid UTF-8 come out as U+FFFD in each of them alike.
+    switch (encoding) {
+        case kEncodingAnsi:
+        case kEncodingUtf8:
+            return Utf16ToUtf8(Utf8ToUtf16(text));
+        case kEncodingUtf16Be:
+            return Utf16Bytes(Utf8ToUtf16(text), true);
+        case kEncodingUtf16Le:
+            return Utf16Bytes(Utf8ToUtf16(text), false);
+        case kEncodingHex:
+            return HexBytes(Utf8ToUtf16(text));
+        default:
+            return {};
+    }
+}
+
+}  // namespace vkb

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace vkb {
+
+// A text field of a caller's record: up to its NUL, or the whole field when
+// it holds none; never read past the field's end.
+template <size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+    return std::string_view(field, strnlen(field, N));
+}
+
+// A count field clamped to what its record holds.
+inline int32_t ClampCount(int32_t count, int32_t capacity) {
+    return count < 0 ? 0 : (count > capacity ? capacity : count);
+}
+
+// The slot of a report request's kindNames for an entry's directory.
+inline int KindIndex(uint32_t directoryId) {
+    switch (directoryId) {
+        case 0x8769:  // Exif
+            return 1;
+        case 0x8825:  // GPS
+            return 2;
+        case 0xA005:  // Interoperability
+            return 3;
+        case 1:  // Thumbnail (IFD1)
+            return 4;
+        default:  // Tiff (IFD0) and anything else
+            return 0;
+    }
+}
+
+}  // namespace vkb

@@ -1,0 +1,72 @@
+#include "writers/saving.h"
+
+#include <cstring>
+#include <new>
+
+namespace vkb {
+
+int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileName,
+                                uint32_t encodingParameter) {
+    // Paths are bytes here: folder and name are joined as they stand.
+    std::string path(folder);
+    path += '/';
+    path += fileName;
+    if (m_textFile.OpenForWrite(path, encodingParameter) != 0) return VKB_E_REPORT_FILE;
+    const bool written = m_textFile.WriteString(m_output) >= 0;
+    const bool closed = m_textFile.Close();
+    return written && closed ? VKB_OK : VKB_E_REPORT_FILE;
+}
+
+int32_t CSaving::LoadHtmlTemplate(const void* request) {
+    if (request == nullptr) return VKB_E_FAILED;
+    HtmlFormRequest form;
+    std::memcpy(&form, request, sizeof form);
+
+    TemplateSizes sizes;
+    int64_t sum = 0;
+    for (int k = 0; k < kTemplateSlots; ++k) {
+        sizes[k] = form.partSizes[k];
+        // A negative size would let the segments' sum agree with the total
+        // while placing a segment outside the buffer.
+        if (sizes[k] < 0) return VKB_E_TEMPLATE_SIZES;
+        sum += sizes[k];
+    }
+    if (sum < 1 || sum != form.totalSize) return VKB_E_TEMPLATE_SIZES;
+
+    const auto length = static_cast<size_t>(sum);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[length]);
+    if (buffer == nullptr) return VKB_E_NO_MEMORY;
+    if (sum < 5 || LoadFormResource(form.resourceId, "HTML_FORM", static_cast<int32_t>(sum),
+                                    reinterpret_cast<uint8_t*>(buffer.get())) != 0)
+        return VKB_E_NO_TEMPLATE;
+    return InstallTemplate(std::move(buffer), length, sizes);
+}
+
+int32_t CSaving::InstallTemplate(std::unique_ptr<char[]> buffer, size_t length, const TemplateSizes& sizes) {
+    int64_t sum = 0;
+    int32_t segmentCount = 0;
+    for (const int32_t size : sizes) {
+        if (size < 0) return VKB_E_TEMPLATE_SIZES;
+        sum += size;
+        if (size > 0) ++segmentCount;
+    }
+    if (static_cast<uint64_t>(sum) != length || (length > 0 && buffer == nullptr)) return VKB_E_TEMPLATE_SIZES;
+
+    size_t end = 0;
+    for (const int32_t size : sizes) {
+        if (size == 0) continue;
+        end += static_cast<size_t>(size);
+        if (buffer[end - 1] != '\0') return VKB_E_TEMPLATE_FORM;
+    }
+    const std::string_view text(buffer.get(), length);
+    if (!CheckTemplate(text, sizes) || !ParseTemplateStrictly(text, sizes)) return VKB_E_PLACEHOLDERS;
+
+    m_template.buffer = std::move(buffer);
+    m_template.length = length;
+    m_template.segmentCount = segmentCount;
+    m_template.sizes = sizes;
+    m_templateLoaded = true;
+    return VKB_OK;
+}
+
+}  // namespace vkb

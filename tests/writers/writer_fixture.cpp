@@ -1,0 +1,90 @@
+#include "writer_fixture.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vkbtest {
+
+TemplateImage BuildTemplate(const Segments& segments, int padding) {
+    TemplateImage image;
+    for (int k = 0; k < vkb::kTemplateSlots; ++k) {
+        if (!segments[k]) continue;
+        const std::string& text = *segments[k];
+        image.bytes.insert(image.bytes.end(), text.begin(), text.end());
+        image.bytes.insert(image.bytes.end(), static_cast<size_t>(1 + padding), '\0');
+        image.sizes[k] = static_cast<int32_t>(text.size() + 1 + padding);
+    }
+    return image;
+}
+
+namespace {
+
+std::string PageText(int placeholders) {
+    std::string page = placeholders == vkb::kOfficePagePlaceholders
+                           ? "title=%s props=%s doc=%s custom=%s parts="
+                           : "title=%s props=%s parts=";
+    for (int i = 0; i < 25; ++i) page += "[%s]";
+    return page;
+}
+
+}  // namespace
+
+Segments HtmlSegments() {
+    Segments s;
+    s[0] = "R[%s|%04x|%s|%s]";
+    s[1] = "H[%s|%s]";
+    s[2] = "T[%d|%s|%s|%d]";
+    s[3] = "C[%s|%s|%s|%s]";
+    s[4] = "U[%s]";
+    s[5] = "L[%s]";
+    s[6] = "F[%s]";
+    s[7] = "P[%s=%s]";
+    s[10] = PageText(vkb::kHtmlPagePlaceholders);
+    return s;
+}
+
+Segments OfficeSegments() {
+    Segments s = HtmlSegments();
+    s[8] = "D[%s=%s/%s]";
+    s[9] = "X[%s:%s=%s/%s]";
+    s[10] = PageText(vkb::kOfficePagePlaceholders);
+    return s;
+}
+
+std::string MakeTempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/vkbwriters-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace vkbtest

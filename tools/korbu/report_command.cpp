@@ -1,0 +1,334 @@
+#include "report_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#ifndef KORBU_VERSION
+#define KORBU_VERSION "unknown"
+#endif
+
+namespace korbu {
+
+namespace {
+
+constexpr const char* kKindNames[5] = {"Tiff", "Exif", "GPS", "Interoperability", "Thumbnail"};
+constexpr const char* kTool = "korbu " KORBU_VERSION;
+
+// Copies a text into a fixed field; false when it does not fit whole.
+template <size_t N>
+bool Put(char (&field)[N], std::string_view text) {
+    std::memset(field, 0, N);
+    if (text.size() >= N) return false;
+    std::memcpy(field, text.data(), text.size());
+    return true;
+}
+
+template <typename Record>
+std::unique_ptr<Record> Zeroed() {
+    auto record = std::make_unique<Record>();
+    std::memset(record.get(), 0, sizeof(Record));
+    return record;
+}
+
+std::string FormatTime(time_t t, bool utc, const char* format) {
+    struct tm parts;
+    if ((utc ? gmtime_r(&t, &parts) : localtime_r(&t, &parts)) == nullptr) return {};
+    char text[64];
+    const size_t n = std::strftime(text, sizeof text, format, &parts);
+    return std::string(text, n);
+}
+
+// The library inserts the texts of an HTML request as markup: facts that
+// come from the file system or the file are escaped first.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Camera(const ReportFacts& facts) {
+    if (facts.make.empty()) return facts.model;
+    if (facts.model.empty() || facts.model.starts_with(facts.make)) return facts.model.empty() ? facts.make : facts.model;
+    return facts.make + " " + facts.model;
+}
+
+// The ASCII value of a raw entry, without its NUL and trailing blanks.
+std::string AsciiValue(const uint8_t* bytes, uint32_t count) {
+    std::string text(reinterpret_cast<const char*>(bytes), count);
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// Make and model from the open file's entries (raw mode needs no module).
+void ReadCamera(ReportFacts& facts) {
+    EnumerationRequest limits{0, 0, 65536};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    std::vector<uint8_t> record(VKB_RAW_VALUE_OFFSET + 65536);
+    for (int32_t i = 0; i < total; ++i) {
+        if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return;
+        RawEntryRequest head;
+        std::memcpy(&head, record.data(), sizeof head);
+        const bool big = head.byteOrder == VKB_BYTE_ORDER_MM;
+        const uint16_t tag = big ? __builtin_bswap16(head.rawTag) : head.rawTag;
+        const uint16_t type = big ? __builtin_bswap16(head.rawType) : head.rawType;
+        uint32_t count = big ? __builtin_bswap32(head.rawCount) : head.rawCount;
+        if (type != 2) continue;
+        if (count > 65536) count = 65536;
+        std::string* target = tag == 0x010F ? &facts.make : tag == 0x0110 ? &facts.model : nullptr;
+        if (target != nullptr && target->empty()) *target = AsciiValue(record.data() + VKB_RAW_VALUE_OFFSET, count);
+    }
+}
+
+// The open file's thumbnail, written to a temporary file for the page's
+// copy; removed when the report is done.
+struct ThumbnailFile {
+    std::string path;
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    ~ThumbnailFile() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
+uint32_t Read(const std::vector<uint8_t>& b, size_t at, int n, bool big) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v |= uint32_t{b[at + i]} << (8 * (big ? n - 1 - i : i));
+    return v;
+}
+
+// Width and height from a JPEG stream's frame header.
+void JpegSize(const std::vector<uint8_t>& b, int32_t& width, int32_t& height) {
+    size_t at = 2;
+    while (at + 9 < b.size() && b[at] == 0xFF) {
+        const uint8_t marker = b[at + 1];
+        const size_t length = Read(b, at + 2, 2, true);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            height = static_cast<int32_t>(Read(b, at + 5, 2, true));
+            width = static_cast<int32_t>(Read(b, at + 7, 2, true));
+            return;
+        }
+        at += 2 + length;
+    }
+}
+
+// Width and height from the first directory of a TIFF file.
+void TiffSize(const std::vector<uint8_t>& b, int32_t& width, int32_t& height) {
+    if (b.size() < 8 || (b[0] != 'I' && b[0] != 'M')) return;
+    const bool big = b[0] == 'M';
+    const size_t ifd = Read(b, 4, 4, big);
+    if (ifd + 2 > b.size()) return;
+    const size_t n = Read(b, ifd, 2, big);
+    for (size_t i = 0; i < n && ifd + 2 + 12 * (i + 1) <= b.size(); ++i) {
+        const size_t e = ifd + 2 + 12 * i;
+        const uint32_t tag = Read(b, e, 2, big);
+        const uint32_t type = Read(b, e + 2, 2, big);
+        const auto value = static_cast<int32_t>(type == 3 ? Read(b, e + 8, 2, big) : Read(b, e + 8, 4, big));
+        if (tag == 0x0100) width = value;
+        if (tag == 0x0101) height = value;
+    }
+}
+
+void FetchThumbnail(ThumbnailFile& file) {
+    ThumbnailRequest request{0, 0, nullptr};
+    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
+    request.buffer = bytes.data();
+    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0) return;
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/korbu-thumbnail-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    file.path = path;
+    if (!written) return;
+    if (request.kind == VKB_THUMBNAIL_JPEG) {
+        file.name = "thumbnail.jpg";
+        JpegSize(bytes, file.width, file.height);
+    } else {
+        file.name = "thumbnail.tif";
+        TiffSize(bytes, file.width, file.height);
+    }
+}
+
+// The template sizes of the two modules' forms, as both modules are built.
+HtmlFormRequest FormRequest(uint32_t id, bool japanese) {
+    const bool office = id == 64001;
+    HtmlFormRequest form{id, 0, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 0}};
+    if (office) {
+        form.partSizes[8] = 19;
+        form.partSizes[9] = 30;
+        form.partSizes[10] = japanese ? 874 : 862;
+    } else {
+        form.partSizes[10] = japanese ? 505 : 494;
+    }
+    for (const int32_t size : form.partSizes) form.totalSize += size;
+    return form;
+}
+
+bool PutThumbnail(const ThumbnailFile& thumbnail, HtmlReportRequest& html) {
+    if (thumbnail.name.empty()) return true;
+    html.thumbnailWidth = thumbnail.width;
+    html.thumbnailHeight = thumbnail.height;
+    return Put(html.thumbnailSource, thumbnail.path) && Put(html.thumbnailName, thumbnail.name);
+}
+
+bool FillCommon(const ReportFacts& facts, const std::string& outputFolder, const std::string& fileName,
+                HtmlReportRequest& html) {
+    bool ok = Put(html.folder, outputFolder) && Put(html.fileName, fileName);
+    const int32_t layout[] = {1, 2, 3, 4, 15, 25};
+    std::copy(std::begin(layout), std::end(layout), html.layout);
+    html.layoutCount = static_cast<int32_t>(std::size(layout));
+    ok = ok && Put(html.title, Escaped(facts.fileName) + " \xE2\x80\x93 Exif");
+    ok = ok && Put(html.header1, Escaped(facts.fileName));
+    const std::string camera = Escaped(Camera(facts));
+    ok = ok && Put(html.header2, camera.empty() ? facts.modifiedLocal : camera + ", " + facts.modifiedLocal);
+    html.propertyCount = 2;
+    ok = ok && Put(html.propertyNames[0], "generator") && Put(html.propertyValues[0], kTool);
+    ok = ok && Put(html.propertyNames[1], "description") && Put(html.propertyValues[1], "Exif metadata of " + Escaped(facts.path));
+    const char* headings[] = {"Directory", "Tag", "Name", "Value"};
+    for (int i = 0; i < 4; ++i) ok = ok && Put(html.columnHeadings[i], headings[i]);
+    for (int i = 0; i < 5; ++i) ok = ok && Put(html.kindNames[i], kKindNames[i]);
+    // Lower line 0 is placed as it stands: a row of its own below the entries.
+    ok = ok && Put(html.lowerLines[0], "<tr><td colspan=\"4\">" + Escaped(facts.folder + "/" + facts.fileName) + ", " +
+                                           std::to_string(facts.size) + " bytes</td></tr>");
+    ok = ok && Put(html.footer, std::string("Written by ") + kTool);
+    return ok;
+}
+
+ReportOutcome TooLong() { return {VKB_E_FAILED, "a path or text is too long for the report request"}; }
+
+ReportOutcome LoadForm(uint32_t id, bool japanese) {
+    HtmlFormRequest form = FormRequest(id, japanese);
+    return {vkbBegin(VKB_CMD_LOAD_HTML_TEMPLATE, &form), {}};
+}
+
+}  // namespace
+
+std::optional<ReportFacts> CollectReportFacts(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    ReportFacts facts;
+    facts.path = path;
+    const size_t slash = path.rfind('/');
+    facts.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    facts.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    facts.size = static_cast<uint64_t>(st.st_size);
+    facts.modifiedLocal = FormatTime(st.st_mtime, false, "%Y-%m-%d %H:%M:%S");
+    facts.modifiedUtc = FormatTime(st.st_mtime, true, "%Y-%m-%dT%H:%M:%SZ");
+    ReadCamera(facts);
+    return facts;
+}
+
+std::optional<uint32_t> EncodingParameter(const std::string& name) {
+    if (name == "utf-8") return VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM;
+    if (name == "utf-8-bom") return VKB_ENCODING_UTF8;
+    if (name == "utf-16le") return VKB_ENCODING_UTF16LE;
+    if (name == "utf-16be") return VKB_ENCODING_UTF16BE;
+    if (name == "ansi") return VKB_ENCODING_ANSI;
+    return std::nullopt;
+}
+
+std::string CsvReportName(const ReportFacts& facts) { return facts.fileName + ".csv"; }
+std::string HtmlReportName(const ReportFacts& facts) { return facts.fileName + ".htm"; }
+std::string OfficeReportName(const ReportFacts& facts) { return facts.fileName + ".office.htm"; }
+
+bool FillCsvRequest(const ReportFacts& facts, const std::string& outputFolder, CsvReportRequest& request) {
+    bool ok = Put(request.folder, outputFolder) && Put(request.fileName, CsvReportName(facts));
+    for (int i = 0; i < 5; ++i) ok = ok && Put(request.kindNames[i], kKindNames[i]);
+    const std::pair<const char*, std::string> headers[] = {
+        {"File Name", facts.fileName},    {"Folder", facts.folder},         {"Size", std::to_string(facts.size)},
+        {"Modified", facts.modifiedUtc}, {"Camera", Camera(facts)},         {"Generator", kTool},
+    };
+    request.headerCount = 0;
+    for (const auto& [label, value] : headers) {
+        ok = ok && Put(request.headerLabels[request.headerCount], label) &&
+             Put(request.headerValues[request.headerCount], value);
+        ++request.headerCount;
+    }
+    return ok;
+}
+
+bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, HtmlReportRequest& request) {
+    return FillCommon(facts, outputFolder, HtmlReportName(facts), request);
+}
+
+bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, OfficeReportRequest& request) {
+    bool ok = FillCommon(facts, outputFolder, OfficeReportName(facts), request.html);
+    const std::pair<const char*, std::string> documentProperties[] = {
+        {"Title", Escaped(facts.fileName)}, {"Subject", "Exif metadata"}, {"LastSaved", facts.modifiedUtc}};
+    request.documentPropertyCount = 0;
+    for (const auto& [name, value] : documentProperties) {
+        ok = ok && Put(request.documentPropertyNames[request.documentPropertyCount], name) &&
+             Put(request.documentPropertyValues[request.documentPropertyCount], value);
+        ++request.documentPropertyCount;
+    }
+    struct Custom {
+        const char* name;
+        const char* type;
+        std::string value;
+    };
+    std::vector<Custom> custom = {{"SourceFile", "string", Escaped(facts.path)},
+                                  {"SourceSize", "float", std::to_string(facts.size)},
+                                  {"SourceModified", "dateTime.tz", facts.modifiedUtc}};
+    if (!Camera(facts).empty()) custom.push_back({"Camera", "string", Escaped(Camera(facts))});
+    request.customPropertyCount = 0;
+    for (const Custom& c : custom) {
+        const int32_t i = request.customPropertyCount++;
+        ok = ok && Put(request.customPropertyNames[i], c.name) && Put(request.customPropertyTypes[i], c.type) &&
+             Put(request.customPropertyValues[i], c.value);
+    }
+    return ok;
+}
+
+ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter) {
+    auto request = Zeroed<CsvReportRequest>();
+    if (!FillCsvRequest(facts, outputFolder, *request)) return TooLong();
+    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(encodingParameter), request.get()),
+            {}};
+}
+
+ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter,
+                              bool japanese) {
+    if (const ReportOutcome loaded = LoadForm(64000, japanese); loaded.code != 0) return loaded;
+    auto request = Zeroed<HtmlReportRequest>();
+    ThumbnailFile thumbnail;
+    FetchThumbnail(thumbnail);
+    if (!FillHtmlRequest(facts, outputFolder, *request) || !PutThumbnail(thumbnail, *request)) return TooLong();
+    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter), request.get()),
+            {}};
+}
+
+ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
+                                uint32_t encodingParameter, bool japanese) {
+    if (const ReportOutcome loaded = LoadForm(64001, japanese); loaded.code != 0) return loaded;
+    auto request = Zeroed<OfficeReportRequest>();
+    ThumbnailFile thumbnail;
+    FetchThumbnail(thumbnail);
+    if (!FillOfficeRequest(facts, outputFolder, *request) || !PutThumbnail(thumbnail, request->html)) return TooLong();
+    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_OFFICE | VKB_ENCODING_PARAMETER(encodingParameter),
+                     request.get()),
+            {}};
+}
+
+}  // namespace korbu
