@@ -19,6 +19,7 @@ run: release
 	build/bin/korbu $(SAMPLE)
 
 test: deps
+	@scripts/node-tools.sh
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
