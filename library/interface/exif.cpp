@@ -24,7 +24,7 @@ void StoreField(void* record, size_t offset, T value) {
 
 // Copies `text` NUL-terminated into `limit` bytes at `out`. False when the
 // text had to be cut or there is no room at all (nothing is written then).
-bool CopyText(const std::string& text, char* out, int32_t limit) {
+bool CopyText(std::string_view text, char* out, int32_t limit) {
     if (limit < 1) return false;
     const size_t room = static_cast<size_t>(limit) - 1;
     const size_t n = std::min(text.size(), room);

@@ -11,6 +11,13 @@
 
 namespace vkb {
 
+ValueText& OpenVisitor::ScratchText() {
+    // The renderer's working text is 64 KiB: kept per thread rather than on a
+    // caller's stack, which may be small.
+    static thread_local ValueText text;
+    return text;
+}
+
 void OpenVisitor::OnDirectoryStart(IfdKind kind, uint16_t entryCount) {
     if (kind != kIfdThumbnail || !(options_ & kOptionCaptureThumbnail)) return;
     if (!captureRecord_) captureRecord_.reset(new (std::nothrow) ThumbnailCapture);
@@ -48,15 +55,15 @@ int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueA
     entry.tag = facts.tag;
     const auto name = facts.kind == kIfdInteroperability ? std::nullopt : texts_->Find(facts.tag);
     if (name) {
-        entry.name.assign(name->substr(0, kNameCapacity - 1));
+        entry.name = staging_.bytes.StoreText(name->substr(0, kNameCapacity - 1));
     } else {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%04x", facts.tag);
-        entry.name = hex;
+        entry.name = staging_.bytes.StoreText(hex);
     }
     if (facts.valueSize == 0) {
         if (const auto text = texts_->Find(kNoValueTextId))
-            entry.value.assign(text->substr(0, kValueCapacity - 1));
+            entry.value = staging_.bytes.StoreText(text->substr(0, kValueCapacity - 1));
         return 0;
     }
     // The value text of every other entry is the value renderer's. It runs
@@ -66,11 +73,9 @@ int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueA
                              static_cast<int32_t>(std::min<uint32_t>(
                                  facts.count, std::numeric_limits<int32_t>::max())),
                              (options_ & kOptionNoUnits) != 0};
-    // The renderer's working text is 64 KiB: kept per thread rather than on
-    // a caller's stack, which may be small.
-    static thread_local ValueText text;
+    ValueText& text = *valueText_;
     RenderValue(render, values, *texts_, text);
-    entry.value.assign(text.view());
+    entry.value = staging_.bytes.StoreText(text.view());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "parsing/directory_walk.h"
+#include "rendering/bounded_text.h"
 #include "platform/text_source.h"
 #include "thumbnail/thumbnail_capture.h"
 
@@ -18,7 +19,11 @@ public:
     // first use and kept for later opens (it is 64 KiB).
     OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging,
                 std::unique_ptr<ThumbnailCapture>& captureRecord)
-        : texts_(texts), options_(options), staging_(staging), captureRecord_(captureRecord) {}
+        : texts_(texts),
+          options_(options),
+          staging_(staging),
+          captureRecord_(captureRecord),
+          valueText_(&ScratchText()) {}
 
     // Values are read by the renderers (while a module is loaded) and by the
     // thumbnail capture.
@@ -41,6 +46,9 @@ private:
     std::unique_ptr<ThumbnailCapture>& captureRecord_;
     // Set when the thumbnail directory starts, if the Open asked for it.
     ThumbnailCapture* capture_ = nullptr;
+    ValueText* valueText_;  // the renderer's working text
+
+    static ValueText& ScratchText();
     int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vkb {
@@ -31,7 +33,27 @@ private:
     uint32_t size_ = 0;
 };
 
-// Holds the raw value bytes of one file's entries in a few large chunks, so
+// A read-only view of a text held by a ByteArena (UTF-8, not terminated).
+class TextView {
+public:
+    TextView() = default;
+    TextView(const char* data, uint32_t size) : data_(data), size_(size) {}
+
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_, size_}; }
+    operator std::string_view() const { return view(); }
+    explicit operator std::string() const { return std::string(view()); }
+
+    friend bool operator==(const TextView& a, std::string_view b) { return a.view() == b; }
+
+private:
+    const char* data_ = "";
+    uint32_t size_ = 0;
+};
+
+// Holds the raw value bytes and texts of one file's entries in a few large chunks, so
 // that storing an entry costs no allocation of its own. Views stay valid
 // while the arena lives, also when it is moved.
 class ByteArena {
@@ -68,6 +90,12 @@ public:
         uint8_t* at = Reserve(bytes.size());
         std::memcpy(at, bytes.data(), bytes.size());
         return Commit(at, bytes.size());
+    }
+
+    TextView StoreText(std::string_view text) {
+        if (text.empty()) return {};
+        const ByteView bytes = Store({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
     }
 
     void Clear() {

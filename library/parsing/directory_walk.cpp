@@ -176,7 +176,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         const uint8_t* field = &raw[8];
 
         facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
-                                         field, walk.store.rawBytes, entry.rawValue);
+                                         field, walk.store.bytes, entry.rawValue);
         ValueArray* values = nullptr;
         if (facts.valueSize > 0 && wantsValues) {
             ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize,

@@ -53,8 +53,9 @@ inline constexpr size_t kValueCapacity = 65536;
 inline constexpr size_t kRawCapacity = 65536;
 inline constexpr size_t kRawReadLimit = 65535;
 
-// One directory entry. Texts and raw bytes are held at their real length;
-// what a caller is handed is padded to the record's fields when copied out.
+// One directory entry. Its texts and raw bytes are held by the store's arena
+// at their real length; what a caller is handed is padded to the record's
+// fields when copied out.
 struct Entry {
     uint32_t kind = 0;  // IfdKind, set while a language module is loaded
     uint16_t tag = 0;   // host order, set while a language module is loaded
@@ -65,9 +66,9 @@ struct Entry {
     uint16_t rawType = 0;
     uint32_t rawCount = 0;
 
-    std::string name;   // at most 511 bytes
-    std::string value;  // at most 65535 bytes
-    ByteView rawValue;  // at most 65535 bytes, held by the store; the rest of the field is zero
+    TextView name;      // at most 511 bytes
+    TextView value;     // at most 65535 bytes
+    ByteView rawValue;  // at most 65535 bytes; the rest of the field is zero
 };
 
 }  // namespace vkb

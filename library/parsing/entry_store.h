@@ -13,7 +13,7 @@ struct EntryStore {
     static constexpr int kMaxDirectories = 7;
 
     std::vector<std::vector<Entry>> directories;  // none empty
-    ByteArena rawBytes;                           // the entries' raw values
+    ByteArena bytes;                              // the entries' texts and raw values
     uint32_t thumbnailKind = 0;                   // Compression value; 1 = rebuilt TIFF
     std::vector<uint8_t> thumbnailBytes;          // empty = no thumbnail
 
@@ -28,7 +28,7 @@ struct EntryStore {
 
     void FreeEntries() {
         directories.clear();
-        rawBytes.Clear();
+        bytes.Clear();
     }
     void FreeThumbnail() {
         thumbnailKind = 0;

@@ -42,8 +42,8 @@ void CSaving::AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], in
         return;
     }
     if (entry == nullptr) return;
-    std::string name = entry->name;
-    std::string value = entry->value;
+    std::string name(entry->name);
+    std::string value(entry->value);
     EscapeHtml(name);
     EscapeHtml(value);
     const FormatArg args[] = {Text(FieldText(kindNames[KindIndex(entry->kind)])), FormatArg::Number(entry->tag),

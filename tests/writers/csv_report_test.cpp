@@ -7,15 +7,6 @@
 
 namespace {
 
-vkb::Entry MakeEntry(uint32_t kind, uint16_t tag, std::string name, std::string value) {
-    vkb::Entry entry;
-    entry.kind = kind;
-    entry.tag = tag;
-    entry.name = std::move(name);
-    entry.value = std::move(value);
-    return entry;
-}
-
 class CsvReportTest : public vkbtest::TempFolderTest {
 protected:
     CsvReportTest() {
@@ -38,12 +29,12 @@ protected:
 
 TEST_F(CsvReportTest, WritesKindTagNameAndValueOfEachEntry) {
     const std::string text = Write({
-        MakeEntry(0, 0x0112, "Orientation", "Rotate 90"),
-        MakeEntry(0x8769, 0x829A, "ExposureTime", "1/125"),
-        MakeEntry(0x8825, 0x0000, "GPSVersionID", "2.2.0.0"),
-        MakeEntry(0xA005, 0x0001, "InteroperabilityIndex", "R98"),
-        MakeEntry(1, 0xA005, "Pointer", "26"),
-        MakeEntry(0x1234, 0xFFFF, "Unknown kind", ""),
+        vkbtest::MakeEntry(0, 0x0112, "Orientation", "Rotate 90"),
+        vkbtest::MakeEntry(0x8769, 0x829A, "ExposureTime", "1/125"),
+        vkbtest::MakeEntry(0x8825, 0x0000, "GPSVersionID", "2.2.0.0"),
+        vkbtest::MakeEntry(0xA005, 0x0001, "InteroperabilityIndex", "R98"),
+        vkbtest::MakeEntry(1, 0xA005, "Pointer", "26"),
+        vkbtest::MakeEntry(0x1234, 0xFFFF, "Unknown kind", ""),
     });
     EXPECT_EQ(text,
               "\"Tiff\",\"0x0112\",\"Orientation\",\"Rotate 90\"\r\n"
@@ -59,7 +50,7 @@ TEST_F(CsvReportTest, DoublesQuotesSoEveryFieldStaysBalanced) {
     vkbtest::SetField(request_->headerLabels[0], "Say \"when\"");
     vkbtest::SetField(request_->headerValues[0], "\"");
     vkbtest::SetField(request_->kindNames[0], "Ti\"ff");
-    const std::string text = Write({MakeEntry(0, 0x010F, "Ma\"ke", "a \"b\", c\r\nd")});
+    const std::string text = Write({vkbtest::MakeEntry(0, 0x010F, "Ma\"ke", "a \"b\", c\r\nd")});
     EXPECT_EQ(text,
               "\"Say \"\"when\"\"\",\"\"\"\"\r\n"
               "\"Ti\"\"ff\",\"0x010f\",\"Ma\"\"ke\",\"a \"\"b\"\", c\r\nd\"\r\n");
@@ -71,8 +62,8 @@ TEST_F(CsvReportTest, HeaderLinesComeFirstAndAStartEmptiesTheRows) {
     vkbtest::SetField(request_->headerValues[0], "IMG_0001.JPG");
     vkbtest::SetField(request_->headerLabels[1], "\xE5\xA0\xB4\xE6\x89\x80");  // 場所
     vkbtest::SetField(request_->headerValues[1], "/photos");
-    Write({MakeEntry(0, 1, "first", "report")});
-    EXPECT_EQ(Write({MakeEntry(0, 2, "B", "2")}),
+    Write({vkbtest::MakeEntry(0, 1, "first", "report")});
+    EXPECT_EQ(Write({vkbtest::MakeEntry(0, 2, "B", "2")}),
               "\"File Name\",\"IMG_0001.JPG\"\r\n"
               "\"\xE5\xA0\xB4\xE6\x89\x80\",\"/photos\"\r\n"
               "\"Tiff\",\"0x0002\",\"B\",\"2\"\r\n");
@@ -84,7 +75,7 @@ TEST_F(CsvReportTest, AFieldWithoutItsNulIsReadToItsEnd) {
     request_->headerCount = 1;
     std::memset(request_->headerLabels[0], 'L', sizeof request_->headerLabels[0]);
     std::memset(request_->headerValues[0], 'V', sizeof request_->headerValues[0]);
-    const std::string text = Write({MakeEntry(0, 1, "n", "v")});
+    const std::string text = Write({vkbtest::MakeEntry(0, 1, "n", "v")});
     EXPECT_EQ(text, "\"" + std::string(512, 'L') + "\",\"" + std::string(512, 'V') + "\"\r\n\"" +
                         std::string(128, 'K') + "\",\"0x0001\",\"n\",\"v\"\r\n");
 }

@@ -77,15 +77,6 @@ std::string HtmlValidate() {
     return {};
 }
 
-vkb::Entry MakeEntry(uint32_t kind, uint16_t tag, std::string name, std::string value) {
-    vkb::Entry entry;
-    entry.kind = kind;
-    entry.tag = tag;
-    entry.name = std::move(name);
-    entry.value = std::move(value);
-    return entry;
-}
-
 class RenderedPages : public vkbtest::TempFolderTest {
 protected:
     void SetUp() override {
@@ -126,9 +117,9 @@ protected:
     void AddRows(vkb::CSaving& saving, const HtmlReportRequest& html) {
         saving.AddHtmlRow(nullptr, html.kindNames, 0);
         for (const vkb::Entry& entry :
-             {MakeEntry(0, 0x010F, "Make", "Canon"), MakeEntry(0x8769, 0x829A, "ExposureTime", "1/125 <sec> & \"more\""),
-              MakeEntry(1, 0x0103, "Compression", "JPEG | 6 ~ ^ -"),
-              MakeEntry(0x8825, 0, "GPSVersionID", "&nbsp;2.2.0.0&lt;")})
+             {vkbtest::MakeEntry(0, 0x010F, "Make", "Canon"), vkbtest::MakeEntry(0x8769, 0x829A, "ExposureTime", "1/125 <sec> & \"more\""),
+              vkbtest::MakeEntry(1, 0x0103, "Compression", "JPEG | 6 ~ ^ -"),
+              vkbtest::MakeEntry(0x8825, 0, "GPSVersionID", "&nbsp;2.2.0.0&lt;")})
             saving.AddHtmlRow(&entry, html.kindNames, 1);
     }
 

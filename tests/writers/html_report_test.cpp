@@ -44,15 +44,6 @@ TEST(CompanionName, CutsAtTheLastDot) {
     EXPECT_EQ(vkb::CompanionName("page."), "page.files");
 }
 
-vkb::Entry MakeEntry(uint32_t kind, uint16_t tag, std::string name, std::string value) {
-    vkb::Entry entry;
-    entry.kind = kind;
-    entry.tag = tag;
-    entry.name = std::move(name);
-    entry.value = std::move(value);
-    return entry;
-}
-
 class HtmlReportTest : public vkbtest::TempFolderTest {
 protected:
     HtmlReportTest() {
@@ -106,10 +97,10 @@ protected:
 };
 
 TEST_F(HtmlReportTest, RowsNeedATemplateAndEscapeNamesAndValues) {
-    AddRows({MakeEntry(0, 0x0112, "x", "y")});
+    AddRows({vkbtest::MakeEntry(0, 0x0112, "x", "y")});
     EXPECT_EQ(saving_.rows(), "");
     InstallHtml();
-    AddRows({MakeEntry(0, 0x0112, "Name<1>", "a<b & c-d"), MakeEntry(1, 0xA005, "&nbsp;", "&lt;")});
+    AddRows({vkbtest::MakeEntry(0, 0x0112, "Name<1>", "a<b & c-d"), vkbtest::MakeEntry(1, 0xA005, "&nbsp;", "&lt;")});
     EXPECT_EQ(saving_.rows(), "R[Tiff|0112|Name&lt;1&gt;|a&lt;b &amp; c&ndash;d]R[Thumbnail|a005|&amp;nbsp;|&lt;]");
 }
 
@@ -119,19 +110,19 @@ TEST_F(HtmlReportTest, TheRowsTagPlaceholderDecidesHowTagsAreWritten) {
         vkbtest::Segments segments = vkbtest::HtmlSegments();
         segments[0] = row;
         InstallHtml(segments);
-        AddRows({MakeEntry(0x8769, 0x829A, "n", "v")});
+        AddRows({vkbtest::MakeEntry(0x8769, 0x829A, "n", "v")});
         EXPECT_EQ(saving_.rows(), expected);
     }
     vkbtest::Segments segments = vkbtest::HtmlSegments();
     segments[0] = "%s 0x%04x %s %s";
     InstallHtml(segments);
-    AddRows({MakeEntry(0, 0x0001, "n", "v")});
+    AddRows({vkbtest::MakeEntry(0, 0x0001, "n", "v")});
     EXPECT_EQ(saving_.rows(), "Tiff 0x0001 n v");
 }
 
 TEST_F(HtmlReportTest, LayoutCodesPlaceTheirPartsInOrderAndSkipUnknownCodes) {
     InstallHtml();
-    AddRows({MakeEntry(0, 1, "n", "v")});
+    AddRows({vkbtest::MakeEntry(0, 1, "n", "v")});
     SetLayout({0, 1, 26, 2, 3, 4, 5, 14, 15, 24, 25, -1, 4, 1000});
     ASSERT_EQ(saving_.BuildPageParts(html()), VKB_OK);
     EXPECT_EQ(Parts(11), "[H[h1|h2]][][C[c0|c1|c2|c3]][R[Tiff|0001|n|v]][U[u0]][U[u9]][L[l0]][L[l9]][F[f]]"
@@ -231,7 +222,7 @@ TEST_F(HtmlReportTest, APageThatCannotBeCreatedFailsAfterTheThumbnailCopy) {
 
 TEST_F(HtmlReportTest, TheHtmlPageGetsTitlePropertiesAndParts) {
     InstallHtml();
-    AddRows({MakeEntry(0x8825, 2, "Lat", "35")});
+    AddRows({vkbtest::MakeEntry(0x8825, 2, "Lat", "35")});
     SetLayout({1, 4, 25});
     html().propertyCount = 2;
     SetField(html().propertyNames[0], "Author");

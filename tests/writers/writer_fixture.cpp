@@ -87,4 +87,14 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return names;
 }
 
+vkb::Entry MakeEntry(uint32_t kind, uint16_t tag, std::string_view name, std::string_view value) {
+    static vkb::ByteArena texts;
+    vkb::Entry entry;
+    entry.kind = kind;
+    entry.tag = tag;
+    entry.name = texts.StoreText(name);
+    entry.value = texts.StoreText(value);
+    return entry;
+}
+
 }  // namespace vkbtest

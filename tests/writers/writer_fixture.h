@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "parsing/entry.h"
 #include "writers/page_template.h"
 
 namespace vkbtest {
@@ -39,6 +40,9 @@ TemplateImage BuildTemplate(const Segments& segments, int padding = 0);
 // text shows which slot made it: "R[%s|%04x|%s|%s]", "H[%s|%s]" and so on.
 Segments HtmlSegments();
 Segments OfficeSegments();
+
+// An entry with the given directory, tag and texts (held for the whole run).
+vkb::Entry MakeEntry(uint32_t kind, uint16_t tag, std::string_view name, std::string_view value);
 
 // A new, empty folder under the test's temporary folder.
 std::string MakeTempFolder();
