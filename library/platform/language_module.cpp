@@ -90,6 +90,8 @@ bool LanguageModule::Parse() {
         if (std::memchr(text, 0, s.length) != nullptr) return false;
     }
 
+    stringIds_ = Ids(strings_);
+
     for (size_t i = 0; i < 4; ++i) {
         fileVersion_[i] = *file.U16(mf::kFileVersionAt + 2 * i);
         productVersion_[i] = *file.U16(mf::kProductVersionAt + 2 * i);
@@ -106,9 +108,19 @@ std::optional<std::span<const uint8_t>> LanguageModule::FindBlock(const std::vec
 }
 
 std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
-    const auto block = FindBlock(strings_, id);
-    if (!block) return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(block->data()), block->size());
+    // Every entry of an Open asks for its name and most for a value text: a
+    // branch-free search over the ids alone.
+    const uint16_t* base = stringIds_.data();
+    size_t n = stringIds_.size();
+    if (n == 0) return std::nullopt;
+    while (n > 1) {
+        const size_t half = n / 2;
+        base = base[half] <= id ? base + half : base;
+        n -= half;
+    }
+    if (*base != id) return std::nullopt;
+    const Block& block = strings_[static_cast<size_t>(base - stringIds_.data())];
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data() + block.offset), block.length);
 }
 
 std::optional<std::span<const uint8_t>> LanguageModule::FindForm(uint16_t id) const {

@@ -62,6 +62,7 @@ private:
     VersionNumbers fileVersion_{};
     VersionNumbers productVersion_{};
     std::vector<Block> strings_;
+    std::vector<uint16_t> stringIds_;  // strings_' ids, for a quick search
     std::vector<Block> forms_;
 };
 
