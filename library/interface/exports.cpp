@@ -1,6 +1,6 @@
-// The three exports: each validates nothing itself, runs the command on the
-// one application object and turns anything thrown into a result code, so
-// that only result codes cross the C interface.
+// The three exports: each runs its work on the one application object and
+// turns anything thrown into a result code, so that only result codes cross
+// the C interface.
 #include <new>
 
 #include "interface/dispatcher.h"
