@@ -15,7 +15,7 @@ namespace {
 // byte values take up to six times their bytes); a directory of 65535
 // entries that all point at the same 64 KiB would hold 4 GiB of copies.
 // Past the budget the Open fails as out of memory.
-uint64_t StoreBudget(uint64_t fileSize) { return (16ull << 20) + 8 * fileSize; }
+uint64_t StoreBudget(uint64_t fileSize) { return (1ull << 20) + 16 * fileSize; }
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
