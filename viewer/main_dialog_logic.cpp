@@ -116,7 +116,7 @@ void MainDialogLogic::OnFileOpen() {
         ListEntries();
     if (!FetchThumbnail()) return;
     m_view.SetPathLabel(m_filePath);
-    m_view.SetStatusLabel("出力数 = " + std::to_string(count));
+    m_prompter.ShowMessage("出力数 = " + std::to_string(count));
 }
 
 void MainDialogLogic::ListEntries() {
