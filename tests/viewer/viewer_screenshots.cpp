@@ -1,6 +1,8 @@
 // Grabs the viewer's windows on a sample into PNG files, for looking at the
 // dialogs as a user sees them: viewer_screenshots OUTPUT_FOLDER.
-// Run from the bin folder (the library is found there), e.g. under xvfb-run.
+// The viewer finds libvkbcore.so by the loader's search; under AddressSanitizer,
+// whose dlopen does not see the program's RUNPATH, name the bin folder:
+//   LD_LIBRARY_PATH=build-asan/bin xvfb-run -a build-asan/bin/viewer_screenshots build-asan/screenshots
 #include <QApplication>
 #include <QDir>
 #include <QTest>
