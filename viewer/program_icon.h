@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The viewer's icon, drawn rather than stored.
+QIcon ProgramIcon();
