@@ -1,5 +1,8 @@
 #include "entry_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <iterator>
 
@@ -34,8 +37,19 @@ std::u16string ToUtf16(const std::string& text) {
 EntryReader::EntryReader() : name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
 
 int32_t EntryReader::Open(const std::string& path, uint32_t options) {
-    path_ = ToUtf16(path);
-    return vkbBegin(VKB_CMD_OPEN | options, path_.data());
+    if (utf8::is_valid(path.begin(), path.end())) {
+        path_ = utf8::utf8to16(path);
+        return vkbBegin(VKB_CMD_OPEN | options, path_.data());
+    }
+    // The library takes paths as UTF-16, which cannot carry a name that is
+    // not UTF-8: open the file by its bytes and hand over a name of the
+    // open file instead. Open reads all it needs before it returns.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return VKB_E_FAILED;
+    path_ = utf8::utf8to16("/proc/self/fd/" + std::to_string(fd));
+    const int32_t opened = vkbBegin(VKB_CMD_OPEN | options, path_.data());
+    ::close(fd);
+    return opened;
 }
 
 int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
