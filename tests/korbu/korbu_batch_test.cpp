@@ -197,12 +197,13 @@ TEST_F(KorbuBatchTest, CsvOnStandardOutputIsTheLibrarysReport) {
     const std::string a = kSamples + "/Canon_40D.jpg", b = kSamples + "/Picoawards.tiff";
     const auto files = Korbu("--csv " + dir_ + " --encoding utf-8 " + a + " " + b);
     ASSERT_EQ(files.status, 0) << files.err;
-    const auto stdoutRun = Korbu("--csv - " + a + " " + b);
+    fs::create_directories(dir_ + "/tmp");
+    const auto stdoutRun = Korbu("--csv - " + a + " " + b, "TMPDIR=" + dir_ + "/tmp");
     ASSERT_EQ(stdoutRun.status, 0) << stdoutRun.err;
     EXPECT_EQ(stdoutRun.out, Slurp(dir_ + "/Canon_40D.jpg.csv") + Slurp(dir_ + "/Picoawards.tiff.csv"));
     EXPECT_TRUE(stdoutRun.out.starts_with("\"File Name\",\"Canon_40D.jpg\"\r\n"));
     // The files made on the way are gone.
-    EXPECT_EQ(FilesIn(::testing::TempDir(), "korbu-csv-"), 0u);
+    EXPECT_TRUE(fs::is_empty(dir_ + "/tmp"));
 }
 
 TEST_F(KorbuBatchTest, TwoFilesOfOneNameNeverOverwriteEachOther) {

@@ -33,13 +33,14 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// `arguments` is put on a shell command line as it stands.
-inline Run Korbu(const std::string& arguments) {
+// `arguments` (and `environment`, NAME=value words) are put on a shell
+// command line as they stand.
+inline Run Korbu(const std::string& arguments, const std::string& environment = "") {
     static int serial = 0;
     const std::string base = ::testing::TempDir() + "korbu-run-" + std::to_string(::getpid()) + "-" +
                              std::to_string(serial++);
     const std::string command =
-        std::string(VKB_KORBU) + " " + arguments + " >" + base + ".out 2>" + base + ".err </dev/null";
+        environment + " " + std::string(VKB_KORBU) + " " + arguments + " >" + base + ".out 2>" + base + ".err </dev/null";
     Run run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
