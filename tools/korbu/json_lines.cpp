@@ -1,6 +1,8 @@
 #include "json_lines.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 #include <utf8.h>
@@ -14,14 +16,14 @@ namespace {
 constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT",  "LONG",  "RATIONAL", "SBYTE",
                                         "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
+void AppendHex(std::string& out, const uint8_t* bytes, size_t size) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(bytes.size() * 2, '0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 0xF];
+    const size_t at = out.size();
+    out.resize(at + 2 * size);
+    for (size_t i = 0; i < size; ++i) {
+        out[at + 2 * i] = kDigits[bytes[i] >> 4];
+        out[at + 2 * i + 1] = kDigits[bytes[i] & 0xF];
     }
-    return text;
 }
 
 }  // namespace
@@ -41,31 +43,63 @@ const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : 
 
 std::string JsonLine(const std::string& path, int32_t code, const std::string& message,
                      const std::vector<TextRow>& text, const std::vector<RawRow>& raw) {
-    // ordered: the path leads each line, for people reading it.
-    nlohmann::ordered_json file = nlohmann::ordered_json::object();
-    file["path"] = path;
-    if (!utf8::is_valid(path.begin(), path.end())) file["path_hex"] = Hex({path.begin(), path.end()});
-    file["result"] = {{"code", code}, {"message", message}};
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    // The frame of the line is fixed ASCII, written here; every text from
+    // the file or the system goes through the JSON library's serializer,
+    // which escapes it and replaces what is not UTF-8 (camera files carry
+    // text in any encoding) rather than throw or write a line no parser
+    // accepts. Building the whole document as a tree first cost several
+    // times what reading the file does.
+    nlohmann::json holder = std::string();
+    std::string& held = holder.get_ref<std::string&>();
+    std::string line;
+    auto put = [&](std::string_view piece) { line.append(piece); };
+    auto putText = [&](std::string_view value) {
+        held.assign(value);
+        line += holder.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    auto putNumber = [&](int64_t value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line.append(digits, end);
+    };
+
+    put("{\"path\":");
+    putText(path);
+    if (!utf8::is_valid(path.begin(), path.end())) {
+        put(",\"path_hex\":\"");
+        AppendHex(line, reinterpret_cast<const uint8_t*>(path.data()), path.size());
+        put("\"");
+    }
+    put(",\"result\":{\"code\":");
+    putNumber(code);
+    put(",\"message\":");
+    putText(message);
+    put("},\"entries\":[");
     const size_t n = code < 0 ? 0 : std::min(text.size(), raw.size());
     for (size_t i = 0; i < n; ++i) {
         const TextRow& t = text[i];
         const RawRow& r = raw[i];
-        entries.push_back({
-            {"directory", {{"name", JsonDirectoryName(t.kind)}, {"id", t.kind}}},
-            {"tag", t.tag},
-            {"name", t.name},
-            {"type", {{"name", JsonTypeName(r.type)}, {"code", r.type}}},
-            {"count", r.count},
-            {"value", t.value},
-            {"raw", Hex(r.bytes)},
-        });
+        put(i == 0 ? "{\"directory\":{\"name\":\"" : ",{\"directory\":{\"name\":\"");
+        put(JsonDirectoryName(t.kind));
+        put("\",\"id\":");
+        putNumber(t.kind);
+        put("},\"tag\":");
+        putNumber(t.tag);
+        put(",\"name\":");
+        putText(t.name);
+        put(",\"type\":{\"name\":\"");
+        put(JsonTypeName(r.type));
+        put("\",\"code\":");
+        putNumber(r.type);
+        put("},\"count\":");
+        putNumber(r.count);
+        put(",\"value\":");
+        putText(t.value);
+        put(",\"raw\":\"");
+        AppendHex(line, r.bytes.data(), r.bytes.size());
+        put("\"}");
     }
-    file["entries"] = std::move(entries);
-    // Camera files carry text in any encoding: replace what is not UTF-8
-    // rather than throw or write a line no parser accepts.
-    std::string line = file.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    line += '\n';
+    put("]}\n");
     return line;
 }
 
