@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 libdir=$(ls -d "$prefix"/lib*/ | head -n 1)
 libdir=${libdir%/}
-for f in "$libdir"/libvkbcore.so "$libdir"/libvkbcore.so.4 include/vkbcore.h \
+for f in share/man/man1/korbu.1 "$libdir"/libvkbcore.so "$libdir"/libvkbcore.so.4 include/vkbcore.h \
          "$libdir"/cmake/vkbcore/vkbcoreConfig.cmake "$libdir"/cmake/vkbcore/vkbcoreConfigVersion.cmake \
          "$libdir"/cmake/vkbcore/vkbcoreTargets.cmake "$libdir"/pkgconfig/vkbcore.pc \
          share/vkbcore/vkb4enu.dll share/vkbcore/vkb4jpn.dll bin/korbu; do
