@@ -1,12 +1,19 @@
-// Open plus a raw enumeration of every entry, per sample file, beside the
-// same job done by libexif and beside the floor of any reader: open the
-// file, read 64 KiB, close it. All in one run, on one machine.
+// Per sample file, all in one run on one machine:
+// - floor: what any reader pays, open the file, read 64 KiB, close it;
+// - vkb_open_raw: Open plus a raw enumeration of every entry (no module),
+//   beside libexif_load, libexif's parse with a walk over the raw entries;
+// - vkb_open_text: Open with the English module plus a text enumeration of
+//   every entry (name and value text), beside libexif_text
+//   (exif_data_new_from_file, exif_entry_get_value of every entry) and
+//   exiv2_print (ImageFactory::open, readMetadata, print() of every
+//   Exifdatum). Ours also names every entry, which the other two skip.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libexif/exif-data.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <exiv2/exiv2.hpp>
 #include <vector>
 
 #include "samples.h"
@@ -14,7 +21,19 @@
 
 namespace {
 
+// Loads the English module, or unloads it, before a benchmark's loop.
+bool UseModule(bool loaded) {
+    static bool isLoaded = false;
+    if (loaded == isLoaded) return true;
+    const std::u16string name = loaded ? u"vkb4enu.dll" : u"";
+    const InitializeRequest request{name.c_str()};
+    if (vkbInitialize(&request) != 0) return false;
+    isLoaded = loaded;
+    return true;
+}
+
 void VkbOpenRaw(benchmark::State& state, const std::string& path) {
+    if (!UseModule(false)) return state.SkipWithError("module not unloaded");
     const std::u16string wide = Wide(path);
     std::vector<uint8_t> record(VKB_RAW_VALUE_OFFSET + 65536);
     EnumerationRequest limits{0, 0, 65536};
@@ -28,6 +47,79 @@ void VkbOpenRaw(benchmark::State& state, const std::string& path) {
         for (int32_t i = 0; i < n; ++i) vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data());
         benchmark::DoNotOptimize(record.data());
         entries += n;
+    }
+    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
+void VkbOpenText(benchmark::State& state, const std::string& path) {
+    if (!UseModule(true)) return state.SkipWithError("vkb4enu.dll not found next to the library");
+    const std::u16string wide = Wide(path);
+    std::vector<char> name(512), value(65536);
+    EnumerationRequest limits{512, 65536, 0};
+    int64_t entries = 0;
+    for (auto _ : state) {
+        const int32_t n = vkbBegin(VKB_CMD_OPEN, const_cast<char16_t*>(wide.c_str()));
+        if (n <= 0 || vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits) != n) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            EntryRequest request{0, 0, 0, name.data(), value.data()};
+            vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        }
+        benchmark::DoNotOptimize(value.data());
+        entries += n;
+    }
+    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
+struct ValueSink {
+    char text[1024];
+    uint64_t length = 0;
+    int64_t entries = 0;
+};
+
+void EntryValue(ExifEntry* entry, void* user) {
+    auto* sink = static_cast<ValueSink*>(user);
+    sink->length += std::strlen(exif_entry_get_value(entry, sink->text, sizeof sink->text));
+    ++sink->entries;
+}
+
+void ContentValues(ExifContent* content, void* user) { exif_content_foreach_entry(content, EntryValue, user); }
+
+void LibexifText(benchmark::State& state, const std::string& path) {
+    int64_t entries = 0;
+    for (auto _ : state) {
+        ExifData* data = exif_data_new_from_file(path.c_str());
+        if (data == nullptr) {
+            state.SkipWithError("libexif found no data");
+            break;
+        }
+        ValueSink sink;
+        exif_data_foreach_content(data, ContentValues, &sink);
+        benchmark::DoNotOptimize(sink.length);
+        entries += sink.entries;
+        exif_data_unref(data);
+    }
+    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
+void Exiv2Print(benchmark::State& state, const std::string& path) {
+    int64_t entries = 0;
+    for (auto _ : state) {
+        try {
+            auto image = Exiv2::ImageFactory::open(path);
+            image->readMetadata();
+            uint64_t length = 0;
+            for (const Exiv2::Exifdatum& datum : image->exifData()) {
+                length += datum.print().size();
+                ++entries;
+            }
+            benchmark::DoNotOptimize(length);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
     }
     state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
@@ -65,12 +157,16 @@ void Floor(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     for (const std::string& path : SamplePaths()) {
         const std::string name = std::filesystem::path(path).filename().string();
+        const bool jpeg = name.ends_with(".jpg");  // libexif reads JPEG files only
         benchmark::RegisterBenchmark(("floor/" + name).c_str(), Floor, path);
         benchmark::RegisterBenchmark(("vkb_open_raw/" + name).c_str(), VkbOpenRaw, path);
-        if (name.ends_with(".jpg"))  // libexif reads JPEG files only
-            benchmark::RegisterBenchmark(("libexif_load/" + name).c_str(), LibexifLoad, path);
+        if (jpeg) benchmark::RegisterBenchmark(("libexif_load/" + name).c_str(), LibexifLoad, path);
+        benchmark::RegisterBenchmark(("vkb_open_text/" + name).c_str(), VkbOpenText, path);
+        if (jpeg) benchmark::RegisterBenchmark(("libexif_text/" + name).c_str(), LibexifText, path);
+        benchmark::RegisterBenchmark(("exiv2_print/" + name).c_str(), Exiv2Print, path);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

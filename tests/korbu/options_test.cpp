@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "options.h"
+#include "vkbcore.h"
 
 namespace {
 
@@ -34,6 +35,49 @@ TEST(KorbuOptions, ReadsLanguageUnitsAndQueries) {
     ASSERT_TRUE(Parse({"--lang=en", "--checksum", "only.dll"}).options);
 }
 
+// The batch options, each a row: the command line and what it must set.
+TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
+    struct Row {
+        std::vector<const char*> args;
+        bool (*holds)(const korbu::Options&);
+        korbu::Listing listing;
+    };
+    const Row rows[] = {
+        {{"-r", "photos"}, [](const korbu::Options& o) { return o.recursive && o.files == std::vector<std::string>{"photos"}; },
+         korbu::Listing::kText},
+        {{"--recursive", "-q", "a"}, [](const korbu::Options& o) { return o.recursive && o.quiet; }, korbu::Listing::kText},
+        {{"--json", "a"}, [](const korbu::Options& o) { return o.json && o.NeedsModule(); }, korbu::Listing::kJson},
+        {{"--raw", "a"}, [](const korbu::Options& o) { return o.raw && !o.NeedsModule(); }, korbu::Listing::kRaw},
+        {{"--raw", "--csv", "out", "a"}, [](const korbu::Options& o) { return o.NeedsModule(); }, korbu::Listing::kRaw},
+        {{"--csv", "-", "a"}, [](const korbu::Options& o) { return o.CsvToStdout() && o.WritesReports(); },
+         korbu::Listing::kCsv},
+        {{"--csv=out", "a"}, [](const korbu::Options& o) { return *o.csv == "out" && !o.CsvToStdout(); },
+         korbu::Listing::kNone},
+        {{"--html", "h", "--office=o", "a"}, [](const korbu::Options& o) { return *o.html == "h" && *o.office == "o"; },
+         korbu::Listing::kNone},
+        {{"--thumbnail", "t.jpg", "a"}, [](const korbu::Options& o) { return *o.thumbnail == "t.jpg"; },
+         korbu::Listing::kNone},
+        {{"--thumbnail", "t", "--json", "a"}, [](const korbu::Options& o) { return o.thumbnail.has_value(); },
+         korbu::Listing::kJson},
+        {{"--encoding", "utf-16le", "--csv", "c", "a"},
+         [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF16LE}; }, korbu::Listing::kNone},
+        {{"--encoding=utf-8", "a"},
+         [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM}; },
+         korbu::Listing::kText},
+        {{"--encoding=utf-8-bom", "a"}, [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF8}; },
+         korbu::Listing::kText},
+        {{"--", "-r", "--json"},
+         [](const korbu::Options& o) { return !o.recursive && !o.json && o.files == std::vector<std::string>{"-r", "--json"}; },
+         korbu::Listing::kText},
+    };
+    for (const Row& row : rows) {
+        const auto p = Parse(row.args);
+        ASSERT_TRUE(p.options) << row.args[0] << ": " << p.error;
+        EXPECT_TRUE(row.holds(*p.options)) << row.args[0] << " " << row.args[1];
+        EXPECT_EQ(p.options->StdoutListing(), row.listing) << row.args[0] << " " << row.args[1];
+    }
+}
+
 struct BadLine {
     std::vector<const char*> args;
     const char* error;
@@ -47,6 +91,15 @@ TEST(KorbuOptions, RefusesWrongCommandLines) {
         {{"--checksum"}, "--checksum needs a file"},
         {{"--file-version="}, "--file-version needs a file"},
         {{"--colour", "a.jpg"}, "unknown option '--colour'"},
+        {{"--json", "--raw", "a"}, "--raw, --json and --csv - cannot be combined: each fills standard output"},
+        {{"--json", "--csv", "-", "a"}, "--raw, --json and --csv - cannot be combined: each fills standard output"},
+        {{"--html", "-", "a"}, "only --csv writes to standard output ('-')"},
+        {{"--csv", "a", "--csv", "b", "c"}, "--csv is given twice"},
+        {{"--csv"}, "--csv needs a folder"},
+        {{"--office="}, "--office needs a folder"},
+        {{"--thumbnail"}, "--thumbnail needs a file or folder"},
+        {{"--encoding", "latin-1", "a"}, "--encoding takes utf-8, utf-8-bom, utf-16le, utf-16be or ansi"},
+        {{"-r"}, "no file named"},
     };
     for (const BadLine& b : bad) {
         const auto p = Parse(b.args);

@@ -2,41 +2,98 @@
 
 #include <string_view>
 
+#include "report_command.h"
+
 namespace korbu {
 
 const char* const kUsage =
-    "Usage: korbu [--lang en|ja] [--no-units] FILE...\n"
-    "       korbu --raw FILE...\n"
+    "Usage: korbu [OPTION]... FILE|FOLDER...\n"
     "       korbu --checksum FILE\n"
     "       korbu --file-version FILE\n"
     "\n"
-    "Lists the Exif metadata of JPEG and TIFF files.\n"
+    "Lists the Exif metadata of JPEG and TIFF files, writes their thumbnails and\n"
+    "reports, one file or thousands in one run.\n"
     "\n"
+    "What goes to standard output (one of):\n"
+    "  (default)            a table per file: directory (Tiff, Exif, GPS, Interop,\n"
+    "                       Thumbnail), tag number, name and value text\n"
+    "  --raw                every entry as stored: tag, type, count and value\n"
+    "                       (ASCII as text, BYTE and UNDEFINED in hexadecimal, integers\n"
+    "                       in decimal, rationals as numerator/denominator)\n"
+    "  --json               JSON Lines: one object per file, with \"path\", \"result\"\n"
+    "                       {\"code\", \"message\"} and \"entries\", each entry with\n"
+    "                       \"directory\" {\"name\", \"id\"}, \"tag\", \"name\", \"type\"\n"
+    "                       {\"name\", \"code\"}, \"count\", \"value\" (the value text) and\n"
+    "                       \"raw\" (the value bytes as stored, lowercase hexadecimal).\n"
+    "                       Bytes that are not UTF-8 become U+FFFD; a path that is not\n"
+    "                       UTF-8 is given as it is in \"path_hex\" as well\n"
+    "  --csv -              every file's CSV report, one after the other\n"
+    "When only files are asked for (below), nothing is listed.\n"
+    "\n"
+    "Files written:\n"
+    "  --thumbnail PATH     the embedded thumbnail. For one file, PATH is the file to\n"
+    "                       write, or a folder that receives Thumbnail.jpg or\n"
+    "                       Thumbnail.tif. For a batch, PATH is a folder that receives\n"
+    "                       NAME.thumbnail.jpg or NAME.thumbnail.tif per file\n"
+    "  --csv DIR            the CSV report, DIR/NAME.csv\n"
+    "  --html DIR           the HTML page, DIR/NAME.htm, with a copy of the thumbnail\n"
+    "  --office DIR         the HTML page with office document properties,\n"
+    "                       DIR/NAME.office.htm\n"
+    "  --encoding NAME      encoding of the reports: utf-8, utf-8-bom, utf-16le,\n"
+    "                       utf-16be (both with a byte order mark) or ansi (UTF-8\n"
+    "                       here). Default: utf-8-bom for CSV files, utf-8 for the\n"
+    "                       pages and for --csv -\n"
+    "Folders that do not exist are made. Files found inside a folder argument keep\n"
+    "their place below it: photos/2024/a.jpg read with -r photos goes to\n"
+    "DIR/2024/a.jpg.csv. Two files that would write the same report or thumbnail\n"
+    "in one run: the second is not written and counts as failed.\n"
+    "\n"
+    "Reading:\n"
+    "  -r, --recursive      read the files in folders and their subfolders. Inside a\n"
+    "                       folder only names ending in .jpg, .jpeg, .jpe, .jfif, .tif\n"
+    "                       or .tiff (in any case) are read, the others are skipped;\n"
+    "                       a file named on the command line is always tried.\n"
+    "                       Symbolic links to folders are not followed. Without -r a\n"
+    "                       folder argument is an error\n"
     "  --lang en|ja         language of tag names and value texts: en, English\n"
     "                       (vkb4enu.dll, the default) or ja, Japanese (vkb4jpn.dll)\n"
     "  --no-units           write numbers without unit words (\"640\", not \"640 pixel\")\n"
-    "  --raw                list every entry as stored: tag, type, count and value\n"
-    "                       (ASCII as text, BYTE and UNDEFINED in hexadecimal, integers\n"
-    "                       in decimal, rationals as numerator/denominator)\n"
+    "  -q, --quiet          no progress, no summary line and no notes on standard\n"
+    "                       error; failures are still reported\n"
+    "\n"
+    "Other queries:\n"
     "  --checksum FILE      print the CRC-32 of FILE, as the library computes it\n"
     "  --file-version FILE  print the file version of FILE (a program, the library or\n"
     "                       a language module; a name without '/' is searched for\n"
     "                       next to the library, the program, in the current folder\n"
     "                       and in the installed data folder)\n"
     "  -h, --help           show this help\n"
+    "  --                   every later argument is a file, even when it starts with -\n"
     "\n"
-    "Without --raw each entry is listed with its directory (Tiff, Exif, GPS,\n"
-    "Interop, Thumbnail), tag number, name and value text. Each file is\n"
-    "introduced by a line with its name and number of entries. A file that\n"
-    "cannot be read is reported on standard error, naming the file; the others\n"
-    "are still listed. --checksum and --file-version may be given more than\n"
-    "once and together with files to list.\n"
+    "Options that take a value accept it as the next argument or after '='.\n"
+    "--checksum and --file-version may be given more than once and together with\n"
+    "files to read.\n"
     "\n"
-    "Exit status: 0 when everything asked for succeeded, 1 when anything\n"
-    "failed, 2 for a wrong command line.\n";
+    "Batches: a file that cannot be read is reported on standard error, naming\n"
+    "it, and the others are still read. When more than one file is read, or a\n"
+    "folder, korbu ends with one summary line on standard error (files read,\n"
+    "failed, skipped, entries, time) and, when standard error is a terminal and\n"
+    "the run takes more than a second, shows its progress there. A file without\n"
+    "a thumbnail is noted, not failed.\n"
+    "\n"
+    "Exit status: 0 when every file and query succeeded, 1 when any failed,\n"
+    "2 for a wrong command line.\n";
 
 const char* ModuleName(Language language) {
     return language == Language::kJapanese ? "vkb4jpn.dll" : "vkb4enu.dll";
+}
+
+Listing Options::StdoutListing() const {
+    if (json) return Listing::kJson;
+    if (CsvToStdout()) return Listing::kCsv;
+    if (raw) return Listing::kRaw;
+    if (thumbnail || WritesReports()) return Listing::kNone;
+    return Listing::kText;
 }
 
 ParsedOptions ParseOptions(int argc, char** argv) {
@@ -44,17 +101,26 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        // Options that take a value accept it as the next word or after '='.
-        auto value = [&](std::string_view name) -> std::optional<std::string> {
-            if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
-                return std::string(arg.substr(name.size() + 1));
-            if (arg == name && i + 1 < argc) return std::string(argv[++i]);
-            return std::nullopt;
-        };
         auto is = [&](std::string_view name) {
             return arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
                                    arg[name.size()] == '=');
         };
+        // Options that take a value accept it as the next word or after '='.
+        auto value = [&](std::string_view name) -> std::optional<std::string> {
+            if (arg.size() > name.size() && arg[name.size()] == '=')
+                return std::string(arg.substr(name.size() + 1));
+            if (arg == name && i + 1 < argc) return std::string(argv[++i]);
+            return std::nullopt;
+        };
+        // A folder or path option: given once, not empty.
+        auto path = [&](std::string_view name, std::optional<std::string>& into) -> std::string {
+            if (into) return std::string(name) + " is given twice";
+            into = value(name);
+            if (!into || into->empty()) return std::string(name) + " needs a " +
+                                               (name == "--thumbnail" ? "file or folder" : "folder");
+            return {};
+        };
+        std::string error;
         if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
             options.files.emplace_back(arg);
         } else if (arg == "--") {
@@ -63,6 +129,12 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             options.help = true;
         } else if (arg == "--raw") {
             options.raw = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "-r" || arg == "--recursive") {
+            options.recursive = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
         } else if (arg == "--no-units") {
             options.noUnits = true;
         } else if (is("--lang")) {
@@ -74,6 +146,20 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             } else {
                 return {std::nullopt, "--lang takes en or ja"};
             }
+        } else if (is("--encoding")) {
+            const auto name = value("--encoding");
+            const auto parameter = name ? EncodingParameter(*name) : std::nullopt;
+            if (!parameter)
+                return {std::nullopt, "--encoding takes utf-8, utf-8-bom, utf-16le, utf-16be or ansi"};
+            options.encoding = parameter;
+        } else if (is("--thumbnail")) {
+            error = path("--thumbnail", options.thumbnail);
+        } else if (is("--csv")) {
+            error = path("--csv", options.csv);
+        } else if (is("--html")) {
+            error = path("--html", options.html);
+        } else if (is("--office")) {
+            error = path("--office", options.office);
         } else if (is("--checksum")) {
             const auto file = value("--checksum");
             if (!file || file->empty()) return {std::nullopt, "--checksum needs a file"};
@@ -85,10 +171,16 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         } else {
             return {std::nullopt, "unknown option '" + std::string(arg) + "'"};
         }
+        if (!error.empty()) return {std::nullopt, error};
     }
     if (options.help) return {options, {}};
     if (options.files.empty() && options.checksumFiles.empty() && options.versionFiles.empty())
         return {std::nullopt, "no file named"};
+    // Standard output carries one listing only.
+    const int listings = int{options.raw} + int{options.json} + int{options.CsvToStdout()};
+    if (listings > 1) return {std::nullopt, "--raw, --json and --csv - cannot be combined: each fills standard output"};
+    for (const auto* folder : {&options.html, &options.office, &options.thumbnail})
+        if (*folder && **folder == "-") return {std::nullopt, "only --csv writes to standard output ('-')"};
     return {options, {}};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,14 +9,38 @@ namespace korbu {
 
 enum class Language { kEnglish, kJapanese };
 
+// What goes to standard output: one of these, never two.
+enum class Listing {
+    kText,  // the aligned table of names and value texts (the default)
+    kRaw,   // --raw: every entry as stored
+    kJson,  // --json: one JSON object per file
+    kCsv,   // --csv -: every file's CSV report
+    kNone,  // only files are written (--thumbnail, --csv DIR, --html, --office)
+};
+
 struct Options {
     bool help = false;
     bool raw = false;       // list entries as stored instead of as text
     bool noUnits = false;   // open with the NoUnits option
+    bool json = false;      // JSON Lines on standard output
+    bool recursive = false; // -r: read the JPEG and TIFF files inside folders
+    bool quiet = false;     // no progress, no summary, no notes
     Language language = Language::kEnglish;
-    std::vector<std::string> files;           // to list
+    std::optional<std::string> thumbnail;  // --thumbnail PATH
+    std::optional<std::string> csv;        // --csv DIR, or "-" for standard output
+    std::optional<std::string> html;       // --html DIR
+    std::optional<std::string> office;     // --office DIR
+    std::optional<uint32_t> encoding;      // --encoding NAME, as the encoding parameter
+    std::vector<std::string> files;           // files and folders to read
     std::vector<std::string> checksumFiles;   // --checksum
     std::vector<std::string> versionFiles;    // --file-version
+
+    bool CsvToStdout() const { return csv && *csv == "-"; }
+    bool WritesReports() const { return csv || html || office; }
+    Listing StdoutListing() const;
+    // Names and value texts come from the language module; only a raw
+    // listing without reports does without it.
+    bool NeedsModule() const { return !raw || json || WritesReports(); }
 };
 
 // The command line, or a message saying what is wrong with it.

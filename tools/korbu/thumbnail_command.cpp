@@ -1,7 +1,6 @@
 #include "thumbnail_command.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -11,41 +10,43 @@
 
 namespace korbu {
 
-std::string ThumbnailFileName(uint32_t kind) {
-    return kind == VKB_THUMBNAIL_JPEG ? "Thumbnail.jpg" : "Thumbnail.tif";
-}
+std::string ThumbnailFileName(uint32_t kind) { return std::string("Thumbnail") + ThumbnailExtension(kind); }
+
+const char* ThumbnailExtension(uint32_t kind) { return kind == VKB_THUMBNAIL_JPEG ? ".jpg" : ".tif"; }
 
 namespace {
 
-bool Fail(const std::string& source, const char* what, int32_t code) {
-    std::fprintf(stderr, "korbu: %s: %s (error %d)\n", source.c_str(), what, code);
-    return false;
+ThumbnailOutcome Fail(const std::string& source, const std::string& what, int32_t code) {
+    ThumbnailOutcome outcome;
+    outcome.code = code;
+    outcome.error = source + ": " + what + " (error " + std::to_string(code) + ")";
+    return outcome;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Empty when written, else why not.
+std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "korbu: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (file == nullptr) return "cannot create " + path + ": " + std::strerror(errno);
     int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        error = errno != 0 ? errno : EIO;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) error = errno != 0 ? errno : EIO;
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error != 0) {
-        std::fprintf(stderr, "korbu: cannot write %s: %s\n", path.c_str(), std::strerror(error));
         std::remove(path.c_str());  // leave no cut thumbnail behind
-        return false;
+        return "cannot write " + path + ": " + std::strerror(error);
     }
-    return true;
+    return {};
+}
+
+const char* KindText(uint32_t kind) {
+    return kind == VKB_THUMBNAIL_TIFF ? "TIFF" : kind == VKB_THUMBNAIL_JPEG ? "JPEG" : "compressed stream";
 }
 
 }  // namespace
 
-bool WriteThumbnail(const std::string& source, const std::string& target) {
+ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target) {
     ThumbnailRequest request{0, 0, nullptr};
     int32_t r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request);
-    if (r < 0) return Fail(source, ResultMessage(r).c_str(), r);
+    if (r < 0) return Fail(source, ResultMessage(r), r);
 
     std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
     request.buffer = bytes.data();
@@ -54,16 +55,30 @@ bool WriteThumbnail(const std::string& source, const std::string& target) {
     if (request.size != static_cast<int32_t>(bytes.size()))
         return Fail(source, "its thumbnail changed size while being copied", -1);
 
-    std::error_code error;
-    std::string path = target;
-    if (std::filesystem::is_directory(target, error))
-        path = (std::filesystem::path(target) / ThumbnailFileName(request.kind)).string();
-    if (!WriteFile(path, bytes)) return false;
-    std::printf("%s: thumbnail written to %s (%zu bytes, %s)\n", source.c_str(), path.c_str(),
-                bytes.size(),
-                request.kind == VKB_THUMBNAIL_TIFF   ? "TIFF"
-                : request.kind == VKB_THUMBNAIL_JPEG ? "JPEG"
-                                                     : "compressed stream");
+    std::string path = target.target;
+    if (target.appendExtension) {
+        path += ThumbnailExtension(request.kind);
+    } else if (std::error_code error; std::filesystem::is_directory(path, error)) {
+        path = (std::filesystem::path(path) / ThumbnailFileName(request.kind)).string();
+    }
+    ThumbnailOutcome outcome;
+    outcome.kind = request.kind;
+    outcome.path = path;
+    outcome.size = bytes.size();
+    outcome.error = WriteFile(path, bytes);
+    outcome.written = outcome.error.empty();
+    if (!outcome.written) outcome.code = VKB_E_FAILED;
+    return outcome;
+}
+
+bool WriteThumbnail(const std::string& source, const std::string& target) {
+    const ThumbnailOutcome outcome = SaveThumbnail(source, {target, false});
+    if (!outcome.written) {
+        std::fprintf(stderr, "korbu: %s\n", outcome.error.c_str());
+        return false;
+    }
+    std::printf("%s: thumbnail written to %s (%zu bytes, %s)\n", source.c_str(), outcome.path.c_str(), outcome.size,
+                KindText(outcome.kind));
     return true;
 }
 

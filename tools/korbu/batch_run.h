@@ -1,0 +1,60 @@
+#pragma once
+
+// One run over many files: opens each file once and hands its entries to
+// every output asked for. A file that fails is counted and reported; the
+// run goes on.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch_console.h"
+#include "batch_walk.h"
+#include "csv_stdout.h"
+#include "entry_reader.h"
+#include "options.h"
+#include "output_places.h"
+
+namespace korbu {
+
+class BatchRun {
+public:
+    // `batch`: more than one file, or a folder (thumbnails are then named
+    // per file, and notes of what was written are left out). `csvStdout` is
+    // needed for --csv -.
+    BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
+             CsvStdout* csvStdout);
+
+    void File(const FoundFile& file);
+    void Skipped(const std::string& path);
+    void Problem(const std::string& path, const std::string& message);
+
+    const RunCounts& counts() const { return counts_; }
+
+private:
+    bool List(const FoundFile& file, int32_t opened);
+    bool Thumbnail(const FoundFile& file);
+    bool Reports(const FoundFile& file);
+    void Fail(const std::string& path, const std::string& message);
+
+    const Options& options_;
+    const Listing listing_;
+    const bool batch_;
+    BatchConsole& console_;
+    std::FILE* out_;
+    CsvStdout* csvStdout_;
+    RunCounts counts_;
+    bool listedOne_ = false;
+
+    // Kept for the whole run, so that no file pays for them again.
+    EntryReader reader_;
+    std::vector<TextRow> text_;
+    std::vector<RawRow> raw_;
+    std::optional<OutputPlaces> thumbnails_;
+    std::optional<OutputPlaces> csvFiles_;
+    std::optional<OutputPlaces> htmlFiles_;
+    std::optional<OutputPlaces> officeFiles_;
+};
+
+}  // namespace korbu

@@ -1,0 +1,104 @@
+#include "entry_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iterator>
+
+#include "result_message.h"
+#include "vkbcore.h"
+
+#include <utf8.h>
+
+namespace korbu {
+
+namespace {
+
+constexpr int32_t kNameLimit = 512;
+constexpr int32_t kValueLimit = 65536;
+constexpr int32_t kRawLimit = 65536;
+
+std::string EntryError(size_t index, int32_t code) {
+    return "entry " + std::to_string(index) + ": " + ResultMessage(code) + " (error " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+std::u16string ToUtf16(const std::string& text) {
+    // File names are bytes on Linux; the library takes them as UTF-16 and
+    // turns them back into UTF-8.
+    if (utf8::is_valid(text.begin(), text.end())) return utf8::utf8to16(text);
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
+    return utf8::utf8to16(valid);
+}
+
+EntryReader::EntryReader() : name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
+
+int32_t EntryReader::Open(const std::string& path, uint32_t options) {
+    if (utf8::is_valid(path.begin(), path.end())) {
+        path_ = utf8::utf8to16(path);
+        return vkbBegin(VKB_CMD_OPEN | options, path_.data());
+    }
+    // The library takes paths as UTF-16, which cannot carry a name that is
+    // not UTF-8: open the file by its bytes and hand over a name of the
+    // open file instead. Open reads all it needs before it returns.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return VKB_E_FAILED;
+    path_ = utf8::utf8to16("/proc/self/fd/" + std::to_string(fd));
+    const int32_t opened = vkbBegin(VKB_CMD_OPEN | options, path_.data());
+    ::close(fd);
+    return opened;
+}
+
+int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
+    EnumerationRequest limits{kNameLimit, kValueLimit, 0};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    rows.resize(total > 0 ? static_cast<size_t>(total) : 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EntryRequest request{};
+        request.name = name_.data();
+        request.value = value_.data();
+        name_[0] = value_[0] = '\0';
+        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        if (r < 0) {
+            error = EntryError(i, r);
+            rows.resize(i);
+            return r;
+        }
+        TextRow& row = rows[i];
+        row.kind = request.kind;
+        row.tag = request.tag;
+        row.name.assign(name_.data(), ::strnlen(name_.data(), name_.size()));
+        row.value.assign(value_.data(), ::strnlen(value_.data(), value_.size()));
+    }
+    return 0;
+}
+
+int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
+    EnumerationRequest limits{0, 0, kRawLimit};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    rows.resize(total > 0 ? static_cast<size_t>(total) : 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
+        if (r < 0) {
+            error = EntryError(i, r);
+            rows.resize(i);
+            return r;
+        }
+        RawEntryRequest head;
+        std::memcpy(&head, record_.data(), sizeof head);
+        RawRow& row = rows[i];
+        row.bigEndian = head.byteOrder == VKB_BYTE_ORDER_MM;
+        row.tag = row.bigEndian ? __builtin_bswap16(head.rawTag) : head.rawTag;
+        row.type = row.bigEndian ? __builtin_bswap16(head.rawType) : head.rawType;
+        row.count = row.bigEndian ? __builtin_bswap32(head.rawCount) : head.rawCount;
+        const size_t n = DeliveredBytes(row.type, row.count, kRawLimit);
+        const uint8_t* bytes = record_.data() + VKB_RAW_VALUE_OFFSET;
+        row.bytes.assign(bytes, bytes + n);
+    }
+    return 0;
+}
+
+}  // namespace korbu

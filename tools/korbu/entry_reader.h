@@ -1,0 +1,50 @@
+#pragma once
+
+// Opens files through the library and reads their entries back, text and
+// raw, with buffers that live for the whole run.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "raw_value_text.h"
+#include "text_listing.h"
+
+namespace korbu {
+
+// One entry as raw mode hands it over, with its value bytes kept.
+struct RawRow {
+    bool bigEndian = false;
+    uint16_t tag = 0;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> bytes;  // the value bytes delivered
+
+    RawEntry View() const { return {bigEndian, tag, type, count, {bytes.data(), bytes.size()}}; }
+};
+
+// The path as the library takes it: UTF-16, bytes that are not UTF-8
+// replaced.
+std::u16string ToUtf16(const std::string& text);
+
+class EntryReader {
+public:
+    EntryReader();
+
+    // Open with the given options (VKB_CAPTURE_THUMBNAIL, VKB_NO_UNITS):
+    // the number of entries or the library's negative code.
+    int32_t Open(const std::string& path, uint32_t options);
+
+    // The entries of the file opened last; on failure the library's code
+    // and a message. Rows are reused: the vectors keep their capacity.
+    int32_t ReadText(std::vector<TextRow>& rows, std::string& error);
+    int32_t ReadRaw(std::vector<RawRow>& rows, std::string& error);
+
+private:
+    std::u16string path_;
+    std::vector<char> name_;
+    std::vector<char> value_;
+    std::vector<uint8_t> record_;
+};
+
+}  // namespace korbu
