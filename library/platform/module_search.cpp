@@ -57,14 +57,29 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
+// The installed data folder: the one of the installation the library sits
+// in (<prefix>/lib/../share/vkbcore, so that a tree installed or moved to
+// another prefix finds its own modules), then the one the build was
+// configured for.
+std::vector<std::string> DataFolders(const std::string& libraryFolder) {
+    std::vector<std::string> folders;
+    if (!libraryFolder.empty()) {
+        char resolved[PATH_MAX];
+        const std::string data = Join(libraryFolder, "../share/vkbcore");
+        if (realpath(data.c_str(), resolved) != nullptr) folders.emplace_back(resolved);
+    }
+    if (folders.empty() || folders.front() != VKB_DATA_DIR) folders.emplace_back(VKB_DATA_DIR);
+    return folders;
+}
+
 std::vector<std::string> SearchCandidates(const std::string& name) {
     if (name.empty()) return {};
     if (name.find('/') != std::string::npos) return {name};
     std::vector<std::string> candidates;
-    for (const std::string& folder :
-         {LibraryFolder(), ProgramFolder(), CurrentFolder(), std::string(VKB_DATA_DIR)}) {
+    const std::string library = LibraryFolder();
+    for (const std::string& folder : {library, ProgramFolder(), CurrentFolder()})
         if (!folder.empty()) candidates.push_back(Join(folder, name));
-    }
+    for (const std::string& folder : DataFolders(library)) candidates.push_back(Join(folder, name));
     return candidates;
 }
 

@@ -45,10 +45,13 @@ for program in "$work/cmake-build/list_exif" "$work/list_exif_pc"; do
   grep -qx 'Model: Canon EOS 40D' <<<"$out" || fail "$program did not list the model"
 done
 
-# The installed korbu finds its library through its RUNPATH and the module
-# in the current folder (the compiled-in data folder is the configured
-# prefix's, not this one).
-out=$(cd "$prefix/share/vkbcore" && env -u LD_LIBRARY_PATH "$prefix/bin/korbu" --json "$sample") \
-  || fail "installed korbu failed"
-grep -q '"name":"Make"' <<<"$out" || fail "installed korbu listed no names"
+# The installed korbu finds its library through its RUNPATH and both modules
+# by bare name in the data folder of the tree the library is installed in,
+# from any current folder.
+for lang in en ja; do
+  out=$(cd / && env -u LD_LIBRARY_PATH "$prefix/bin/korbu" --lang $lang --json "$sample") \
+    || fail "installed korbu --lang $lang failed"
+  grep -q '"tag":271' <<<"$out" || fail "installed korbu --lang $lang listed no Make: $out"
+done
+grep -q '"name":"メーカー名"' <<<"$out" || fail "installed korbu listed no Japanese names"
 echo "install test: layout, find_package, pkg-config and korbu all good"
