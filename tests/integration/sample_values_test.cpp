@@ -142,7 +142,7 @@ TEST(SampleValuesTest, NumbersAgreeWithAnIndependentReader) {
             ++compared;
         }
         // GPS latitude and longitude: degrees, minutes and seconds.
-        for (const auto [tag, peerTag] : {std::pair{uint16_t{0x0002}, EXIF_TAG_GPS_LATITUDE},
+        for (const auto& [tag, peerTag] : {std::pair{uint16_t{0x0002}, EXIF_TAG_GPS_LATITUDE},
                                           std::pair{uint16_t{0x0004}, EXIF_TAG_GPS_LONGITUDE}}) {
             const std::string* t = text(VKB_KIND_GPS, tag);
             if (t == nullptr) continue;

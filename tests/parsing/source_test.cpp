@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"past_64k",
                                   {Segment{0xE2, Payload(65000)}, Segment{0xE2, Payload(65000)}},
                                   1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindExifSegmentTest, IdentifierMustBeExifAndTwoZeros) {
     Bytes jpeg = WrapInJpeg(SmallTiff());
@@ -92,7 +92,9 @@ TEST_P(OpenSourceTest, Result) {
     const OpenCase& c = GetParam();
     const Opened opened = OpenImage(c.bytes);
     EXPECT_EQ(opened.result, c.expected);
-    if (c.expected < 0) EXPECT_TRUE(opened.store.Empty());
+    if (c.expected < 0) {
+        EXPECT_TRUE(opened.store.Empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"seven_bytes", Bytes{'I', 'I', 42, 0, 8, 0, 0}, -103},
         OpenCase{"empty", Bytes{}, -103},
         OpenCase{"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, -103}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(OpenSourceTest, MissingFileIsMinusOne) {
     vkb::EntryStore store;

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"float", [](Ifd& i) { i.Typed(0x1000, 11, 1, {0, 0, 0x80, 0x3F}); }, -1, {}, {}, {}},
         ValueCase{"type_99", [](Ifd& i) { i.Typed(0x1000, 99, 1, {1, 2, 3, 4}); }, -1, {}, {}, {}},
         ValueCase{"count_zero", [](Ifd& i) { i.Typed(0x010F, 2, 0, {}); }, -1, {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(WalkTest, RawFieldsOfBigEndianFileAreStoredAsInTheFile) {
     TiffBuilder tiff(Order::kBig);
