@@ -151,7 +151,7 @@ void RenderDigitalZoom(uint16_t type, uint32_t count, ValueArray& pairs, ValueTe
     });
 }
 
-// "18-55mm, F3.5-5.6": the four values of the lens specification; further
+// "18-55mm, F3.5-5.6": the four values of LensSpecification; further
 // values have no place in it and are not shown.
 void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUnits,
                              ValueText& out) {

@@ -107,7 +107,7 @@ TEST(JpegThumbnail, UncompressedDirectoryCarriesTheStreamInsideTheRebuiltTiff) {
 
 struct LayoutCase {
     const char* name;
-    StripSpec spec;
+    StripShape shape;
     int dropped;            // source entries that the rebuilt directory leaves out
     bool decodable = true;  // a reader can decode it (not when it says Compression 6)
 };
@@ -133,7 +133,7 @@ TEST(RebuiltTiff, LayoutAndLibtiff) {
     for (const LayoutCase& c : cases) {
         for (Order order : kOrders) {
             SCOPED_TRACE(std::string(c.name) + ", " + Name(order));
-            const StripFile source = BuildStripFile(order, c.spec);
+            const StripFile source = BuildStripFile(order, c.shape);
             const Fetched got = OpenBytes("strips.jpg", source.file);
             ASSERT_GE(got.opened, 0);
             ASSERT_EQ(got.fetched, 0);
@@ -158,9 +158,9 @@ TEST(RebuiltTiff, LayoutAndLibtiff) {
             if (!c.decodable) continue;
             const TiffImage image = ReadWithLibtiff(WriteTempFile("rebuilt.tif", got.bytes));
             ASSERT_TRUE(image.opened);
-            EXPECT_EQ(image.width, c.spec.width);
-            EXPECT_EQ(image.height, c.spec.height);
-            EXPECT_EQ(image.samples, c.spec.samples);
+            EXPECT_EQ(image.width, c.shape.width);
+            EXPECT_EQ(image.height, c.shape.height);
+            EXPECT_EQ(image.samples, c.shape.samples);
             EXPECT_EQ(image.pixels, source.pixels);
         }
     }
@@ -204,7 +204,7 @@ struct HostileCase {
     std::function<void(Order, const Fetched&)> check = nullptr;
 };
 
-Bytes Strips(Order order, const StripSpec& spec) { return BuildStripFile(order, spec).file; }
+Bytes Strips(Order order, const StripShape& shape) { return BuildStripFile(order, shape).file; }
 
 // The strip area of a rebuilt TIFF: everything after the out-of-line values.
 Bytes StripArea(Order order, const Bytes& tiff, int sourceEntries) {
@@ -223,7 +223,7 @@ Bytes StripArea(Order order, const Bytes& tiff, int sourceEntries) {
 TEST(HostileThumbnail, EveryCaseEndsSoundly) {
     const Bytes stream = TinyJpeg();
     const uint32_t size = static_cast<uint32_t>(stream.size());
-    const StripSpec twoStrips{.width = 4, .height = 2, .strips = 2};  // strips of 12 bytes
+    const StripShape twoStrips{.width = 4, .height = 2, .strips = 2};  // strips of 12 bytes
 
     const HostileCase cases[] = {
         {"JPEG length past the end of the file",
@@ -256,7 +256,7 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          [](Order o, const Fetched& got) { EXPECT_EQ(StripArea(o, got.bytes, 12), Bytes(24, 0)); }},
         {"second strip cut: the first is kept",
          [&](Order o) {
-             StripSpec s = twoStrips;
+             StripShape s = twoStrips;
              s.inJpeg = false;
              s.truncateLastStrip = true;
              return Strips(o, s);
@@ -270,7 +270,7 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          }},
         {"strip lengths whose sum passes 2^32",
          [&](Order o) {
-             StripSpec s = twoStrips;
+             StripShape s = twoStrips;
              s.lengths = std::vector<uint32_t>{0xFFFFFFF0, 0x20};
              return Strips(o, s);
          },
@@ -284,8 +284,8 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          },
          Expect::kThumbnail,
          [](Order o, const Fetched& got) {
-             const StripSpec spec{.width = 4, .height = 3, .strips = 3, .lengthsCount = 2};
-             const StripFile source = BuildStripFile(o, spec);
+             const StripShape shape{.width = 4, .height = 3, .strips = 3, .lengthsCount = 2};
+             const StripFile source = BuildStripFile(o, shape);
              CheckRebuiltLayout(o, got.bytes, source.sourceEntries, {12, 12},
                                 Bytes(source.pixels.begin(), source.pixels.begin() + 24));
          }},
@@ -295,8 +295,8 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          },
          Expect::kThumbnail,
          [](Order o, const Fetched& got) {
-             const StripSpec spec{.width = 4, .height = 3, .strips = 3, .offsetsCount = 2};
-             const StripFile source = BuildStripFile(o, spec);
+             const StripShape shape{.width = 4, .height = 3, .strips = 3, .offsetsCount = 2};
+             const StripFile source = BuildStripFile(o, shape);
              Bytes expected(source.pixels.begin(), source.pixels.begin() + 24);
              expected.resize(36, 0);
              CheckRebuiltLayout(o, got.bytes, source.sourceEntries, {12, 12, 12}, expected);

@@ -13,7 +13,7 @@ namespace vkbtest {
 
 inline constexpr uint16_t kTypeShort = 3, kTypeLong = 4, kTypeRational = 5, kTypeAscii = 2;
 
-struct StripSpec {
+struct StripShape {
     uint32_t width = 4;
     uint32_t height = 2;
     uint16_t samples = 3;
@@ -41,6 +41,6 @@ struct StripFile {
     uint32_t stripLength = 0;
 };
 
-StripFile BuildStripFile(Order order, const StripSpec& spec);
+StripFile BuildStripFile(Order order, const StripShape& shape);
 
 }  // namespace vkbtest
