@@ -1,4 +1,5 @@
 #include "form_source.h"
+#include "source_lines.h"
 
 #include <charconv>
 #include <optional>
@@ -63,18 +64,7 @@ void AppendSegment(std::vector<uint8_t>& block, const Marker& marker, const std:
 }  // namespace
 
 std::vector<uint8_t> CompileForm(std::string_view source, const std::string& fileName) {
-    // Lines end at "\n"; the break after the last line ends that line and
-    // starts no new one.
-    std::vector<std::string_view> lines;
-    for (size_t start = 0; start < source.size();) {
-        const size_t end = source.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(source.substr(start));
-            break;
-        }
-        lines.push_back(source.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string_view> lines = SplitLines(source);
 
     std::vector<uint8_t> block;
     std::optional<Marker> current;

@@ -1,4 +1,5 @@
 #include "module_source.h"
+#include "source_lines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,20 +19,6 @@ namespace vkbrc {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string_view> SplitLines(std::string_view source) {
-    std::vector<std::string_view> lines;
-    for (size_t start = 0; start < source.size();) {
-        const size_t end = source.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(source.substr(start));
-            break;
-        }
-        lines.push_back(source.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::optional<uint16_t> ParseId(std::string_view text) {
     int base = 10;
