@@ -21,5 +21,6 @@ if [ "$major" -lt 20 ]; then
 fi
 stamp="$dir/node_modules/.package-lock.json"
 if [ ! -f "$stamp" ] || [ "$dir/package-lock.json" -nt "$stamp" ]; then
-  npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error >/dev/null
+  npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error >/dev/null ||
+    echo "node-tools: npm ci failed; the HTML validation tests will be skipped" >&2
 fi
