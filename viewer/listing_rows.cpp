@@ -20,21 +20,8 @@ ListRow RenderedRow(uint32_t kind, uint16_t tag, const char* name, const char* v
     return {KindLabel(kind), tagText, name, value};
 }
 
-namespace {
-
-uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>(v >> 8 | v << 8); }
-
-}  // namespace
-
 RawRowResult RawRow(const RawEntryRequest& head, std::span<const uint8_t> valueArea) {
-    korbu::RawEntry entry;
-    entry.bigEndian = head.byteOrder == VKB_BYTE_ORDER_MM;
-    entry.tag = entry.bigEndian ? Swap16(head.rawTag) : head.rawTag;
-    entry.type = entry.bigEndian ? Swap16(head.rawType) : head.rawType;
-    entry.count = entry.bigEndian ? __builtin_bswap32(head.rawCount) : head.rawCount;
-    // Only the bytes the library copied belong to the entry; the rest of the
-    // area is left over from earlier entries.
-    entry.data = valueArea.first(korbu::DeliveredBytes(entry.type, entry.count, valueArea.size()));
+    const korbu::RawEntry entry = korbu::HostRawEntry(head, valueArea);
 
     char tagText[16];
     std::snprintf(tagText, sizeof tagText, "0x%04lx", static_cast<unsigned long>(entry.tag));

@@ -89,14 +89,13 @@ int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
         }
         RawEntryRequest head;
         std::memcpy(&head, record_.data(), sizeof head);
+        const RawEntry entry = HostRawEntry(head, {record_.data() + VKB_RAW_VALUE_OFFSET, kRawLimit});
         RawRow& row = rows[i];
-        row.bigEndian = head.byteOrder == VKB_BYTE_ORDER_MM;
-        row.tag = row.bigEndian ? __builtin_bswap16(head.rawTag) : head.rawTag;
-        row.type = row.bigEndian ? __builtin_bswap16(head.rawType) : head.rawType;
-        row.count = row.bigEndian ? __builtin_bswap32(head.rawCount) : head.rawCount;
-        const size_t n = DeliveredBytes(row.type, row.count, kRawLimit);
-        const uint8_t* bytes = record_.data() + VKB_RAW_VALUE_OFFSET;
-        row.bytes.assign(bytes, bytes + n);
+        row.bigEndian = entry.bigEndian;
+        row.tag = entry.tag;
+        row.type = entry.type;
+        row.count = entry.count;
+        row.bytes.assign(entry.data.begin(), entry.data.end());
     }
     return 0;
 }

@@ -52,6 +52,16 @@ size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
     return size < limit ? static_cast<size_t>(size) : limit;
 }
 
+RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valueArea) {
+    RawEntry entry;
+    entry.bigEndian = head.byteOrder == VKB_BYTE_ORDER_MM;
+    entry.tag = entry.bigEndian ? __builtin_bswap16(head.rawTag) : head.rawTag;
+    entry.type = entry.bigEndian ? __builtin_bswap16(head.rawType) : head.rawType;
+    entry.count = entry.bigEndian ? __builtin_bswap32(head.rawCount) : head.rawCount;
+    entry.data = valueArea.first(DeliveredBytes(entry.type, entry.count, valueArea.size()));
+    return entry;
+}
+
 std::string TypeName(uint16_t type) {
     if (type < 11) return kTypes[type].name;
     return std::to_string(type);

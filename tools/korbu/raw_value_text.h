@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "vkbcore.h"
+
 namespace korbu {
 
 // A raw entry as NextEntry's raw mode hands it over, with tag, type and
@@ -20,6 +22,11 @@ struct RawEntry {
 // How many value bytes the library delivers for an entry into an area of
 // `limit` bytes: the element size of the type times the count.
 size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit);
+
+// The entry of a raw-mode record: tag, type and count turned from the file's
+// byte order into host order, and the bytes of `valueArea` the library
+// delivered for it (the rest of the area is left from earlier entries).
+RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valueArea);
 
 // The name of a TIFF type: BYTE, ASCII, ..., or its number for the types that
 // are not decoded.

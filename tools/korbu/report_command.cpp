@@ -1,4 +1,5 @@
 #include "report_command.h"
+#include "raw_value_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,14 +87,11 @@ void ReadCamera(ReportFacts& facts) {
         if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
-        const bool big = head.byteOrder == VKB_BYTE_ORDER_MM;
-        const uint16_t tag = big ? __builtin_bswap16(head.rawTag) : head.rawTag;
-        const uint16_t type = big ? __builtin_bswap16(head.rawType) : head.rawType;
-        uint32_t count = big ? __builtin_bswap32(head.rawCount) : head.rawCount;
-        if (type != 2) continue;
-        if (count > 65536) count = 65536;
-        std::string* target = tag == 0x010F ? &facts.make : tag == 0x0110 ? &facts.model : nullptr;
-        if (target != nullptr && target->empty()) *target = AsciiValue(record.data() + VKB_RAW_VALUE_OFFSET, count);
+        const RawEntry entry = HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536});
+        if (entry.type != 2) continue;
+        std::string* target = entry.tag == 0x010F ? &facts.make : entry.tag == 0x0110 ? &facts.model : nullptr;
+        if (target != nullptr && target->empty())
+            *target = AsciiValue(entry.data.data(), static_cast<uint32_t>(entry.data.size()));
     }
 }
 
