@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "command_ids.h"
+#include "common/utf_text.h"
 #include "image_filter.h"
 #include "listing_rows.h"
 #include "report_requests.h"
-#include "utf16_text.h"
 #include "vkbcore.h"
 
 namespace {
@@ -104,7 +104,7 @@ void MainDialogLogic::OnFileOpen() {
         ShowResult(-1);
         return;
     }
-    std::u16string path = ToUtf16(m_filePath);
+    std::u16string path = vkbclient::Utf8ToUtf16(m_filePath);
     const int32_t count = m_link.Begin(kOpenCommand, path.data());
     if (count <= 0) {
         ShowResult(count);

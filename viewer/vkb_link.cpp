@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "common/utf_text.h"
 #include "html_form.h"
 #include "module_test.h"
-#include "utf16_text.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ int32_t CVkbLink::InitLibrary(std::string_view moduleName, bool testModule) {
     if (testModule) {
         const std::optional<uint32_t> expected = ExpectedModuleChecksum(moduleName);
         if (!expected) return -1;
-        std::u16string name = ToUtf16(moduleName);
+        std::u16string name = vkbclient::Utf8ToUtf16(moduleName);
         const int32_t checksum = Begin(VKB_CMD_FILE_CHECKSUM, name.data());
         if (static_cast<uint32_t>(checksum) != *expected) return -1;
     }
-    const std::u16string name = ToUtf16(moduleName);
+    const std::u16string name = vkbclient::Utf8ToUtf16(moduleName);
     if (name.size() >= kModuleNameUnits) return -1;
     char16_t buffer[kModuleNameUnits] = {};
     name.copy(buffer, name.size());

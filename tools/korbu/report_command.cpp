@@ -1,5 +1,4 @@
 #include "report_command.h"
-#include "raw_value_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "common/raw_value_text.h"
 
 #ifndef KORBU_VERSION
 #define KORBU_VERSION "unknown"
@@ -87,7 +88,7 @@ void ReadCamera(ReportFacts& facts) {
         if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
-        const RawEntry entry = HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536});
+        const vkbclient::RawEntry entry = vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536});
         if (entry.type != 2) continue;
         std::string* target = entry.tag == 0x010F ? &facts.make : entry.tag == 0x0110 ? &facts.model : nullptr;
         if (target != nullptr && target->empty())
