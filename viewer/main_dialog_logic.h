@@ -7,7 +7,6 @@
 #include <string>
 
 #include "display_mode.h"
-#include "html_form.h"
 #include "library_link.h"
 #include "main_view.h"
 #include "prompter.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/html_form_request.h"
 #include "common/utf_text.h"
-#include "html_form.h"
 #include "module_test.h"
 
 namespace {
@@ -54,7 +54,7 @@ int32_t CVkbLink::InitLibrary(std::string_view moduleName, bool testModule) {
 }
 
 int32_t CVkbLink::SetHtmlForm(bool japanese, uint32_t formId) {
-    HtmlFormRequest request = MakeHtmlFormRequest(japanese, formId);
+    HtmlFormRequest request = vkbclient::MakeHtmlFormRequest(japanese, formId);
     return Begin(VKB_CMD_LOAD_HTML_TEMPLATE, &request);
 }
 

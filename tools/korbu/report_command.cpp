@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/html_form_request.h"
 #include "common/raw_value_text.h"
 
 #ifndef KORBU_VERSION
@@ -170,21 +171,6 @@ void FetchThumbnail(ThumbnailFile& file) {
     }
 }
 
-// The template sizes of the two modules' forms, as both modules are built.
-HtmlFormRequest FormRequest(uint32_t id, bool japanese) {
-    const bool office = id == 64001;
-    HtmlFormRequest form{id, 0, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 0}};
-    if (office) {
-        form.partSizes[8] = 19;
-        form.partSizes[9] = 30;
-        form.partSizes[10] = japanese ? 874 : 862;
-    } else {
-        form.partSizes[10] = japanese ? 505 : 494;
-    }
-    for (const int32_t size : form.partSizes) form.totalSize += size;
-    return form;
-}
-
 bool PutThumbnail(const ThumbnailFile& thumbnail, HtmlReportRequest& html) {
     if (thumbnail.name.empty()) return true;
     html.thumbnailWidth = thumbnail.width;
@@ -218,7 +204,7 @@ bool FillCommon(const ReportFacts& facts, const std::string& outputFolder, const
 ReportOutcome TooLong() { return {VKB_E_FAILED, "a path or text is too long for the report request"}; }
 
 ReportOutcome LoadForm(uint32_t id, bool japanese) {
-    HtmlFormRequest form = FormRequest(id, japanese);
+    HtmlFormRequest form = vkbclient::MakeHtmlFormRequest(japanese, id);
     return {vkbBegin(VKB_CMD_LOAD_HTML_TEMPLATE, &form), {}};
 }
 
@@ -309,7 +295,7 @@ ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& output
 
 ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter,
                               bool japanese) {
-    if (const ReportOutcome loaded = LoadForm(64000, japanese); loaded.code != 0) return loaded;
+    if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese); loaded.code != 0) return loaded;
     auto request = Zeroed<HtmlReportRequest>();
     ThumbnailFile thumbnail;
     FetchThumbnail(thumbnail);
@@ -320,7 +306,7 @@ ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outpu
 
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
                                 uint32_t encodingParameter, bool japanese) {
-    if (const ReportOutcome loaded = LoadForm(64001, japanese); loaded.code != 0) return loaded;
+    if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese); loaded.code != 0) return loaded;
     auto request = Zeroed<OfficeReportRequest>();
     ThumbnailFile thumbnail;
     FetchThumbnail(thumbnail);
