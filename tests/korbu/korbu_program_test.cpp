@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tiff_builder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST(KorbuProgram, ListsNamesInEitherLanguage) {
 }
 
 TEST(KorbuProgram, PrintsChecksumsAndVersions) {
-    const std::string digits = vkbtest::WriteTempFile("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const korbutest::TempFolder folder;
+    const std::string digits = folder.Write("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     const KorbuRun crc = Korbu("--checksum " + digits);
     EXPECT_EQ(crc.status, 0);
     EXPECT_EQ(crc.out, digits + ": CRC-32 0xFC891918\n");
@@ -55,7 +56,8 @@ TEST(KorbuProgram, PrintsChecksumsAndVersions) {
 }
 
 TEST(KorbuProgram, NamesTheFileThatFailed) {
-    const std::string text = vkbtest::WriteTempFile("k2.txt", {'h', 'i'});
+    const korbutest::TempFolder folder;
+    const std::string text = folder.Write("k2.txt", {'h', 'i'});
     struct Case {
         std::string args;
         std::string message;

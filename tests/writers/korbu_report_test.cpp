@@ -2,13 +2,13 @@
 // library. No language module is loaded, so only the CSV report can be
 // written; the HTML reports stop at their template.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "report_command.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -17,13 +17,11 @@ protected:
     void SetUp() override {
         const std::u16string wide(photo_.begin(), photo_.end());
         ASSERT_GT(vkbBegin(VKB_CMD_OPEN, const_cast<char16_t*>(wide.c_str())), 0);
-        std::filesystem::create_directories(folder_);
     }
-    ~KorbuReportTest() override { std::filesystem::remove_all(folder_); }
 
     const std::string photo_ = std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg";
-    const std::string folder_ =
-        std::filesystem::temp_directory_path().string() + "/korbureport-" + std::to_string(::getpid());
+    const korbutest::TempFolder temp_;
+    const std::string& folder_ = temp_.path();
 };
 
 TEST_F(KorbuReportTest, FactsComeFromTheFileAndItsEntries) {
