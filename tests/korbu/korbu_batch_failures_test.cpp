@@ -1,22 +1,16 @@
 // korbu over files that fail: broken files among good ones fail alone and are
-// counted, and the exit status tells what happened.
+// counted (in JSON Lines too: korbu_json_test), and the exit status tells
+// what happened.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "korbu_run.h"
 
-namespace fs = std::filesystem;
 using korbutest::Korbu;
 using korbutest::Lines;
-using korbutest::Slurp;
-using nlohmann::json;
 
 namespace {
 
@@ -29,14 +23,9 @@ protected:
 };
 
 TEST_F(KorbuBatchFailures, BrokenFilesAmongGoodOnesFailAloneAndAreCounted) {
-    fs::copy_file(kSamples + "/Canon_40D.jpg", dir_ + "/good.jpg");
-    const std::string photo = Slurp(kSamples + "/Nikon_D70.jpg");
-    std::ofstream(dir_ + "/cut.jpg", std::ios::binary) << photo.substr(0, 20);
-    std::ofstream(dir_ + "/text.jpg") << "not a photograph\n";
-    std::ofstream(dir_ + "/empty.jpg");
-    std::ofstream(dir_ + "/notes.txt") << "skipped by name\n";
+    korbutest::WriteBrokenBatch(dir_);
 
-    for (const std::string listing : {"--json", "", "--raw"}) {
+    for (const std::string listing : {"", "--raw", "--json"}) {
         SCOPED_TRACE(listing);
         const auto run = Korbu(listing + " -r " + dir_);
         EXPECT_EQ(run.status, 1) << run.err;
@@ -49,16 +38,6 @@ TEST_F(KorbuBatchFailures, BrokenFilesAmongGoodOnesFailAloneAndAreCounted) {
         EXPECT_EQ(summary->withoutThumbnail, 0u);
         for (const char* name : {"cut.jpg", "text.jpg", "empty.jpg"})
             EXPECT_NE(run.err.find(dir_ + "/" + name + ": "), std::string::npos) << name;
-        if (listing == "--json") {
-            std::vector<json> files;
-            for (const std::string& line : Lines(run.out)) files.push_back(json::parse(line));
-            ASSERT_EQ(files.size(), 4u);  // cut, empty, good, text: every file tried
-            for (const json& file : files) {
-                const bool good = file["path"] == dir_ + "/good.jpg";
-                EXPECT_EQ(file["result"]["code"] == 0, good) << file.dump();
-                EXPECT_EQ(file["entries"].empty(), !good);
-            }
-        }
     }
 }
 

@@ -60,6 +60,21 @@ TEST(KorbuJsonLines, HoldOneValidObjectPerFile) {
         "type":{"name":"ASCII","code":2},"count":6,"value":"Canon","raw":"43616e6f6e00"})"));
 }
 
+TEST(KorbuJsonLines, EveryFileOfABatchHasItsObjectBrokenOrNot) {
+    const korbutest::TempFolder folder;
+    korbutest::WriteBrokenBatch(folder.path());
+    const auto run = Korbu("--json -r " + folder.path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<json> files = ParseLines(run.out);
+    ASSERT_EQ(files.size(), 4u);  // cut, empty, good, text: every file tried
+    for (const json& file : files) {
+        const bool good = file["path"] == folder.path() + "/good.jpg";
+        EXPECT_EQ(file["result"]["code"] == 0, good) << file.dump();
+        EXPECT_NE(file["result"]["message"], "");
+        EXPECT_EQ(file["entries"].empty(), !good);
+    }
+}
+
 TEST(KorbuJsonLines, BytesThatAreNotUtf8LeaveTheJsonValid) {
     using namespace vkbtest;
     const korbutest::TempFolder folder;

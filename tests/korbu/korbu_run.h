@@ -50,6 +50,18 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A folder of a batch with broken files among good ones: good.jpg (a
+// sample, 50 entries), cut.jpg (its first 20 bytes), text.jpg, empty.jpg,
+// and notes.txt, which -r skips by its name.
+inline void WriteBrokenBatch(const std::string& dir) {
+    const std::string samples = VKB_SAMPLES_DIR;
+    std::filesystem::copy_file(samples + "/Canon_40D.jpg", dir + "/good.jpg");
+    std::ofstream(dir + "/cut.jpg", std::ios::binary) << Slurp(samples + "/Nikon_D70.jpg").substr(0, 20);
+    std::ofstream(dir + "/text.jpg") << "not a photograph\n";
+    std::ofstream(dir + "/empty.jpg");
+    std::ofstream(dir + "/notes.txt") << "skipped by name\n";
+}
+
 // `arguments` (and `environment`, NAME=value words) are put on a shell
 // command line as they stand.
 inline Run Korbu(const std::string& arguments, const std::string& environment = "") {
