@@ -39,11 +39,9 @@ public:
 
     DisplayMode displayMode() const { return m_displayMode; }
     const std::string& fileName() const { return m_fileName; }
-    const std::string& filePath() const { return m_filePath; }
     const std::string& thumbnailPath() const { return m_thumbnailPath; }
     const std::string& thumbnailName() const { return m_thumbnailName; }
     const QImage& thumbnail() const { return m_thumbnail; }
-    LibraryLink& link() { return m_link; }
 
     static std::time_t DefaultClock() { return std::time(nullptr); }
 

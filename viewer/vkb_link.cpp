@@ -6,7 +6,7 @@
 
 #include "common/html_form_request.h"
 #include "common/utf_text.h"
-#include "module_test.h"
+#include "module_check.h"
 
 namespace {
 

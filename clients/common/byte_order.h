@@ -36,10 +36,6 @@ constexpr uint16_t Load16(ByteOrder order, std::span<const uint8_t, 2> bytes) {
     return static_cast<uint16_t>(LoadUnsigned(order, bytes));
 }
 
-constexpr uint32_t Load32(ByteOrder order, std::span<const uint8_t, 4> bytes) {
-    return LoadUnsigned(order, bytes);
-}
-
 // A field of a record that holds the file's bytes as they were (the tag,
 // type and count of a raw-mode record): the number those bytes mean.
 template <typename Field>

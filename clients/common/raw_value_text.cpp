@@ -44,14 +44,16 @@ int FormatItem(char (&item)[32], Item kind, uint16_t type, uint32_t value) {
 
 constexpr size_t kTextLimit = 65535;
 
-}  // namespace
-
+// How many value bytes the library delivers for an entry into an area of
+// `limit` bytes: the element size of the type times the count.
 size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
     // SBYTE, SSHORT and types past 10 are not read by the library.
     static constexpr uint32_t kSizes[11] = {0, 1, 1, 2, 4, 8, 0, 1, 0, 4, 8};
     const uint64_t size = uint64_t{type < 11 ? kSizes[type] : 0} * count;
     return size < limit ? static_cast<size_t>(size) : limit;
 }
+
+}  // namespace
 
 RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valueArea) {
     RawEntry entry;

@@ -3,7 +3,6 @@
 // Raw entries as NextEntry's raw mode hands them over, and their value text:
 // the listing korbu's --raw and the viewer's raw mode show alike.
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,10 +20,6 @@ struct RawEntry {
     uint32_t count = 0;
     std::span<const uint8_t> data;  // the value bytes delivered
 };
-
-// How many value bytes the library delivers for an entry into an area of
-// `limit` bytes: the element size of the type times the count.
-size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit);
 
 // The entry of a raw-mode record: tag, type and count read in the file's
 // byte order, and the bytes of `valueArea` the library delivered for it (the

@@ -11,7 +11,7 @@
 #include "about_dlg.h"
 #include "dialog_units.h"
 #include "scripted_prompter.h"
-#include "test_korbu_dlg.h"
+#include "main_dialog.h"
 #include "vkb_link.h"
 #include "command_ids.h"
 
