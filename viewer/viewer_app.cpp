@@ -1,9 +1,9 @@
 #include "viewer_app.h"
 
 #include "dialog_units.h"
+#include "main_dialog.h"
 #include "program_icon.h"
 #include "qt_prompter.h"
-#include "main_dialog.h"
 
 CTestKorbuApp::CTestKorbuApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("TestKorbu"));

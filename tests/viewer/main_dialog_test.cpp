@@ -15,8 +15,8 @@
 #include "client_area.h"
 #include "command_ids.h"
 #include "elided_label.h"
-#include "scripted_prompter.h"
 #include "main_dialog.h"
+#include "scripted_prompter.h"
 #include "vkb_link.h"
 
 namespace {
