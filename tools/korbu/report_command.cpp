@@ -25,6 +25,7 @@ using vkbclient::EscapeHtml;
 
 constexpr const char* kKindNames[5] = {"Tiff", "Exif", "GPS", "Interoperability", "Thumbnail"};
 constexpr const char* kTool = "korbu " KORBU_VERSION;
+constexpr const char* kFooter = "Written by korbu " KORBU_VERSION;
 
 constexpr uint16_t kTagMake = 0x010F, kTagModel = 0x0110;
 constexpr uint16_t kTypeAscii = 2;
@@ -110,7 +111,7 @@ bool FillCommon(const ReportFacts& facts, const std::string& outputFolder, const
     // Lower line 0 is placed as it stands: a row of its own below the entries.
     ok = ok && Put(html.lowerLines[0], "<tr><td colspan=\"4\">" + EscapeHtml(facts.folder + "/" + facts.fileName) + ", " +
                                            std::to_string(facts.size) + " bytes</td></tr>");
-    ok = ok && Put(html.footer, std::string("Written by ") + kTool);
+    ok = ok && Put(html.footer, kFooter);
     return ok;
 }
 
