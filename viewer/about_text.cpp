@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "utf16_text.h"
+#include "common/utf_text.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::string AboutText(LibraryLink& link) {
     std::string text;
     for (const char* file : VersionFiles) {
         int32_t major = 0, minor = 0, build = 0, revision = 0;
-        const std::u16string name = ToUtf16(file);
+        const std::u16string name = vkbclient::Utf8ToUtf16(file);
         // A file the library cannot query keeps the numbers 0.
         link.GetFileVersion(name.c_str(), &major, &minor, &build, &revision);
         char line[64];

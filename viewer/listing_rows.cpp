@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "raw_value_text.h"
+#include "common/raw_value_text.h"
 
 const char* KindLabel(uint32_t kind) {
     switch (kind) {
@@ -21,14 +21,14 @@ ListRow RenderedRow(uint32_t kind, uint16_t tag, const char* name, const char* v
 }
 
 RawRowResult RawRow(const RawEntryRequest& head, std::span<const uint8_t> valueArea) {
-    const korbu::RawEntry entry = korbu::HostRawEntry(head, valueArea);
+    const vkbclient::RawEntry entry = vkbclient::HostRawEntry(head, valueArea);
 
     char tagText[16];
     std::snprintf(tagText, sizeof tagText, "0x%04lx", static_cast<unsigned long>(entry.tag));
     char countText[16];
     std::snprintf(countText, sizeof countText, "%d", static_cast<int32_t>(entry.count));
-    return {{tagText, korbu::TypeName(entry.type), countText, korbu::RawValueText(entry)},
-            entry.bigEndian};
+    return {{tagText, vkbclient::TypeName(entry.type), countText, vkbclient::RawValueText(entry)},
+            entry.order == vkbclient::ByteOrder::kBig};
 }
 
 const char* ByteOrderLabel(bool bigEndian) { return bigEndian ? "Big endian" : "Little endian"; }

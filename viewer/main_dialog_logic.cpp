@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "command_ids.h"
+#include "common/html_form_request.h"
+#include "common/utf_text.h"
 #include "image_filter.h"
 #include "listing_rows.h"
 #include "report_requests.h"
-#include "utf16_text.h"
 #include "vkbcore.h"
 
 namespace {
@@ -104,7 +105,7 @@ void MainDialogLogic::OnFileOpen() {
         ShowResult(-1);
         return;
     }
-    std::u16string path = ToUtf16(m_filePath);
+    std::u16string path = vkbclient::Utf8ToUtf16(m_filePath);
     const int32_t count = m_link.Begin(kOpenCommand, path.data());
     if (count <= 0) {
         ShowResult(count);
@@ -238,7 +239,7 @@ void MainDialogLogic::OnSaveCsv() {
 }
 
 void MainDialogLogic::OnSaveHtml() {
-    const int32_t form = m_link.SetHtmlForm(m_displayMode == DisplayMode::Japanese, kHtmlForm);
+    const int32_t form = m_link.SetHtmlForm(m_displayMode == DisplayMode::Japanese, vkbclient::kHtmlForm);
     if (form != 0) {
         ShowResult(form);
         return;
@@ -251,7 +252,7 @@ void MainDialogLogic::OnSaveHtml() {
 
 void MainDialogLogic::OnSaveHtmlMso() {
     // A form that fails to load shows as the write command's refusal.
-    m_link.SetHtmlForm(m_displayMode == DisplayMode::Japanese, kOfficeForm);
+    m_link.SetHtmlForm(m_displayMode == DisplayMode::Japanese, vkbclient::kOfficeForm);
     std::string folder;
     if (!ChooseFolder(folder)) return;
     auto request = BuildOfficeRequest(Facts(folder), MakeReportTimes(m_clock()));

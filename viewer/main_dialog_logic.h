@@ -7,7 +7,6 @@
 #include <string>
 
 #include "display_mode.h"
-#include "html_form.h"
 #include "library_link.h"
 #include "main_view.h"
 #include "prompter.h"
@@ -40,11 +39,9 @@ public:
 
     DisplayMode displayMode() const { return m_displayMode; }
     const std::string& fileName() const { return m_fileName; }
-    const std::string& filePath() const { return m_filePath; }
     const std::string& thumbnailPath() const { return m_thumbnailPath; }
     const std::string& thumbnailName() const { return m_thumbnailName; }
     const QImage& thumbnail() const { return m_thumbnail; }
-    LibraryLink& link() { return m_link; }
 
     static std::time_t DefaultClock() { return std::time(nullptr); }
 

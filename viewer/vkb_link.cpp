@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "html_form.h"
-#include "module_test.h"
-#include "utf16_text.h"
+#include "common/html_form_request.h"
+#include "common/utf_text.h"
+#include "module_check.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ int32_t CVkbLink::InitLibrary(std::string_view moduleName, bool testModule) {
     if (testModule) {
         const std::optional<uint32_t> expected = ExpectedModuleChecksum(moduleName);
         if (!expected) return -1;
-        std::u16string name = ToUtf16(moduleName);
+        std::u16string name = vkbclient::Utf8ToUtf16(moduleName);
         const int32_t checksum = Begin(VKB_CMD_FILE_CHECKSUM, name.data());
         if (static_cast<uint32_t>(checksum) != *expected) return -1;
     }
-    const std::u16string name = ToUtf16(moduleName);
+    const std::u16string name = vkbclient::Utf8ToUtf16(moduleName);
     if (name.size() >= kModuleNameUnits) return -1;
     char16_t buffer[kModuleNameUnits] = {};
     name.copy(buffer, name.size());
@@ -54,7 +54,7 @@ int32_t CVkbLink::InitLibrary(std::string_view moduleName, bool testModule) {
 }
 
 int32_t CVkbLink::SetHtmlForm(bool japanese, uint32_t formId) {
-    HtmlFormRequest request = MakeHtmlFormRequest(japanese, formId);
+    HtmlFormRequest request = vkbclient::MakeHtmlFormRequest(japanese, formId);
     return Begin(VKB_CMD_LOAD_HTML_TEMPLATE, &request);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "batch_walk.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,16 +34,14 @@ Walked Walk(const std::vector<std::string>& arguments, bool recursive) {
 class BatchWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::remove_all(root_);
         fs::create_directories(root_ + "/sub/deeper");
         for (const char* name : {"zz.jpe", "b.JPG", "a.txt", "sub/d.jpeg", "sub/c.tiff", "sub/deeper/e.Tif", "noext"})
             std::ofstream(root_ + "/" + name) << "x";
         fs::create_directory_symlink(root_ + "/sub", root_ + "/link");
         ASSERT_EQ(::mkfifo((root_ + "/pipe.jpg").c_str(), 0600), 0);
     }
-    ~BatchWalkTest() override { fs::remove_all(root_); }
-
-    const std::string root_ = ::testing::TempDir() + "korbu-walk-" + std::to_string(::getpid());
+    const korbutest::TempFolder folder_;
+    const std::string& root_ = folder_.path();
 };
 
 TEST_F(BatchWalkTest, WalksFoldersInNameOrderAndSkipsTheRest) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tiff_builder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -40,19 +40,24 @@ TEST(KorbuProgram, ListsNamesInEitherLanguage) {
 }
 
 TEST(KorbuProgram, PrintsChecksumsAndVersions) {
-    const std::string digits = vkbtest::WriteTempFile("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const korbutest::TempFolder folder;
+    const std::string digits = folder.Write("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     const KorbuRun crc = Korbu("--checksum " + digits);
     EXPECT_EQ(crc.status, 0);
     EXPECT_EQ(crc.out, digits + ": CRC-32 0xFC891918\n");
 
-    const KorbuRun version = Korbu("--file-version libvkbcore.so --file-version vkb4jpn.dll");
+    // korbu's own numbers come from the stamp of clients/common, which the
+    // library's version reader must read as it reads its own.
+    const KorbuRun version = Korbu("--file-version libvkbcore.so --file-version vkb4jpn.dll --file-version korbu");
     EXPECT_EQ(version.status, 0) << version.out;
     EXPECT_EQ(version.out, "libvkbcore.so: version 4.1600.14032.61010\n"
-                           "vkb4jpn.dll: version 4.1600.14032.1041\n");
+                           "vkb4jpn.dll: version 4.1600.14032.1041\n"
+                           "korbu: version 4.1600.14032.1\n");
 }
 
 TEST(KorbuProgram, NamesTheFileThatFailed) {
-    const std::string text = vkbtest::WriteTempFile("k2.txt", {'h', 'i'});
+    const korbutest::TempFolder folder;
+    const std::string text = folder.Write("k2.txt", {'h', 'i'});
     struct Case {
         std::string args;
         std::string message;

@@ -1,15 +1,22 @@
 #pragma once
 
 // korbu run as a user runs it: standard output, standard error and exit
-// status kept apart.
+// status kept apart; and the summary line of a batch, read back.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace korbutest {
 
@@ -26,6 +33,16 @@ inline std::string Slurp(const std::string& path) {
     return text.str();
 }
 
+// The photographs among the samples, as -r finds them.
+inline size_t SampleCount() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(VKB_SAMPLES_DIR)) {
+        const std::string ext = e.path().extension().string();
+        n += ext == ".jpg" || ext == ".tiff";
+    }
+    return n;
+}
+
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -33,22 +50,86 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// A folder of a batch with broken files among good ones: good.jpg (a
+// sample, 50 entries), cut.jpg (its first 20 bytes), text.jpg, empty.jpg,
+// and notes.txt, which -r skips by its name.
+inline void WriteBrokenBatch(const std::string& dir) {
+    const std::string samples = VKB_SAMPLES_DIR;
+    std::filesystem::copy_file(samples + "/Canon_40D.jpg", dir + "/good.jpg");
+    std::ofstream(dir + "/cut.jpg", std::ios::binary) << Slurp(samples + "/Nikon_D70.jpg").substr(0, 20);
+    std::ofstream(dir + "/text.jpg") << "not a photograph\n";
+    std::ofstream(dir + "/empty.jpg");
+    std::ofstream(dir + "/notes.txt") << "skipped by name\n";
+}
+
 // `arguments` (and `environment`, NAME=value words) are put on a shell
 // command line as they stand.
 inline Run Korbu(const std::string& arguments, const std::string& environment = "") {
-    static int serial = 0;
-    const std::string base = ::testing::TempDir() + "korbu-run-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(serial++);
+    const TempFolder outputs;
+    const std::string out = outputs.path() + "/out", err = outputs.path() + "/err";
     const std::string command =
-        environment + " " + std::string(VKB_KORBU) + " " + arguments + " >" + base + ".out 2>" + base + ".err </dev/null";
+        environment + " " + std::string(VKB_KORBU) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
     Run run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(base + ".out");
-    run.err = Slurp(base + ".err");
-    ::unlink((base + ".out").c_str());
-    ::unlink((base + ".err").c_str());
+    run.out = Slurp(out);
+    run.err = Slurp(err);
     return run;
+}
+
+// The counts of a batch's summary line, the last line of standard error:
+// "korbu: 3 files read, 0 failed, 1 skipped, 150 entries, 0.02 s[, 2 without thumbnail]".
+struct Summary {
+    uint64_t read = 0;
+    uint64_t failed = 0;
+    uint64_t skipped = 0;
+    uint64_t entries = 0;
+    uint64_t withoutThumbnail = 0;
+};
+
+namespace detail {
+
+inline std::vector<std::string_view> Pieces(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    for (size_t at; (at = text.find(separator)) != std::string_view::npos;) {
+        pieces.push_back(text.substr(0, at));
+        text.remove_prefix(at + separator.size());
+    }
+    pieces.push_back(text);
+    return pieces;
+}
+
+// `piece` is a number and then `unit`, exactly.
+inline bool Count(std::string_view piece, std::string_view unit, uint64_t& count) {
+    if (!piece.ends_with(unit)) return false;
+    const std::string_view digits = piece.substr(0, piece.size() - unit.size());
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    return ec == std::errc() && !digits.empty() && end == digits.data() + digits.size();
+}
+
+inline bool Seconds(std::string_view piece) {
+    if (piece.size() < 3 || !piece.ends_with(" s")) return false;
+    for (const char c : piece.substr(0, piece.size() - 2))
+        if ((c < '0' || c > '9') && c != '.') return false;
+    return true;
+}
+
+}  // namespace detail
+
+// The summary of standard error `err`; nothing when its last line is not one.
+inline std::optional<Summary> ReadSummary(const std::string& err) {
+    const std::vector<std::string> lines = Lines(err);
+    if (lines.empty() || !lines.back().starts_with("korbu: ")) return std::nullopt;
+    const std::vector<std::string_view> pieces = detail::Pieces(std::string_view(lines.back()).substr(7), ", ");
+    if (pieces.size() != 5 && pieces.size() != 6) return std::nullopt;
+    Summary s;
+    using detail::Count;
+    const bool read = Count(pieces[0], " files read", s.read) ? s.read != 1 : Count(pieces[0], " file read", s.read) && s.read == 1;
+    if (!read || !Count(pieces[1], " failed", s.failed) || !Count(pieces[2], " skipped", s.skipped) ||
+        !Count(pieces[3], " entries", s.entries) || !detail::Seconds(pieces[4]))
+        return std::nullopt;
+    if (pieces.size() == 6 && !Count(pieces[5], " without thumbnail", s.withoutThumbnail)) return std::nullopt;
+    return s;
 }
 
 }  // namespace korbutest

@@ -1,19 +1,20 @@
 // Grabs the viewer's windows on a sample into PNG files, for looking at the
 // dialogs as a user sees them: viewer_screenshots OUTPUT_FOLDER.
 // The viewer finds libvkbcore.so by the loader's search; under AddressSanitizer,
-// whose dlopen does not see the program's RUNPATH, name the bin folder:
-//   LD_LIBRARY_PATH=build-asan/bin xvfb-run -a build-asan/bin/viewer_screenshots build-asan/screenshots
+// whose dlopen does not see the program's RUNPATH, name the bin folder (as a
+// full path: the program works in its output folder):
+//   LD_LIBRARY_PATH=$PWD/build-asan/bin QT_QPA_PLATFORM=offscreen build-asan/bin/viewer_screenshots build-asan/screenshots
 #include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <cstdio>
 
 #include "about_dlg.h"
-#include "dialog_units.h"
-#include "scripted_prompter.h"
-#include "test_korbu_dlg.h"
-#include "vkb_link.h"
 #include "command_ids.h"
+#include "dialog_units.h"
+#include "main_dialog.h"
+#include "scripted_prompter.h"
+#include "vkb_link.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setFont(DialogFont());
     const QStringList args = QApplication::arguments();
-    const QString out = args.size() > 1 ? args[1] : QStringLiteral("screenshots");
+    const QString out = QDir(args.size() > 1 ? args[1] : QStringLiteral("screenshots")).absolutePath();
     QDir().mkpath(out);
     // Thumbnails are written into the current folder.
     QDir::setCurrent(out);

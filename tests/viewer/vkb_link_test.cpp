@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "html_form.h"
+#include "common/html_form_request.h"
 #include "module_checksums.h"
 #include "vkb_link.h"
 
@@ -97,6 +97,8 @@ private slots:
         QCOMPARE(m_recorder.initializeCalls, 1);
     }
 
+    // The sizes the viewer is documented to send; they come from the
+    // modules' template sources, so a source that changes a slot shows here.
     void htmlForms_data() {
         QTest::addColumn<bool>("japanese");
         QTest::addColumn<uint>("form");
@@ -135,7 +137,7 @@ private slots:
         QVERIFY(!link.IsLoaded());
         QCOMPARE(link.InitLibrary("vkb4jpn.dll", false), -1);
         QCOMPARE(link.InitLibrary("vkb4jpn.dll", true), -1);
-        QCOMPARE(link.SetHtmlForm(true, kHtmlForm), -1);
+        QCOMPARE(link.SetHtmlForm(true, vkbclient::kHtmlForm), -1);
         QCOMPARE(link.Begin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES, nullptr), -1);
         int32_t major = 7, minor = 7, build = 7, revision = 7;
         QCOMPARE(link.GetFileVersion(u"libvkbcore.so", &major, &minor, &build, &revision), -1);
@@ -157,12 +159,12 @@ private slots:
         QCOMPARE(link.InitLibrary("vkb4jpn.dll", true), 0);
         QCOMPARE(link.InitLibrary("", false), 0);  // unloads it again
         QCOMPARE(link.InitLibrary("vkb4enu.dll", true), 0);
-        QCOMPARE(link.SetHtmlForm(false, kHtmlForm), 0);
-        QCOMPARE(link.SetHtmlForm(false, kOfficeForm), 0);
+        QCOMPARE(link.SetHtmlForm(false, vkbclient::kHtmlForm), 0);
+        QCOMPARE(link.SetHtmlForm(false, vkbclient::kOfficeForm), 0);
         QCOMPARE(link.InitLibrary("", false), 0);
         QCOMPARE(link.InitLibrary("vkb4jpn.dll", false), 0);
-        QCOMPARE(link.SetHtmlForm(true, kHtmlForm), 0);
-        QCOMPARE(link.SetHtmlForm(true, kOfficeForm), 0);
+        QCOMPARE(link.SetHtmlForm(true, vkbclient::kHtmlForm), 0);
+        QCOMPARE(link.SetHtmlForm(true, vkbclient::kOfficeForm), 0);
         QCOMPARE(link.InitLibrary("", false), 0);
     }
 

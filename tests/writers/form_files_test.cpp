@@ -1,52 +1,48 @@
-// The page template sources of both languages: their segment sizes are the
-// ones the viewer sends, they pass the install step's checks, and the pages
-// written from them are valid HTML.
+// The page template sources of both languages: they compile to the slot
+// sizes of the build's generated table (what korbu and the viewer send),
+// they pass the install step's checks, and the pages written from them are
+// valid HTML.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "form_source.h"
+#include "form_sections.h"
 #include "tiff_builder.h"
+#include "writer_fixture.h"
 #include "writers/saving.h"
 
 namespace {
 
 using vkb::TemplateSizes;
 
-struct FormCase {
-    const char* language;
-    int id;
-    TemplateSizes sizes;
-    int32_t total;
-    bool office;
-};
+// The source folder of each module the table names.
+const char* LanguageFolder(std::string_view module) { return module == "Japanese" ? "jpn" : "enu"; }
 
-constexpr FormCase kForms[] = {
-    {"enu", 64000, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494}, 1754, false},
-    {"jpn", 64000, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 505}, 1765, false},
-    {"enu", 64001, {285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 862}, 2171, true},
-    {"jpn", 64001, {285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 874}, 2183, true},
-};
-
-TEST(FormFiles, HaveTheViewersSizesAndPassTheInstallChecks) {
-    for (const FormCase& form : kForms) {
-        SCOPED_TRACE(testing::Message() << form.language << "/form_" << form.id);
-        const vkbtest::FormSource source = vkbtest::ReadFormSource(vkbtest::FormSourcePath(form.language, form.id));
+TEST(FormFiles, HaveTheGeneratedSizesAndPassTheInstallChecks) {
+    int forms = 0;
+    for (const FormSections& form : kFormSections) {
+        const char* language = LanguageFolder(form.module);
+        SCOPED_TRACE(testing::Message() << language << "/form_" << form.formId);
+        const vkbtest::FormSource source =
+            vkbtest::ReadFormSource(vkbtest::FormSourcePath(language, static_cast<int>(form.formId)));
         ASSERT_EQ(source.error, "");
-        EXPECT_EQ(source.image.sizes, form.sizes);
+        EXPECT_EQ(source.image.sizes, TemplateSizes(form.slots));
         EXPECT_EQ(source.image.bytes.size(), static_cast<size_t>(form.total));
         const std::string_view text(source.image.bytes.data(), source.image.bytes.size());
         EXPECT_TRUE(vkb::CheckTemplate(text, source.image.sizes));
         EXPECT_TRUE(vkb::ParseTemplateStrictly(text, source.image.sizes));
 
+        const bool office = form.formId == 64001;
         vkb::CSaving saving;
         ASSERT_EQ(saving.InstallTemplate(source.image.Buffer(), source.image.bytes.size(), source.image.sizes),
                   VKB_OK);
-        EXPECT_EQ(saving.pageTemplate().IsOfficeForm(), form.office);
-        EXPECT_EQ(saving.pageTemplate().IsHtmlForm(), !form.office);
+        EXPECT_EQ(saving.pageTemplate().IsOfficeForm(), office);
+        EXPECT_EQ(saving.pageTemplate().IsHtmlForm(), !office);
+        ++forms;
     }
+    EXPECT_EQ(forms, 4);  // both forms of both modules
 }
 
 // The source rule itself, on a small file: the text of a segment has no

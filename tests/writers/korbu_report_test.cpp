@@ -2,13 +2,14 @@
 // library. No language module is loaded, so only the CSV report can be
 // written; the HTML reports stop at their template.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "report_command.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -17,13 +18,11 @@ protected:
     void SetUp() override {
         const std::u16string wide(photo_.begin(), photo_.end());
         ASSERT_GT(vkbBegin(VKB_CMD_OPEN, const_cast<char16_t*>(wide.c_str())), 0);
-        std::filesystem::create_directories(folder_);
     }
-    ~KorbuReportTest() override { std::filesystem::remove_all(folder_); }
 
     const std::string photo_ = std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg";
-    const std::string folder_ =
-        std::filesystem::temp_directory_path().string() + "/korbureport-" + std::to_string(::getpid());
+    const korbutest::TempFolder temp_;
+    const std::string& folder_ = temp_.path();
 };
 
 TEST_F(KorbuReportTest, FactsComeFromTheFileAndItsEntries) {
@@ -65,6 +64,41 @@ TEST_F(KorbuReportTest, HtmlReportsNeedTheModulesTemplate) {
     EXPECT_EQ(korbu::WriteHtmlReport(*facts, folder_, korbu::kHtmlEncoding, false).code, VKB_E_NO_TEMPLATE);
     EXPECT_EQ(korbu::WriteOfficeReport(*facts, folder_, korbu::kHtmlEncoding, true).code, VKB_E_NO_TEMPLATE);
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+// The library places the texts of an HTML request as markup: a name from
+// the file system or the photograph is escaped on the way in, korbu's own
+// markup is not.
+TEST(KorbuReportRequest, EscapesTheFactsItPutsIntoThePages) {
+    korbu::ReportFacts facts;
+    facts.path = "/photos/a<b>&\"c\".jpg";
+    facts.fileName = "a<b>&\"c\".jpg";
+    facts.folder = "/photos";
+    facts.size = 7;
+    facts.modifiedLocal = "2024-05-05 10:00:00";
+    facts.modifiedUtc = "2024-05-05T10:00:00Z";
+    facts.make = "R&D";
+    facts.model = "<X1>";
+    const std::string name = "a&lt;b&gt;&amp;&quot;c&quot;.jpg";
+
+    auto office = std::make_unique<OfficeReportRequest>();
+    ASSERT_TRUE(korbu::FillOfficeRequest(facts, "/out", *office));
+    const HtmlReportRequest& html = office->html;
+    EXPECT_STREQ(html.title, (name + " \xE2\x80\x93 Exif").c_str());
+    EXPECT_STREQ(html.header1, name.c_str());
+    EXPECT_STREQ(html.header2, "R&amp;D &lt;X1&gt;, 2024-05-05 10:00:00");
+    EXPECT_STREQ(html.propertyValues[1], ("Exif metadata of /photos/" + name).c_str());
+    EXPECT_STREQ(html.lowerLines[0], ("<tr><td colspan=\"4\">/photos/" + name + ", 7 bytes</td></tr>").c_str());
+    EXPECT_STREQ(html.fileName, "a<b>&\"c\".jpg.office.htm");  // a file name, not markup
+    EXPECT_STREQ(office->documentPropertyValues[0], name.c_str());
+    EXPECT_STREQ(office->customPropertyValues[0], ("/photos/" + name).c_str());
+    EXPECT_STREQ(office->customPropertyValues[3], "R&amp;D &lt;X1&gt;");
+
+    // The CSV report is no markup: its texts stay as they are.
+    auto csv = std::make_unique<CsvReportRequest>();
+    ASSERT_TRUE(korbu::FillCsvRequest(facts, "/out", *csv));
+    EXPECT_STREQ(csv->headerValues[0], facts.fileName.c_str());
+    EXPECT_STREQ(csv->headerValues[4], "R&D <X1>");
 }
 
 TEST(KorbuEncoding, NamesMapToTheLibrarysParameters) {

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "compile_error.h"
+#include "form_source.h"
+
 namespace vkbtest {
 
 TemplateImage BuildTemplate(const Segments& segments, int padding) {
@@ -85,6 +88,27 @@ std::vector<std::string> ListFolder(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string FormSourcePath(const std::string& language, int id) {
+    return std::string(VKB_LANGRES_DIR) + "/" + language + "/form_" + std::to_string(id) + ".html";
+}
+
+FormSource ReadFormSource(const std::string& path) {
+    FormSource source;
+    const std::optional<std::string> text = ReadFile(path);
+    if (!text) {
+        source.error = "cannot read " + path;
+        return source;
+    }
+    try {
+        const vkbrc::CompiledForm form = vkbrc::CompileFormSource(*text, path);
+        source.image.bytes.assign(form.block.begin(), form.block.end());
+        for (int k = 0; k < vkb::kTemplateSlots; ++k) source.image.sizes[k] = static_cast<int32_t>(form.slotSizes[k]);
+    } catch (const vkbrc::CompileError& e) {
+        source.error = e.what();
+    }
+    return source;
 }
 
 vkb::Entry MakeEntry(uint32_t kind, uint16_t tag, std::string_view name, std::string_view value) {

@@ -78,4 +78,16 @@ void SetField(char (&field)[N], const std::string& text) {
     std::memcpy(field, text.data(), std::min(text.size(), N));
 }
 
+// A page template source (langres/<lang>/form_<id>.html) compiled as the
+// resource compiler compiles it for the modules.
+struct FormSource {
+    TemplateImage image;
+    std::string error;  // the compiler's message; empty when the source compiles
+};
+
+FormSource ReadFormSource(const std::string& path);
+
+// The path of a form source in the project's langres folder.
+std::string FormSourcePath(const std::string& language, int id);
+
 }  // namespace vkbtest

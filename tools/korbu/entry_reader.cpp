@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <iterator>
 
+#include "common/utf_text.h"
 #include "result_message.h"
 #include "vkbcore.h"
 
@@ -25,20 +25,11 @@ std::string EntryError(size_t index, int32_t code) {
 
 }  // namespace
 
-std::u16string ToUtf16(const std::string& text) {
-    // File names are bytes on Linux; the library takes them as UTF-16 and
-    // turns them back into UTF-8.
-    if (utf8::is_valid(text.begin(), text.end())) return utf8::utf8to16(text);
-    std::string valid;
-    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
-    return utf8::utf8to16(valid);
-}
-
 EntryReader::EntryReader() : name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
 
 int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     if (utf8::is_valid(path.begin(), path.end())) {
-        path_ = utf8::utf8to16(path);
+        path_ = vkbclient::Utf8ToUtf16(path);
         return vkbBegin(VKB_CMD_OPEN | options, path_.data());
     }
     // The library takes paths as UTF-16, which cannot carry a name that is
@@ -46,7 +37,7 @@ int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     // open file instead. Open reads all it needs before it returns.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return VKB_E_FAILED;
-    path_ = utf8::utf8to16("/proc/self/fd/" + std::to_string(fd));
+    path_ = vkbclient::Utf8ToUtf16("/proc/self/fd/" + std::to_string(fd));
     const int32_t opened = vkbBegin(VKB_CMD_OPEN | options, path_.data());
     ::close(fd);
     return opened;
@@ -89,9 +80,10 @@ int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
         }
         RawEntryRequest head;
         std::memcpy(&head, record_.data(), sizeof head);
-        const RawEntry entry = HostRawEntry(head, {record_.data() + VKB_RAW_VALUE_OFFSET, kRawLimit});
+        const vkbclient::RawEntry entry =
+            vkbclient::HostRawEntry(head, {record_.data() + VKB_RAW_VALUE_OFFSET, kRawLimit});
         RawRow& row = rows[i];
-        row.bigEndian = entry.bigEndian;
+        row.order = entry.order;
         row.tag = entry.tag;
         row.type = entry.type;
         row.count = entry.count;

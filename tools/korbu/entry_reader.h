@@ -7,25 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "raw_value_text.h"
+#include "common/raw_value_text.h"
 #include "text_listing.h"
 
 namespace korbu {
 
 // One entry as raw mode hands it over, with its value bytes kept.
 struct RawRow {
-    bool bigEndian = false;
+    vkbclient::ByteOrder order = vkbclient::ByteOrder::kLittle;
     uint16_t tag = 0;
     uint16_t type = 0;
     uint32_t count = 0;
     std::vector<uint8_t> bytes;  // the value bytes delivered
 
-    RawEntry View() const { return {bigEndian, tag, type, count, {bytes.data(), bytes.size()}}; }
+    vkbclient::RawEntry View() const { return {order, tag, type, count, {bytes.data(), bytes.size()}}; }
 };
-
-// The path as the library takes it: UTF-16, bytes that are not UTF-8
-// replaced.
-std::u16string ToUtf16(const std::string& text);
 
 class EntryReader {
 public:

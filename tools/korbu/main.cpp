@@ -13,17 +13,18 @@
 #include "csv_stdout.h"
 #include "entry_reader.h"
 #include "options.h"
-#include "platform/version_stamp.h"
+#include "common/utf_text.h"
+#include "common/version_stamp.h"
 #include "vkbcore.h"
 
 // korbu's own file and product version, for the library's version query.
-VKB_VERSION_STAMP(4, 1600, 14032, 1);
+VKB_CLIENT_VERSION_STAMP(4, 1600, 14032, 1);
 
 namespace {
 
 bool LoadModule(korbu::Language language) {
     const char* module = korbu::ModuleName(language);
-    const std::u16string wide = korbu::ToUtf16(module);
+    const std::u16string wide = vkbclient::Utf8ToUtf16(module);
     const InitializeRequest request{wide.c_str()};
     const int32_t r = vkbInitialize(&request);
     if (r == 0) return true;
@@ -36,7 +37,7 @@ bool LoadModule(korbu::Language language) {
 }
 
 bool PrintChecksum(const std::string& path) {
-    std::u16string wide = korbu::ToUtf16(path);
+    std::u16string wide = vkbclient::Utf8ToUtf16(path);
     const uint32_t crc = static_cast<uint32_t>(vkbBegin(VKB_CMD_FILE_CHECKSUM, wide.data()));
     // The library answers 0 both for an empty file and for one it cannot
     // open; only the second is a failure.
@@ -53,7 +54,7 @@ bool PrintChecksum(const std::string& path) {
 }
 
 bool PrintFileVersion(const std::string& path) {
-    const std::u16string wide = korbu::ToUtf16(path);
+    const std::u16string wide = vkbclient::Utf8ToUtf16(path);
     int32_t major = 0, minor = 0, build = 0, revision = 0;
     const int32_t r = vkbGetFileVersion(wide.c_str(), &major, &minor, &build, &revision);
     if (r != 0) {

@@ -9,9 +9,9 @@ std::string FormatRawListing(const std::vector<RawRow>& rows) {
     std::snprintf(line, sizeof line, "%-6s  %-9s  %10s  %s\n", "Tag", "Type", "Count", "Value");
     std::string out = line;
     for (const RawRow& row : rows) {
-        std::snprintf(line, sizeof line, "0x%04x  %-9s  %10u  ", row.tag, TypeName(row.type).c_str(), row.count);
+        std::snprintf(line, sizeof line, "0x%04x  %-9s  %10u  ", row.tag, vkbclient::TypeName(row.type).c_str(), row.count);
         out += line;
-        out += RawValueText(row.View());
+        out += vkbclient::RawValueText(row.View());
         out += '\n';
     }
     return out;

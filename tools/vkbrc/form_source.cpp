@@ -11,7 +11,6 @@ namespace vkbrc {
 namespace {
 
 constexpr std::string_view kMarker = "@@slot";
-constexpr int kSlotCount = 11;
 
 struct Marker {
     int slot;
@@ -41,7 +40,7 @@ Marker ParseMarker(std::string_view line, const std::string& fileName, size_t li
     if (!slot || !size)
         throw CompileError(where + "a marker line reads \"@@slot K SIZE\", not \"" +
                            std::string(line) + "\"");
-    if (*slot >= kSlotCount)
+    if (*slot >= kFormSlots)
         throw CompileError(where + "slot " + std::to_string(*slot) + " is not one of 0 to 10");
     if (*size > (1u << 24))
         throw CompileError(where + "slot " + std::to_string(*slot) + ": size " +
@@ -49,7 +48,7 @@ Marker ParseMarker(std::string_view line, const std::string& fileName, size_t li
     return {static_cast<int>(*slot), *size};
 }
 
-void AppendSegment(std::vector<uint8_t>& block, const Marker& marker, const std::string& text,
+void AppendSegment(CompiledForm& form, const Marker& marker, const std::string& text,
                    const std::string& fileName) {
     const std::string what = fileName + ": slot " + std::to_string(marker.slot) + ": text of " +
                              std::to_string(text.size()) + " bytes, size " +
@@ -57,16 +56,17 @@ void AppendSegment(std::vector<uint8_t>& block, const Marker& marker, const std:
     if (text.find('\0') != std::string::npos) throw CompileError(what + ": the text holds a zero byte");
     if (text.size() + 1 > marker.size)
         throw CompileError(what + ": the text and its zero byte do not fit");
-    block.insert(block.end(), text.begin(), text.end());
-    block.resize(block.size() + (marker.size - text.size()), 0);
+    form.block.insert(form.block.end(), text.begin(), text.end());
+    form.block.resize(form.block.size() + (marker.size - text.size()), 0);
+    form.slotSizes[marker.slot] = static_cast<uint32_t>(marker.size);
 }
 
 }  // namespace
 
-std::vector<uint8_t> CompileForm(std::string_view source, const std::string& fileName) {
+CompiledForm CompileFormSource(std::string_view source, const std::string& fileName) {
     const std::vector<std::string_view> lines = SplitLines(source);
 
-    std::vector<uint8_t> block;
+    CompiledForm form;
     std::optional<Marker> current;
     std::string text;
     bool firstLine = true;
@@ -80,7 +80,7 @@ std::vector<uint8_t> CompileForm(std::string_view source, const std::string& fil
                                        std::to_string(next.slot) + " follows slot " +
                                        std::to_string(current->slot) +
                                        "; slots come in ascending order");
-                AppendSegment(block, *current, text, fileName);
+                AppendSegment(form, *current, text, fileName);
             }
             current = next;
             text.clear();
@@ -94,8 +94,12 @@ std::vector<uint8_t> CompileForm(std::string_view source, const std::string& fil
         text.append(line);
         firstLine = false;
     }
-    if (current) AppendSegment(block, *current, text, fileName);
-    return block;
+    if (current) AppendSegment(form, *current, text, fileName);
+    return form;
+}
+
+std::vector<uint8_t> CompileForm(std::string_view source, const std::string& fileName) {
+    return CompileFormSource(source, fileName).block;
 }
 
 }  // namespace vkbrc

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vkbrc {
+
+inline constexpr int kFormSlots = 11;
+
+// The size of each slot's segment in a compiled template, 0 for the slots
+// without one: what a client must send to install the template.
+using FormSlotSizes = std::array<uint32_t, kFormSlots>;
+
+struct CompiledForm {
+    std::vector<uint8_t> block;  // the segments back to back
+    FormSlotSizes slotSizes{};
+};
 
 // Compiles the source of a page template into its HTML_FORM block.
 //
@@ -17,6 +29,9 @@ namespace vkbrc {
 // a marker are empty and take no bytes. Throws CompileError naming `fileName`
 // (and the slot, text length and SIZE) when a text with its zero byte does
 // not fit or holds a zero byte, or a marker is malformed or out of order.
+CompiledForm CompileFormSource(std::string_view source, const std::string& fileName);
+
+// The block alone.
 std::vector<uint8_t> CompileForm(std::string_view source, const std::string& fileName);
 
 }  // namespace vkbrc

@@ -1,16 +1,18 @@
 // vkbrc: compiles the sources of one language folder into a module file,
-// and writes the header of the built modules' checksums.
+// and writes the headers generated from the modules: their checksums and
+// the slot sizes of their page templates.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checksum_header.h"
 #include "compile_error.h"
+#include "form_sections_header.h"
 #include "module_content.h"
 #include "module_source.h"
+#include "output_file.h"
 #include "platform/crc32_bzip2.h"
 
 namespace {
@@ -18,52 +20,48 @@ namespace {
 const char* const kUsage =
     "Usage: vkbrc --out MODULE FOLDER\n"
     "       vkbrc --checksum-header HEADER NAME=MODULE...\n"
+    "       vkbrc --form-sections-header HEADER NAME=FOLDER...\n"
     "\n"
     "The first form compiles the sources of a language folder (module.txt,\n"
     "*.str, form_<id>.html) into MODULE. The second writes HEADER with the\n"
-    "constant kModuleChecksumNAME, the CRC-32/BZIP2 of MODULE, per pair.\n";
+    "constant kModuleChecksumNAME, the CRC-32/BZIP2 of MODULE, per pair. The\n"
+    "third writes HEADER with the slot sizes of every form_<id>.html of each\n"
+    "FOLDER, looked up by NAME, after compiling the folder as the first does.\n";
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw vkbrc::CompileError(path + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Writes through a temporary file, so that a failed build leaves no half
-// module behind.
-void WriteFile(const std::string& path, const void* data, size_t size) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) throw vkbrc::CompileError(path + ": cannot be written");
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) throw vkbrc::CompileError(path + ": cannot be written: " + ec.message());
+// "NAME=VALUE" split in two; throws CompileError naming `form` otherwise.
+std::pair<std::string, std::string> SplitPair(const std::string& pair, const char* form) {
+    const auto eq = pair.find('=');
+    if (eq == std::string::npos || eq == 0) throw vkbrc::CompileError("'" + pair + "' is not " + form);
+    return {pair.substr(0, eq), pair.substr(eq + 1)};
 }
 
 int Compile(const std::string& out, const std::string& folder) {
-    const vkbrc::ModuleContent content = vkbrc::ReadModuleFolder(folder);
-    const std::vector<uint8_t> module = vkbrc::WriteModule(content);
-    WriteFile(out, module.data(), module.size());
+    const std::vector<uint8_t> module = vkbrc::WriteModule(vkbrc::ReadModuleFolder(folder));
+    vkbrc::WriteWholeFile(out, module.data(), module.size());
     return 0;
 }
 
 int Checksums(const std::string& out, const std::vector<std::string>& pairs) {
     std::vector<vkbrc::ChecksumItem> items;
     for (const std::string& pair : pairs) {
-        const auto eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0)
-            throw vkbrc::CompileError("'" + pair + "' is not NAME=MODULE");
-        const std::string path = pair.substr(eq + 1);
-        const std::vector<uint8_t> bytes = ReadBytes(path);
-        items.push_back({pair.substr(0, eq), std::filesystem::path(path).filename().string(),
-                         vkb::Crc32Bzip2(bytes)});
+        const auto [name, path] = SplitPair(pair, "NAME=MODULE");
+        items.push_back({name, std::filesystem::path(path).filename().string(),
+                         vkb::Crc32Bzip2(vkbrc::ReadWholeFile(path))});
     }
     const std::string header = vkbrc::ChecksumHeader(items);
-    WriteFile(out, header.data(), header.size());
+    vkbrc::WriteWholeFile(out, header.data(), header.size());
+    return 0;
+}
+
+int FormSections(const std::string& out, const std::vector<std::string>& pairs) {
+    std::vector<vkbrc::FormSectionsItem> items;
+    for (const std::string& pair : pairs) {
+        const auto [name, folder] = SplitPair(pair, "NAME=FOLDER");
+        items.push_back({name, std::filesystem::path(folder).filename().string(),
+                         vkbrc::ReadModuleFolder(folder).formSlotSizes});
+    }
+    const std::string header = vkbrc::FormSectionsHeader(items);
+    vkbrc::WriteWholeFile(out, header.data(), header.size());
     return 0;
 }
 
@@ -75,15 +73,16 @@ int main(int argc, char** argv) {
         if (args.size() == 3 && args[0] == "--out") return Compile(args[1], args[2]);
         if (args.size() >= 3 && args[0] == "--checksum-header")
             return Checksums(args[1], {args.begin() + 2, args.end()});
+        if (args.size() >= 3 && args[0] == "--form-sections-header")
+            return FormSections(args[1], {args.begin() + 2, args.end()});
         if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
             std::fputs(kUsage, stdout);
             return 0;
         }
         std::fputs(kUsage, stderr);
         return 2;
-    } catch (const vkbrc::CompileError& e) {
-        std::fprintf(stderr, "vkbrc: %s\n", e.what());
     } catch (const std::exception& e) {
+        // CompileError among them: its text names the file and line.
         std::fprintf(stderr, "vkbrc: %s\n", e.what());
     }
     return 1;

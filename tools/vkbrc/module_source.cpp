@@ -160,7 +160,9 @@ ModuleContent ReadModuleFolder(const fs::path& folder) {
             const auto id = ParseId(name.substr(5, name.size() - 5 - 5));
             if (!id || (name[5] == '0' && name.size() > 11))
                 throw CompileError(shown + ": a template's file is named form_<id>.html, id in decimal");
-            content.forms.emplace(*id, CompileForm(ReadFile(file), shown));
+            CompiledForm form = CompileFormSource(ReadFile(file), shown);
+            content.forms.emplace(*id, std::move(form.block));
+            content.formSlotSizes.emplace(*id, form.slotSizes);
         }
     }
     if (!haveVersion) throw CompileError((folder / "module.txt").string() + ": missing");

@@ -1,31 +1,29 @@
 #pragma once
 
+// Raw entries as NextEntry's raw mode hands them over, and their value text:
+// the listing korbu's --raw and the viewer's raw mode show alike.
+
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
+#include "common/byte_order.h"
 #include "vkbcore.h"
 
-namespace korbu {
+namespace vkbclient {
 
-// A raw entry as NextEntry's raw mode hands it over, with tag, type and
-// count already turned into host order.
+// A raw entry with tag, type and count turned into numbers.
 struct RawEntry {
-    bool bigEndian = false;
+    ByteOrder order = ByteOrder::kLittle;  // of the file, and so of `data`
     uint16_t tag = 0;
     uint16_t type = 0;
     uint32_t count = 0;
     std::span<const uint8_t> data;  // the value bytes delivered
 };
 
-// How many value bytes the library delivers for an entry into an area of
-// `limit` bytes: the element size of the type times the count.
-size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit);
-
-// The entry of a raw-mode record: tag, type and count turned from the file's
-// byte order into host order, and the bytes of `valueArea` the library
-// delivered for it (the rest of the area is left from earlier entries).
+// The entry of a raw-mode record: tag, type and count read in the file's
+// byte order, and the bytes of `valueArea` the library delivered for it (the
+// rest of the area is left from earlier entries).
 RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valueArea);
 
 // The name of a TIFF type: BYTE, ASCII, ..., or its number for the types that
@@ -37,4 +35,4 @@ std::string TypeName(uint16_t type);
 // numerator/denominator; at most 65535 characters.
 std::string RawValueText(const RawEntry& entry);
 
-}  // namespace korbu
+}  // namespace vkbclient

@@ -1,9 +1,9 @@
-#include "test_korbu_app.h"
+#include "viewer_app.h"
 
 #include "dialog_units.h"
+#include "main_dialog.h"
 #include "program_icon.h"
 #include "qt_prompter.h"
-#include "test_korbu_dlg.h"
 
 CTestKorbuApp::CTestKorbuApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("TestKorbu"));

@@ -1,4 +1,4 @@
-#include "module_test.h"
+#include "module_check.h"
 
 #include <array>
 

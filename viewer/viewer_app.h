@@ -13,8 +13,6 @@ public:
     // Runs the main dialog; the program's exit code.
     int InitInstance();
 
-    CVkbLink& link() { return m_link; }
-
 private:
     CVkbLink m_link;
 };

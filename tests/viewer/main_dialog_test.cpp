@@ -15,8 +15,8 @@
 #include "client_area.h"
 #include "command_ids.h"
 #include "elided_label.h"
+#include "main_dialog.h"
 #include "scripted_prompter.h"
-#include "test_korbu_dlg.h"
 #include "vkb_link.h"
 
 namespace {
@@ -313,4 +313,4 @@ private slots:
 };
 
 QTEST_MAIN(TestKorbuDlgTest)
-#include "test_korbu_dlg_test.moc"
+#include "main_dialog_test.moc"

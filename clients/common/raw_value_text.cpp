@@ -1,8 +1,9 @@
-#include "raw_value_text.h"
+#include "common/raw_value_text.h"
 
 #include <cstdio>
+#include <string_view>
 
-namespace korbu {
+namespace vkbclient {
 
 namespace {
 
@@ -43,8 +44,8 @@ int FormatItem(char (&item)[32], Item kind, uint16_t type, uint32_t value) {
 
 constexpr size_t kTextLimit = 65535;
 
-}  // namespace
-
+// How many value bytes the library delivers for an entry into an area of
+// `limit` bytes: the element size of the type times the count.
 size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
     // SBYTE, SSHORT and types past 10 are not read by the library.
     static constexpr uint32_t kSizes[11] = {0, 1, 1, 2, 4, 8, 0, 1, 0, 4, 8};
@@ -52,12 +53,14 @@ size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
     return size < limit ? static_cast<size_t>(size) : limit;
 }
 
+}  // namespace
+
 RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valueArea) {
     RawEntry entry;
-    entry.bigEndian = head.byteOrder == VKB_BYTE_ORDER_MM;
-    entry.tag = entry.bigEndian ? __builtin_bswap16(head.rawTag) : head.rawTag;
-    entry.type = entry.bigEndian ? __builtin_bswap16(head.rawType) : head.rawType;
-    entry.count = entry.bigEndian ? __builtin_bswap32(head.rawCount) : head.rawCount;
+    entry.order = OrderOfMark(head.byteOrder);
+    entry.tag = FieldValue(entry.order, head.rawTag);
+    entry.type = FieldValue(entry.order, head.rawType);
+    entry.count = FieldValue(entry.order, head.rawCount);
     entry.data = valueArea.first(DeliveredBytes(entry.type, entry.count, valueArea.size()));
     return entry;
 }
@@ -81,12 +84,7 @@ std::string RawValueText(const RawEntry& entry) {
     const uint64_t elements = per * entry.count;
     for (uint64_t i = 0; i < elements; ++i) {
         if ((i + 1) * row.size > entry.data.size()) break;
-        uint32_t value = 0;
-        for (uint32_t b = 0; b < row.size; ++b) {
-            const uint8_t byte = entry.data[i * row.size + b];
-            const uint32_t shift = entry.bigEndian ? 8 * (row.size - 1 - b) : 8 * b;
-            value |= uint32_t{byte} << shift;
-        }
+        const uint32_t value = LoadUnsigned(entry.order, entry.data.subspan(i * row.size, row.size));
         char item[32];
         FormatItem(item, row.item, entry.type, value);
         const std::string_view piece(item);
@@ -101,4 +99,4 @@ std::string RawValueText(const RawEntry& entry) {
     return text;
 }
 
-}  // namespace korbu
+}  // namespace vkbclient

@@ -1,4 +1,4 @@
-#include "test_korbu_dlg.h"
+#include "main_dialog.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,0 +1,120 @@
+// korbu --json over many files: JSON Lines that parse back, one object per
+// file with every entry, and bytes that are not UTF-8 in names and values.
+// In the sanitizer build korbu runs with LeakSanitizer on, so a leak or a
+// memory error in any of these runs shows as a wrong exit status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "json_lines_reader.h"
+#include "korbu_run.h"
+#include "tiff_builder.h"
+
+using korbutest::JsonEntry;
+using korbutest::JsonFile;
+using korbutest::Korbu;
+using korbutest::ReadJsonLines;
+
+namespace {
+
+const std::string kSamples = VKB_SAMPLES_DIR;
+
+bool IsLowercaseHex(const std::string& text) {
+    if (text.size() % 2 != 0) return false;
+    for (const char c : text)
+        if ((c < '0' || c > '9') && (c < 'a' || c > 'f')) return false;
+    return true;
+}
+
+TEST(KorbuJsonLines, HoldOneValidObjectPerFile) {
+    const auto run = Korbu("--json -r " + kSamples);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<JsonFile> files = ReadJsonLines(run.out);
+    ASSERT_EQ(files.size(), korbutest::SampleCount());
+    for (const JsonFile& file : files) {
+        SCOPED_TRACE(file.path);
+        EXPECT_EQ(file.code, 0);
+        EXPECT_EQ(file.message, "ok");
+        EXPECT_FALSE(file.hasPathHex);
+        // As many entries as the text listing of the same file shows.
+        const auto listed = Korbu(file.path);
+        const std::string count = std::to_string(file.entries.size()) + " entries\n";
+        EXPECT_NE(listed.out.find(": " + count), std::string::npos) << listed.out.substr(0, 100);
+        for (const JsonEntry& entry : file.entries) EXPECT_TRUE(IsLowercaseHex(entry.raw)) << entry.raw;
+    }
+    const JsonFile& canon = files[0];
+    EXPECT_EQ(canon.path, kSamples + "/Canon_40D.jpg");
+    const JsonEntry& make = canon.entries.at(0);
+    EXPECT_EQ(make.directoryName, "Tiff");
+    EXPECT_EQ(make.directoryId, 0);
+    EXPECT_EQ(make.tag, 271);
+    EXPECT_EQ(make.name, "Make");
+    EXPECT_EQ(make.typeName, "ASCII");
+    EXPECT_EQ(make.typeCode, 2);
+    EXPECT_EQ(make.count, 6);
+    EXPECT_EQ(make.value, "Canon");
+    EXPECT_EQ(make.raw, "43616e6f6e00");
+}
+
+TEST(KorbuJsonLines, EveryFileOfABatchHasItsObjectBrokenOrNot) {
+    const korbutest::TempFolder folder;
+    korbutest::WriteBrokenBatch(folder.path());
+    const auto run = Korbu("--json -r " + folder.path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<JsonFile> files = ReadJsonLines(run.out);
+    ASSERT_EQ(files.size(), 4u);  // cut, empty, good, text: every file tried
+    for (const JsonFile& file : files) {
+        const bool good = file.path == folder.path() + "/good.jpg";
+        EXPECT_EQ(file.code == 0, good) << file.path;
+        EXPECT_NE(file.message, "");
+        EXPECT_EQ(file.entries.empty(), !good);
+    }
+}
+
+TEST(KorbuJsonLines, BytesThatAreNotUtf8LeaveTheJsonValid) {
+    using namespace vkbtest;
+    const korbutest::TempFolder folder;
+    TiffBuilder tiff(Order::kBig);
+    tiff.Ifd0().AsciiRaw(0x010E, {'a', 0xFF, 0xC3, 'b', 0}).Ascii(0x010F, "Maker");
+    const std::string path = folder.Write("bad\xFF" "name.tif", tiff.Build());
+    // The file is read although the library takes paths as UTF-16.
+    const auto run = Korbu("--json '" + path + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<JsonFile> files = ReadJsonLines(run.out);
+    ASSERT_EQ(files.size(), 1u);
+    const JsonEntry& entry = files[0].entries.at(0);
+    EXPECT_EQ(entry.raw, "61ffc36200");
+    EXPECT_NE(entry.value.find("\xEF\xBF\xBD"), std::string::npos) << entry.value;
+    // The path is kept as it is, beside its readable form.
+    std::string hex;
+    for (const unsigned char c : path) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    EXPECT_TRUE(files[0].hasPathHex);
+    EXPECT_EQ(files[0].pathHex, hex);
+    EXPECT_NE(files[0].path.find("bad\xEF\xBF\xBDname.tif"), std::string::npos);
+}
+
+// The reader takes korbu's shape and nothing else, so that the tests above
+// cannot pass on lines of another form.
+TEST(KorbuJsonLines, TheReaderRefusesLinesOfAnotherShape) {
+    const std::string good =
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[{"directory":{"name":"Tiff","id":0},)"
+        R"("tag":271,"name":"Make","type":{"name":"ASCII","code":2},"count":6,"value":"Canon","raw":"00"}]})";
+    EXPECT_EQ(ReadJsonLines(good + "\n").size(), 1u);
+    const std::string bad[] = {
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"}})",                        // no entries
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[],"more":1})",  // a key too many
+        R"({"path":"a.jpg","result":{"code":0},"entries":[]})",                          // no message
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[{"tag":1}]})",  // a short entry
+        "{\"path\":\"\xFF\",\"result\":{\"code\":0,\"message\":\"ok\"},\"entries\":[]}",  // not UTF-8
+        R"({"path":"a.jpg")",                                                            // cut
+    };
+    for (const std::string& line : bad) EXPECT_THROW(ReadJsonLines(good + "\n" + line + "\n"), std::runtime_error) << line;
+}
+
+}  // namespace

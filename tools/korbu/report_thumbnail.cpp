@@ -1,0 +1,104 @@
+#include "report_thumbnail.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "vkbcore.h"
+
+namespace korbu {
+
+namespace {
+
+constexpr uint16_t kTagImageWidth = 0x0100;
+constexpr uint16_t kTagImageLength = 0x0101;
+constexpr uint16_t kTypeShort = 3, kTypeLong = 4, kTypeSLong = 9;
+
+bool IsSizeTag(uint16_t tag) { return tag == kTagImageWidth || tag == kTagImageLength; }
+
+// The first value of a SHORT, LONG or SLONG entry; nothing for any other.
+std::optional<int32_t> FirstInteger(const vkbclient::RawEntry& entry) {
+    const size_t size = entry.type == kTypeShort ? 2 : (entry.type == kTypeLong || entry.type == kTypeSLong) ? 4 : 0;
+    if (size == 0 || entry.count == 0 || entry.data.size() < size) return std::nullopt;
+    return static_cast<int32_t>(vkbclient::LoadUnsigned(entry.order, entry.data.first(size)));
+}
+
+void Apply(const DirectoryEntry& entry, vkbclient::ImageSize& size) {
+    if (entry.kind != VKB_KIND_THUMBNAIL || !IsSizeTag(entry.raw.tag)) return;
+    (entry.raw.tag == kTagImageWidth ? size.width : size.height) = FirstInteger(entry.raw).value_or(0);
+}
+
+// ThumbnailDirectorySize of the open file's entries. Raw mode does not say an
+// entry's directory and text mode does not give its value: one pass of each,
+// matched by position.
+vkbclient::ImageSize OpenFileThumbnailSize() {
+    std::vector<int32_t> positions;
+    std::vector<char> name(512), value(65536);
+    EnumerationRequest textLimits{512, 65536, 0};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &textLimits);
+    for (int32_t i = 0; i < total; ++i) {
+        EntryRequest request{0, 0, 0, name.data(), value.data()};
+        if (vkbBegin(VKB_CMD_NEXT_ENTRY, &request) < 0) return {};
+        if (request.kind == VKB_KIND_THUMBNAIL && IsSizeTag(request.tag)) positions.push_back(i);
+    }
+    if (positions.empty()) return {};
+
+    EnumerationRequest rawLimits{0, 0, 65536};
+    if (vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &rawLimits) != total) return {};
+    std::vector<uint8_t> record(VKB_RAW_VALUE_OFFSET + 65536);
+    vkbclient::ImageSize size;
+    size_t next = 0;
+    for (int32_t i = 0; next < positions.size(); ++i) {
+        if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return {};
+        if (i != positions[next]) continue;
+        ++next;
+        RawEntryRequest head;
+        std::memcpy(&head, record.data(), sizeof head);
+        Apply({VKB_KIND_THUMBNAIL, vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536})},
+              size);
+    }
+    return size;
+}
+
+}  // namespace
+
+vkbclient::ImageSize ThumbnailDirectorySize(std::span<const DirectoryEntry> entries) {
+    vkbclient::ImageSize size;
+    for (const DirectoryEntry& entry : entries) Apply(entry, size);
+    return size;
+}
+
+ReportThumbnail::~ReportThumbnail() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+void ReportThumbnail::Fetch() {
+    ThumbnailRequest request{0, 0, nullptr};
+    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
+    request.buffer = bytes.data();
+    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0) return;
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/korbu-thumbnail-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    path_ = path;
+    if (!written) return;
+    if (request.kind == VKB_THUMBNAIL_JPEG) {
+        name_ = "thumbnail.jpg";
+        size_ = vkbclient::JpegFrameSize(bytes).value_or(vkbclient::ImageSize{});
+    } else {
+        name_ = "thumbnail.tif";
+        // A rebuilt TIFF holds the thumbnail directory's entries: its size is
+        // theirs. A stream of another compression is not measured.
+        if (request.kind == VKB_THUMBNAIL_TIFF) size_ = OpenFileThumbnailSize();
+    }
+}
+
+}  // namespace korbu

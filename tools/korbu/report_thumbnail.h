@@ -1,0 +1,51 @@
+#pragma once
+
+// The thumbnail an HTML report shows: the library copies it next to the page
+// from a file, and the page gives its width and height.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/jpeg_frame.h"
+#include "common/raw_value_text.h"
+
+namespace korbu {
+
+// The open file's thumbnail, written to a temporary file for the page's
+// copy; the file is removed when this goes.
+class ReportThumbnail {
+public:
+    ReportThumbnail() = default;
+    ReportThumbnail(const ReportThumbnail&) = delete;
+    ReportThumbnail& operator=(const ReportThumbnail&) = delete;
+    ~ReportThumbnail();
+
+    // Fetches the thumbnail of the file opened last; without one, or when it
+    // cannot be written, the page goes without (name() stays empty).
+    void Fetch();
+
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }  // thumbnail.jpg, thumbnail.tif
+    vkbclient::ImageSize size() const { return size_; }
+
+private:
+    std::string path_;
+    std::string name_;
+    vkbclient::ImageSize size_;
+};
+
+// One entry of the open file: its directory, from text mode, and its raw
+// value.
+struct DirectoryEntry {
+    uint32_t kind = 0;
+    vkbclient::RawEntry raw;
+};
+
+// The size of a rebuilt TIFF thumbnail, as the thumbnail directory (kind 1)
+// says it: its ImageWidth (0x0100) and ImageLength (0x0101), the last entry
+// of each, its first value when it is a SHORT, LONG or SLONG with at least
+// one. 0 for a dimension that no such entry gives.
+vkbclient::ImageSize ThumbnailDirectorySize(std::span<const DirectoryEntry> entries);
+
+}  // namespace korbu
