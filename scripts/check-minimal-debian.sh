@@ -16,6 +16,8 @@
 #   --jobs N       build parallelism inside (default: 6)
 #   --remove       delete ROOTDIR at the end (it is kept by default, for a
 #                  look at what the runs left)
+#   --no-host-cas  do not copy the host's local CA certificates
+#                  (/usr/local/share/ca-certificates) into the new system
 #
 # Run as root on a Debian machine; installs debootstrap on the host when it is
 # missing. The logs of each step are left in ROOTDIR/var/log/minimal-check/.
@@ -24,9 +26,10 @@ set -euo pipefail
 mirror=http://deb.debian.org/debian
 jobs=6
 remove=0
+host_cas=1
 user=builder
 
-usage() { sed -n '8,19p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '8,21p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 args=()
 while [ $# -gt 0 ]; do
@@ -34,6 +37,7 @@ while [ $# -gt 0 ]; do
     --mirror) mirror=${2:?}; shift 2 ;;
     --jobs) jobs=${2:?}; shift 2 ;;
     --remove) remove=1; shift ;;
+    --no-host-cas) host_cas=0; shift ;;
     -h|--help) usage ;;
     -*) echo "unknown option $1" >&2; usage ;;
     *) args+=("$1"); shift ;;
@@ -99,6 +103,14 @@ bind /dev /dev
 bind /dev/pts /dev/pts
 mount -t tmpfs -o mode=1777 shm "$rootdir/dev/shm"; mounted+=("$rootdir/dev/shm")
 cp -L /etc/resolv.conf "$rootdir/etc/resolv.conf"
+# A host whose HTTPS traffic passes a TLS-inspecting proxy trusts the proxy's
+# CA as a local certificate; the new system gets the same ones, which
+# ca-certificates adds to its store when it is installed, or npm there could
+# not reach the registry.
+if [ "$host_cas" = 1 ] && compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$rootdir/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$rootdir/usr/local/share/ca-certificates/"
+fi
 
 # The commit under test goes into a bare repository inside, so both users
 # clone it the way they would clone the project anywhere else.

@@ -7,19 +7,21 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/tests/writers"
+node_packages=(nodejs npm ca-certificates)
 
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then
     echo "node-tools: installing Debian's nodejs and npm" >&2
     export DEBIAN_FRONTEND=noninteractive
-    # A fresh machine's package lists may be empty: read them once when the
-    # first try finds nothing to install.
-    apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null 2>&1 ||
-      { apt-get update -qq && apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null; } ||
-      echo "node-tools: could not install nodejs and npm" >&2
+    # ca-certificates is only recommended by nodejs, yet npm needs it to
+    # reach the registry. A fresh machine's package lists may be empty: read
+    # them once when the first try finds nothing to install.
+    apt-get install -y -qq --no-install-recommends "${node_packages[@]}" >/dev/null 2>&1 ||
+      { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${node_packages[@]}" >/dev/null; } ||
+      echo "node-tools: could not install ${node_packages[*]}" >&2
   else
     echo "node-tools: no Node.js and npm; to validate the report pages, run as root:" >&2
-    echo "  apt-get install -y --no-install-recommends nodejs npm" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${node_packages[*]}" >&2
   fi
 fi
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
