@@ -1,8 +1,7 @@
 // Writes out the <html>, <head> and <body> tags that a page leaves to the
-// HTML parser. The report templates omit them, as HTML allows, to keep their
-// skeleton within its fixed segment size; html-validate 9 (the last release
-// that runs on Debian 12's Node.js 18) builds its tree from the tags it sees
-// and would reject every such page. The tags go where a browser's parser
+// HTML parser. The report templates leave some of them out, as HTML allows;
+// html-validate 9 (the last major release that runs on Debian 12's Node.js
+// 18) builds its tree from the tags it sees and would reject such a page. The tags go where a browser's parser
 // infers them and nothing else in the page changes, so what html-validate
 // reports is about the page as a browser reads it. They are inserted within
 // existing lines: line numbers in its messages stay right.
@@ -60,8 +59,9 @@ export function writeImpliedTags(page) {
                 advanceTo(State.InBody);
             }
             if (rawText.has(name)) {
-                const end = page.toLowerCase().indexOf("</" + name, piece.lastIndex);
-                piece.lastIndex = end < 0 ? page.length : end;
+                const end = new RegExp("</" + name, "ig");
+                end.lastIndex = piece.lastIndex;
+                piece.lastIndex = end.exec(page)?.index ?? page.length;
             }
         } else if (name === "head") {
             if (state === State.InHead) state = State.AfterHead;
