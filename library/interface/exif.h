@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "interface/library_context.h"
-#include "parsing/tiff.h"
+#include "interface/resource_manager.h"
 #include "platform/source_file.h"
 #include "thumbnail/thumbnail_capture.h"
+#include "writers/saving.h"
 
 #include <memory>
 
@@ -13,9 +14,12 @@ namespace vkb {
 
 // The working object: every layer of the library's state, from the checksum
 // table up to the entry stores. Commands 0 to 4 live here.
-class CExif : public CTiff {
+class CExif : public CSaving, public CResourceManager {
 public:
     ~CExif() override = default;
+
+    // Command 6 with the loaded module.
+    int32_t LoadHtmlTemplate(const void* request) { return CSaving::LoadHtmlTemplate(Module(), request); }
 
     int32_t Clear(uint32_t options);
     int32_t Open(const char16_t* path, uint32_t options);

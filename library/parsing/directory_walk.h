@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "parsing/byte_order.h"
-#include "parsing/entry.h"
-#include "parsing/entry_store.h"
-#include "parsing/value_array.h"
+#include "exif/byte_order.h"
+#include "exif/entry.h"
+#include "exif/entry_store.h"
+#include "exif/value_array.h"
 #include "platform/source_file.h"
 
 namespace vkb {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "parsing/byte_order.h"
+#include "exif/byte_order.h"
 #include "parsing/directory_walk.h"
-#include "parsing/entry_store.h"
+#include "exif/entry_store.h"
 #include "platform/source_file.h"
 
 namespace vkb {

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <utility>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/lists.h"
 #include "rendering/render_bytes.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/number_format.h"
 
 namespace vkb {

@@ -1,6 +1,6 @@
 #include "rendering/render_bytes.h"
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/byte_rules.h"
 #include "rendering/lists.h"
 #include "rendering/text_pieces.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 #include "platform/text_source.h"
 #include "rendering/bounded_text.h"
 

@@ -1,7 +1,7 @@
 #include "rendering/render_integer.h"
 
-#include "parsing/entry.h"
-#include "parsing/value_array.h"
+#include "exif/entry.h"
+#include "exif/value_array.h"
 #include "rendering/integer_rules.h"
 #include "rendering/lists.h"
 #include "rendering/text_pieces.h"

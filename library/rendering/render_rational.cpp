@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/lists.h"
 #include "rendering/number_format.h"
 #include "rendering/rational_rules.h"

@@ -1,6 +1,6 @@
 #include "rendering/render_value.h"
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/render_bytes.h"
 #include "rendering/render_integer.h"
 #include "rendering/render_rational.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/byte_rules.h"
 #include "rendering/render_bytes.h"
 #include "rendering/text_pieces.h"

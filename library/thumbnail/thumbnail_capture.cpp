@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 #include "vkbcore.h"
 
 namespace vkb {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "parsing/byte_order.h"
-#include "parsing/value_array.h"
+#include "exif/byte_order.h"
+#include "exif/value_array.h"
 
 namespace vkb {
 

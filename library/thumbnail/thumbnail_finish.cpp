@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 #include "vkbcore.h"
 
 namespace vkb {

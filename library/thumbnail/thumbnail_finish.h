@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "parsing/entry_store.h"
+#include "exif/entry_store.h"
 #include "platform/source_file.h"
 #include "thumbnail/thumbnail_capture.h"
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/form_resource.h"
+
 namespace vkb {
 
 int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileName,
@@ -17,7 +19,7 @@ int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileNa
     return written && closed ? VKB_OK : VKB_E_REPORT_FILE;
 }
 
-int32_t CSaving::LoadHtmlTemplate(const void* request) {
+int32_t CSaving::LoadHtmlTemplate(const LanguageModule* module, const void* request) {
     if (request == nullptr) return VKB_E_FAILED;
     HtmlFormRequest form;
     std::memcpy(&form, request, sizeof form);
@@ -36,7 +38,7 @@ int32_t CSaving::LoadHtmlTemplate(const void* request) {
     const auto length = static_cast<size_t>(sum);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[length]);
     if (buffer == nullptr) return VKB_E_NO_MEMORY;
-    if (sum < 5 || LoadFormResource(form.resourceId, "HTML_FORM", static_cast<int32_t>(sum),
+    if (sum < 5 || LoadFormResource(module, form.resourceId, "HTML_FORM", static_cast<int32_t>(sum),
                                     reinterpret_cast<uint8_t*>(buffer.get())) != 0)
         return VKB_E_NO_TEMPLATE;
     return InstallTemplate(std::move(buffer), length, sizes);

@@ -6,26 +6,24 @@
 #include <string>
 #include <string_view>
 
-#include "interface/resource_manager.h"
-#include "parsing/entry.h"
+#include "exif/entry.h"
+#include "platform/language_module.h"
 #include "vkbcore.h"
 #include "writers/page_template.h"
 #include "writers/text_file.h"
 
 namespace vkb {
 
-// The report writers' layer: the installed page template, the report texts
-// being assembled, and the text file they are saved through.
-class CSaving : public CResourceManager {
+// The report writer: the installed page template, the report texts being
+// assembled, and the text file they are saved through.
+class CSaving {
 public:
     static constexpr int kPageParts = 25;
 
-    ~CSaving() override = default;
-
-    // Command 6: installs the HTML_FORM template of the language module that
-    // the HtmlFormRequest names. 0, -1, -104, -402, -403, -404 or -406; on
-    // failure the template installed before stays in force.
-    int32_t LoadHtmlTemplate(const void* request);
+    // Command 6: installs the HTML_FORM template of `module` (null while none
+    // is loaded) that the HtmlFormRequest names. 0, -1, -104, -402, -403,
+    // -404 or -406; on failure the template installed before stays in force.
+    int32_t LoadHtmlTemplate(const LanguageModule* module, const void* request);
 
     // Installs a template whose segments lie back to back in `buffer` with
     // the given sizes. 0; -403 for a negative size or sizes that do not add

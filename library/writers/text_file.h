@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "writers/report_encoding.h"
-#include "writers/sort_box.h"
 #include "writers/staged_file.h"
 
 namespace vkb {
@@ -15,9 +14,9 @@ namespace vkb {
 // OpenForWrite, one WriteString, Close. The file takes its name only when
 // Close succeeds, so a report that could not be written whole leaves no file
 // behind (nor changes one of the same name).
-class CTextFile : public CSortBox {
+class CTextFile {
 public:
-    ~CTextFile() override = default;  // an unclosed file is discarded
+    ~CTextFile() = default;  // an unclosed file is discarded
 
     // Creates the file (replacing one of the same name on Close) and writes
     // the byte order mark if the encoding parameter asks for one. 0, or the

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "parsing/directory_walk.h"
-#include "parsing/entry_store.h"
+#include "exif/entry_store.h"
 #include "parsing/tiff_source.h"
 #include "tiff_builder.h"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "parsing/entry.h"
-#include "parsing/value_array.h"
+#include "exif/entry.h"
+#include "exif/value_array.h"
 #include "platform/text_source.h"
 #include "rendering/bounded_text.h"
 #include "rendering/render_value.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 #include "thumbnail/thumbnail_capture.h"
 #include "thumbnail/thumbnail_finish.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 
 namespace vkb {
 
@@ -19,26 +19,12 @@ struct EntryStore {
 
     bool Empty() const { return directories.empty(); }
     int32_t DirectoryCount() const { return static_cast<int32_t>(directories.size()); }
-    int32_t EntryCount() const {
-        size_t n = 0;
-        for (const auto& d : directories) n += d.size();
-        return static_cast<int32_t>(n);
-    }
+    int32_t EntryCount() const;
     int32_t ThumbnailSize() const { return static_cast<int32_t>(thumbnailBytes.size()); }
 
-    void FreeEntries() {
-        directories.clear();
-        bytes.Clear();
-    }
-    void FreeThumbnail() {
-        thumbnailKind = 0;
-        thumbnailBytes.clear();
-        thumbnailBytes.shrink_to_fit();
-    }
-    void Clear() {
-        FreeEntries();
-        FreeThumbnail();
-    }
+    void FreeEntries();
+    void FreeThumbnail();
+    void Clear();
 };
 
 }  // namespace vkb

@@ -61,17 +61,7 @@ public:
     // Room for n bytes at the end of the arena; Commit says how many of them
     // were used. Nothing else may be stored in between.
     uint8_t* Reserve(size_t n) {
-        if (n > free_) {
-            if (n > kChunkSize / 4) {
-                // A large value gets a chunk of its own; the current chunk stays.
-                chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(n));
-                pendingOwn_ = true;
-                return chunks_.back().get();
-            }
-            chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kChunkSize));
-            next_ = chunks_.back().get();
-            free_ = kChunkSize;
-        }
+        if (n > free_) return ReserveChunk(n);
         pendingOwn_ = false;
         return next_;
     }
@@ -98,15 +88,13 @@ public:
         return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
     }
 
-    void Clear() {
-        chunks_.clear();
-        next_ = nullptr;
-        free_ = 0;
-        pendingOwn_ = false;
-    }
+    void Clear();
 
 private:
     static constexpr size_t kChunkSize = 16 * 1024;
+
+    // Reserve's way when the current chunk lacks room: a new chunk.
+    uint8_t* ReserveChunk(size_t n);
 
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;
     uint8_t* next_ = nullptr;
