@@ -11,15 +11,8 @@
 
 namespace vkb {
 
-ValueText& OpenVisitor::ScratchText() {
-    // The renderer's working text is 64 KiB: kept per thread rather than on a
-    // caller's stack, which may be small.
-    static thread_local ValueText text;
-    return text;
-}
-
 void OpenVisitor::OnDirectoryStart(IfdKind kind, uint16_t entryCount) {
-    if (kind != kIfdThumbnail || !(options_ & kOptionCaptureThumbnail)) return;
+    if (kind != kIfdThumbnail || !(options_ & VKB_CAPTURE_THUMBNAIL)) return;
     if (!captureRecord_) captureRecord_.reset(new (std::nothrow) ThumbnailCapture);
     capture_ = captureRecord_.get();
     if (!capture_) {
@@ -72,7 +65,7 @@ int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueA
     const RenderFacts render{facts.kind, facts.tag, facts.type,
                              static_cast<int32_t>(std::min<uint32_t>(
                                  facts.count, std::numeric_limits<int32_t>::max())),
-                             (options_ & kOptionNoUnits) != 0};
+                             (options_ & VKB_NO_UNITS) != 0};
     ValueText& text = *valueText_;
     RenderValue(render, values, *texts_, text);
     entry.value = staging_.bytes.StoreText(text.view());

@@ -10,10 +10,6 @@
 
 namespace vkb {
 
-// Options of the Open command word, without its command byte.
-inline constexpr uint32_t kOptionCaptureThumbnail = 0x100;
-inline constexpr uint32_t kOptionNoUnits = 0x200;
-
 // What the walk knows of one entry, in host order.
 struct EntryFacts {
     IfdKind kind;
@@ -57,7 +53,6 @@ struct WalkContext {
     SourceFile& file;
     ByteOrder order;
     uint64_t base;  // position of the TIFF header; offsets count from here
-    uint32_t options;
     DirectoryVisitor& visitor;
     EntryStore& store;  // the staging store being filled
     ValueArray& values;  // reused for every entry

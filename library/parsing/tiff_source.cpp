@@ -49,15 +49,10 @@ TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position) {
     return {2, order, Load32(order, header + 4)};
 }
 
-int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
-                   EntryStore& staging) {
-    SourceFile file;
-    return OpenSource(file, path, options, visitor, staging);
-}
-
 namespace {
 
-int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor, EntryStore& staging) {
+int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visitor,
+                   EntryStore& staging) {
     const ExifSegment exif = FindExifSegment(file);
     const bool found = exif.result == 1;
     const TiffHeader header = ReadTiffHeader(file, exif.base);
@@ -65,10 +60,7 @@ int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor
     if (header.result != 2) return found ? header.result : VKB_E_NOT_EXIF;
 
     visitor.OnTiffHeader(header.order);
-        // The converted values of one entry at a time; kept from one Open to the
-    // next so that its buffers are allocated once.
-    static thread_local ValueArray values;
-    WalkContext walk{file, header.order, exif.base, options, visitor, staging, values};
+    WalkContext walk{file, header.order, exif.base, visitor, staging, values};
     const int32_t result = WalkDirectory(walk, kIfdTiff, header.firstOffset, exif.base + 8);
     if (file.Failed()) return -1;
     return result;
@@ -76,12 +68,12 @@ int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor
 
 }  // namespace
 
-int32_t OpenSource(SourceFile& file, const std::string& path, uint32_t options,
+int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path,
                    DirectoryVisitor& visitor, EntryStore& staging) {
     if (!file.Open(path)) return -1;
     int32_t result;
     try {
-        result = ReadSource(file, options, visitor, staging);
+        result = ReadSource(file, values, visitor, staging);
     } catch (...) {
         file.Close();
         throw;

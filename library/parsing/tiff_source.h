@@ -4,8 +4,9 @@
 #include <string>
 
 #include "exif/byte_order.h"
-#include "parsing/directory_walk.h"
 #include "exif/entry_store.h"
+#include "exif/value_array.h"
+#include "parsing/directory_walk.h"
 #include "platform/source_file.h"
 
 namespace vkb {
@@ -31,13 +32,11 @@ struct TiffHeader {
 TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position);
 
 // Opens the file at `path` (UTF-8) with `file`, finds its TIFF structure and
-// walks it into `staging`; the file is closed again before returning.
+// walks it into `staging`, converting each entry's values into `values`;
+// the file is closed again before returning. Both are the caller's, kept
+// from one Open to the next so that their buffers are allocated once.
 // Returns the walk's result (0) or a negative result code.
-int32_t OpenSource(SourceFile& file, const std::string& path, uint32_t options,
+int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path,
                    DirectoryVisitor& visitor, EntryStore& staging);
-
-// The same with a file object of its own.
-int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
-                   EntryStore& staging);
 
 }  // namespace vkb

@@ -6,7 +6,7 @@
 #include "platform/bounded_bytes.h"
 #include "platform/crc32_bzip2.h"
 #include "platform/module_format.h"
-#include "platform/whole_file.h"
+#include "platform/file_system.h"
 
 namespace vkb {
 

@@ -19,6 +19,41 @@ int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileNa
     return written && closed ? VKB_OK : VKB_E_REPORT_FILE;
 }
 
+int32_t CSaving::WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
+                             const void* request) {
+    if (request == nullptr || store.Empty()) return -1;
+    const auto& directories = store.directories;
+    // The caller's record may lie anywhere: the writers read a copy.
+    switch ((options >> 8) & 0xFF) {
+        case 0: {
+            auto csv = std::make_unique<CsvReportRequest>();
+            std::memcpy(csv.get(), request, sizeof *csv);
+            AddCsvRow(nullptr, *csv, 0);
+            for (const auto& directory : directories)
+                for (const Entry& entry : directory) AddCsvRow(&entry, *csv, 1);
+            return WriteCsvReport(*csv, encodingParameter);
+        }
+        case 1: {
+            auto html = std::make_unique<HtmlReportRequest>();
+            std::memcpy(html.get(), request, sizeof *html);
+            AddHtmlRow(nullptr, html->kindNames, 0);
+            for (const auto& directory : directories)
+                for (const Entry& entry : directory) AddHtmlRow(&entry, html->kindNames, 1);
+            return WriteHtmlReport(*html, encodingParameter);
+        }
+        case 2: {
+            auto office = std::make_unique<OfficeReportRequest>();
+            std::memcpy(office.get(), request, sizeof *office);
+            AddHtmlRow(nullptr, office->html.kindNames, 0);
+            for (const auto& directory : directories)
+                for (const Entry& entry : directory) AddHtmlRow(&entry, office->html.kindNames, 1);
+            return WriteOfficeReport(*office, encodingParameter);
+        }
+        default:
+            return -1;
+    }
+}
+
 int32_t CSaving::LoadHtmlTemplate(const LanguageModule* module, const void* request) {
     if (request == nullptr) return VKB_E_FAILED;
     HtmlFormRequest form;

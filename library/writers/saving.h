@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "exif/entry.h"
+#include "exif/entry_store.h"
 #include "platform/language_module.h"
 #include "vkbcore.h"
 #include "writers/page_template.h"
@@ -24,6 +25,14 @@ public:
     // is loaded) that the HtmlFormRequest names. 0, -1, -104, -402, -403,
     // -404 or -406; on failure the template installed before stays in force.
     int32_t LoadHtmlTemplate(const LanguageModule* module, const void* request);
+
+    // Command 7: a report of every entry of `store` in the style of bits 8-15
+    // of `options` (0 CSV, 1 HTML, 2 office HTML), whose request record it
+    // reads, written in the 12-bit `encodingParameter`. -1 for a null
+    // request, an empty store or another style; otherwise as the style's
+    // writer below answers.
+    int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
+                        const void* request);
 
     // Installs a template whose segments lie back to back in `buffer` with
     // the given sizes. 0; -403 for a negative size or sizes that do not add

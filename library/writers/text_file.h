@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "writers/report_encoding.h"
-#include "writers/staged_file.h"
+#include "platform/staged_file.h"
 
 namespace vkb {
 

@@ -92,7 +92,7 @@ TEST(PeerAgreementTest, EveryEntryOfEverySample) {
         SCOPED_TRACE(path);
         vkb::EntryStore store;
         Opened opened;
-        opened.result = vkb::OpenSource(path, 0, opened.visitor, opened.store);
+        opened.result = OpenPath(path, opened.visitor, opened.store);
         ASSERT_EQ(opened.result, 0);
         const Entries ours = OurEntries(opened);
         const Entries peer = PeerEntries(path);

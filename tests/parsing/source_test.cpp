@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OpenSourceTest, MissingFileIsMinusOne) {
     vkb::EntryStore store;
     vkb::DirectoryVisitor visitor;
-    EXPECT_EQ(vkb::OpenSource("/nonexistent/dir/file.jpg", 0, visitor, store), -1);
-    EXPECT_EQ(vkb::OpenSource("/", 0, visitor, store), -1);  // a folder is no file
+    EXPECT_EQ(OpenPath("/nonexistent/dir/file.jpg", visitor, store), -1);
+    EXPECT_EQ(OpenPath("/", visitor, store), -1);  // a folder is no file
 }
 
 TEST(OpenSourceTest, FirstOffsetZeroReadsTheDirectoryBehindTheHeader) {

@@ -1,10 +1,11 @@
-#include "writers/staged_file.h"
+#include "platform/staged_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace vkb {
 
@@ -25,12 +26,14 @@ int StagedFile::Create(const std::string& path) {
     if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return EISDIR;
 
     // A short hidden name in the same folder, so that the rename stays on
-    // one file system and a long report name cannot make it too long.
-    static unsigned counter = 0;
+    // one file system and a long report name cannot make it too long. The
+    // process and this object make it unique among the files being written
+    // at the same time; O_EXCL settles any clash with a leftover.
     const std::string folder = FolderOf(path);
+    const std::string stem = folder + ".vkb-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(reinterpret_cast<uintptr_t>(this)) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = folder + ".vkb-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(++counter) + ".tmp";
+        std::string temp = stem + std::to_string(attempt) + ".tmp";
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
