@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
+
+#include "platform/bounded_reader.h"
+#include "platform/endian.h"
 
 namespace vkb {
 
@@ -17,64 +21,57 @@ inline bool IsByteOrderMark(uint16_t mark) {
            mark == static_cast<uint16_t>(ByteOrder::kBig);
 }
 
-// Reverses n bytes in place (n is 2 or 4 in the walk).
-inline void ReverseBytes(int n, uint8_t* bytes) {
-    for (int i = 0, j = n - 1; i < j; ++i, --j) {
-        uint8_t t = bytes[i];
-        bytes[i] = bytes[j];
-        bytes[j] = t;
-    }
+inline Endian EndianOf(ByteOrder order) {
+    return order == ByteOrder::kBig ? Endian::kBig : Endian::kLittle;
 }
 
-// Numbers of the TIFF structure in the file's order, turned into host order
-// in this one place (the host is little-endian x86-64).
-inline uint16_t Load16(ByteOrder order, const uint8_t* p) {
-    return order == ByteOrder::kBig ? static_cast<uint16_t>(p[0] << 8 | p[1])
-                                    : static_cast<uint16_t>(p[1] << 8 | p[0]);
+// A bounded reader over bytes of a TIFF structure, in the file's order.
+inline BoundedReader TiffReader(std::span<const uint8_t> bytes, ByteOrder order) {
+    return BoundedReader(bytes, EndianOf(order));
 }
 
-inline uint32_t Load32(ByteOrder order, const uint8_t* p) {
-    return order == ByteOrder::kBig
-               ? (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
-               : (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
+// Numbers of a field whose width the span fixes (an entry's 4-byte value
+// field holding an offset, say), in the file's order.
+inline uint16_t Load16(ByteOrder order, std::span<const uint8_t, 2> bytes) {
+    return Decode<uint16_t>(bytes, EndianOf(order));
+}
+inline uint32_t Load32(ByteOrder order, std::span<const uint8_t, 4> bytes) {
+    return Decode<uint32_t>(bytes, EndianOf(order));
 }
 
+// Numbers written into a TIFF structure in its order (the rebuilt
+// thumbnail), at places whose room the writer has counted.
 inline void Store16(ByteOrder order, uint8_t* p, uint16_t v) {
-    if (order == ByteOrder::kBig) {
-        p[0] = static_cast<uint8_t>(v >> 8);
-        p[1] = static_cast<uint8_t>(v);
-    } else {
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-    }
+    Encode<uint16_t>(v, std::span<uint8_t, 2>(p, 2), EndianOf(order));
 }
-
 inline void Store32(ByteOrder order, uint8_t* p, uint32_t v) {
-    if (order == ByteOrder::kBig) {
-        p[0] = static_cast<uint8_t>(v >> 24);
-        p[1] = static_cast<uint8_t>(v >> 16);
-        p[2] = static_cast<uint8_t>(v >> 8);
-        p[3] = static_cast<uint8_t>(v);
-    } else {
-        p[0] = static_cast<uint8_t>(v);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        p[2] = static_cast<uint8_t>(v >> 16);
-        p[3] = static_cast<uint8_t>(v >> 24);
-    }
+    Encode<uint32_t>(v, std::span<uint8_t, 4>(p, 4), EndianOf(order));
 }
 
 // The 16-bit value of two bytes as they lie in memory on this host, the way
 // a raw field keeps a number "as stored".
-inline uint16_t AsStored16(const uint8_t* p) {
+inline uint16_t AsStored16(std::span<const uint8_t, 2> bytes) {
     uint16_t v;
-    std::memcpy(&v, p, 2);
+    std::memcpy(&v, bytes.data(), 2);
+    return v;
+}
+inline uint32_t AsStored32(std::span<const uint8_t, 4> bytes) {
+    uint32_t v;
+    std::memcpy(&v, bytes.data(), 4);
     return v;
 }
 
-inline uint32_t AsStored32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
+// A number kept as stored (AsStored16, AsStored32) in host order, given the
+// byte-order mark of the file it came from.
+inline uint16_t StoredToHost16(uint16_t stored, uint16_t mark) {
+    uint8_t bytes[2];
+    std::memcpy(bytes, &stored, 2);
+    return Decode<uint16_t>(bytes, EndianOf(static_cast<ByteOrder>(mark)));
+}
+inline uint32_t StoredToHost32(uint32_t stored, uint16_t mark) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &stored, 4);
+    return Decode<uint32_t>(bytes, EndianOf(static_cast<ByteOrder>(mark)));
 }
 
 }  // namespace vkb

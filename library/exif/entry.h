@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "exif/byte_arena.h"
 #include "exif/tiff_types.h"
@@ -14,7 +12,6 @@ namespace vkb {
 // value bytes read 65535 at most into a 65536-byte raw field.
 inline constexpr size_t kNameCapacity = 512;
 inline constexpr size_t kValueCapacity = 65536;
-inline constexpr size_t kRawCapacity = 65536;
 inline constexpr size_t kRawReadLimit = 65535;
 
 // One directory entry. Its texts and raw bytes are held by the store's arena

@@ -2,16 +2,18 @@
 
 #include <cstdint>
 
+#include "exif/tags.h"
+
 namespace vkb {
 
 // Which directory an entry came from: the tag numbers of the pointers that
 // lead to the sub-directories, and 0 and 1 for the chain of image directories.
 enum IfdKind : uint32_t {
-    kIfdTiff = 0,                    // IFD0, reached through the TIFF header
-    kIfdThumbnail = 1,               // IFD1, IFD0's next-directory link
-    kIfdExif = 0x8769,               // ExifIFDPointer
-    kIfdGps = 0x8825,                // GPSInfoIFDPointer
-    kIfdInteroperability = 0xA005,   // InteroperabilityIFDPointer
+    kIfdTiff = 0,        // IFD0, reached through the TIFF header
+    kIfdThumbnail = 1,   // IFD1, IFD0's next-directory link
+    kIfdExif = kTagExifIfdPointer,
+    kIfdGps = kTagGpsInfoIfdPointer,
+    kIfdInteroperability = kTagInteroperabilityIfdPointer,
 };
 
 inline bool IsPointerTag(uint16_t tag) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/endian.h"
 
 namespace vkb {
 
@@ -31,6 +34,10 @@ public:
 
     // Byte i for i <= count (index count is the terminating NUL).
     uint8_t Byte(uint64_t i) const { return i < bytes_.size() ? bytes_[i] : 0; }
+    // The number of the 2 or 4 bytes from byte `at` in the given order, for
+    // layouts inside a byte value; bytes past those read count as zero.
+    uint16_t Bytes16(uint64_t at, Endian endian) const { return BytesNumber<uint16_t>(at, endian); }
+    uint32_t Bytes32(uint64_t at, Endian endian) const { return BytesNumber<uint32_t>(at, endian); }
     // Word i, i < count for words and i < 2 x count for pairs.
     uint32_t Word(uint64_t i) const {
         if (i < words_.size()) return words_[i];
@@ -59,6 +66,13 @@ public:
     std::vector<uint32_t>& words() { return words_; }
 
 private:
+    template <typename T>
+    T BytesNumber(uint64_t at, Endian endian) const {
+        std::array<uint8_t, sizeof(T)> bytes;
+        for (size_t k = 0; k < sizeof(T); ++k) bytes[k] = Byte(at + k);
+        return Decode<T>(bytes, endian);
+    }
+
     Shape shape_ = Shape::kBytes;
     uint32_t count_ = 0;
     uint32_t virtualDenominator_ = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "exif/byte_order.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -118,9 +119,8 @@ int32_t EntryEnumeration::NextRawEntry(const EntryStore& store, void* request) {
     auto* bytes = static_cast<uint8_t*>(request);
     const int32_t limit = rawLimit_;
     if (limit >= 1) {
-        const bool big = entry->byteOrder == VKB_BYTE_ORDER_MM;
-        const uint16_t type = big ? __builtin_bswap16(entry->rawType) : entry->rawType;
-        const uint32_t count = big ? __builtin_bswap32(entry->rawCount) : entry->rawCount;
+        const uint16_t type = StoredToHost16(entry->rawType, entry->byteOrder);
+        const uint32_t count = StoredToHost32(entry->rawCount, entry->byteOrder);
         const uint64_t size = uint64_t{TypeSize(type)} * count;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(size, static_cast<uint64_t>(limit)));
         // The stored bytes, then the zeros of the rest of the 65536-byte field.

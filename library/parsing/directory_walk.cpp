@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+
+#include "exif/byte_order.h"
+#include "platform/bounded_reader.h"
 
 #include "vkbcore.h"
 
@@ -19,10 +23,40 @@ uint64_t StoreBudget(uint64_t fileSize) { return (1ull << 20) + 16 * fileSize; }
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
+constexpr size_t kEntrySize = 12;
+
+// One 12-byte directory entry: tag (2), type (2), count (4), value or offset
+// (4); the numbers in host order and as stored.
+struct EntryRecord {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    uint16_t storedTag;
+    uint16_t storedType;
+    uint32_t storedCount;
+    std::span<const uint8_t, 4> field;  // as stored
+};
+
+// The next entry of a directory's bytes; nothing when fewer than 12 remain.
+std::optional<EntryRecord> ReadEntryRecord(BoundedReader& entries) {
+    const auto bytes = entries.ReadFixed<kEntrySize>();
+    if (!bytes) return std::nullopt;
+    BoundedReader fields(*bytes, entries.endian());
+    const auto tag = fields.ReadFixed<2>();
+    const auto type = fields.ReadFixed<2>();
+    const auto count = fields.ReadFixed<4>();
+    const auto field = fields.ReadFixed<4>();
+    const Endian endian = entries.endian();
+    return EntryRecord{Decode<uint16_t>(*tag, endian), Decode<uint16_t>(*type, endian),
+                       Decode<uint32_t>(*count, endian), AsStored16(*tag), AsStored16(*type),
+                       AsStored32(*count), *field};
+}
+
 }  // namespace
 
 int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, const uint8_t field[4], ByteArena& arena, ByteView& output) {
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -55,7 +89,7 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     if (size >= kSizeLimit) return 0;
 
     if (inEntry) {
-        output = arena.Store({field, static_cast<size_t>(size)});
+        output = arena.Store(field.first(static_cast<size_t>(size)));
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;
@@ -108,13 +142,14 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             auto& words = values.words();
             words.resize(n);
             const size_t whole = std::min(n, raw.size() / width);
-            const uint8_t* p = raw.data();
-            for (size_t i = 0; i < whole; ++i, p += width)
-                words[i] = shorts ? Load16(order, p) : Load32(order, p);
+            BoundedReader reader = TiffReader(raw, order);
+            for (size_t i = 0; i < whole; ++i)
+                words[i] = shorts ? *reader.ReadU16() : *reader.ReadU32();
             if (whole < n) {
-                uint8_t last[4] = {0, 0, 0, 0};
-                std::memcpy(last, p, raw.size() - whole * width);
-                words[whole] = shorts ? Load16(order, last) : Load32(order, last);
+                std::array<uint8_t, 4> last{};
+                const auto rest = *reader.Read(reader.remaining());
+                std::copy(rest.begin(), rest.end(), last.begin());
+                words[whole] = shorts ? Load16(order, std::span(last).first<2>()) : Load32(order, last);
             }
             return;
         }
@@ -128,8 +163,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     if (offset != 0) position = walk.base + offset;
 
     // 2 bytes: the number of entries. A directory cut off here has none.
-    uint8_t countBytes[2];
-    if (walk.file.ReadAt(position, countBytes) != 2) return 0;
+    std::array<uint8_t, 2> countBytes;
+    if (walk.file.ReadAt(position, countBytes) != countBytes.size()) return 0;
     position += 2;
     const uint16_t entryCount = Load16(walk.order, countBytes);
     if (entryCount == 0) return 0;
@@ -148,32 +183,27 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
 
     const uint16_t mark = static_cast<uint16_t>(walk.order);
     // Entries are read a batch at a time: one read serves many entries.
-    constexpr size_t kEntrySize = 12;
     constexpr uint32_t kBatchEntries = 32;
     std::array<uint8_t, kEntrySize * kBatchEntries> batch;
-    size_t batchLength = 0;
-    size_t batchAt = 0;
+    BoundedReader entries;
     for (uint32_t i = 0; i < entryCount; ++i) {
-        // 12 bytes: tag (2), type (2), count (4), value or offset (4).
         // A directory cut off inside an entry ends with the last whole one.
-        if (batchAt + kEntrySize > batchLength) {
+        if (entries.remaining() < kEntrySize) {
             const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
-            batchLength = walk.file.ReadAt(position, std::span(batch).first(wanted));
-            batchAt = 0;
-            if (batchLength < kEntrySize) break;
+            const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
+            entries = TiffReader(std::span(batch).first(got), walk.order);
         }
-        const uint8_t* raw = &batch[batchAt];
-        batchAt += kEntrySize;
+        const auto record = ReadEntryRecord(entries);
+        if (!record) break;
         position += kEntrySize;
+        const std::span<const uint8_t, 4> field = record->field;
 
         Entry entry;
         entry.byteOrder = mark;
-        entry.rawTag = AsStored16(&raw[0]);
-        entry.rawType = AsStored16(&raw[2]);
-        entry.rawCount = AsStored32(&raw[4]);
-        EntryFacts facts{kind, Load16(walk.order, &raw[0]), Load16(walk.order, &raw[2]),
-                         Load32(walk.order, &raw[4]), 0};
-        const uint8_t* field = &raw[8];
+        entry.rawTag = record->storedTag;
+        entry.rawType = record->storedType;
+        entry.rawCount = record->storedCount;
+        EntryFacts facts{kind, record->tag, record->type, record->count, 0};
 
         facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
                                          field, walk.store.bytes, entry.rawValue);
@@ -204,8 +234,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     if (kind != kIfdTiff) return 0;
 
     // 4 bytes: the offset of the next directory, the thumbnail directory.
-    uint8_t nextBytes[4];
-    if (walk.file.ReadAt(position, nextBytes) != 4) return 0;
+    std::array<uint8_t, 4> nextBytes;
+    if (walk.file.ReadAt(position, nextBytes) != nextBytes.size()) return 0;
     const uint32_t next = Load32(walk.order, nextBytes);
     if (next == 0) return 0;
     if (const int32_t r = WalkDirectory(walk, kIfdThumbnail, next, position + 4); r < 0) return r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "exif/byte_order.h"
 #include "exif/entry.h"
@@ -69,7 +70,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
 // for (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a
 // count of 0 or a type not read.
 int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, const uint8_t field[4], ByteArena& arena, ByteView& output);
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output);
 
 // Builds the host-order values of an entry from its value bytes, of which
 // the first `readSize` count as read (bytes past `raw` read as zero).

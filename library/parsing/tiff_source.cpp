@@ -1,7 +1,10 @@
 #include "parsing/tiff_source.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 
+#include "platform/endian.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -31,22 +34,23 @@ ExifSegment FindExifSegment(SourceFile& file) {
                 return notFound;
             return {1, position + 10};
         }
-        uint8_t length[2];
-        if (file.ReadAt(position + 2, length) != 2) return notFound;
-        position += uint64_t{length[0]} << 8 | length[1];
+        std::array<uint8_t, 2> length;
+        if (file.ReadAt(position + 2, length) != length.size()) return notFound;
+        position += Decode<uint16_t>(length, Endian::kBig);
         position += 2;
     }
     return notFound;
 }
 
 TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position) {
-    uint8_t header[8];
-    if (file.ReadAt(position, header) != sizeof header) return {-1, ByteOrder::kLittle, 0};
-    const uint16_t mark = AsStored16(header);
+    std::array<uint8_t, 8> header;
+    if (file.ReadAt(position, header) != header.size()) return {-1, ByteOrder::kLittle, 0};
+    const uint16_t mark = AsStored16(std::span(header).first<2>());
     if (!IsByteOrderMark(mark)) return {VKB_E_BAD_TIFF_HEADER, ByteOrder::kLittle, 0};
     const auto order = static_cast<ByteOrder>(mark);
-    if (Load16(order, header + 2) != 42) return {VKB_E_BAD_TIFF_HEADER, order, 0};
-    return {2, order, Load32(order, header + 4)};
+    BoundedReader fields = TiffReader(std::span(header).subspan(2), order);
+    if (fields.ReadU16() != 42) return {VKB_E_BAD_TIFF_HEADER, order, 0};
+    return {2, order, *fields.ReadU32()};
 }
 
 namespace {

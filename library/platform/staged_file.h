@@ -26,8 +26,6 @@ public:
     // Closes and removes the temporary file without naming it.
     void Discard();
 
-    bool IsOpen() const { return fd_ >= 0; }
-
 private:
     int fd_ = -1;
     bool failed_ = false;

@@ -1,5 +1,6 @@
 #include "rendering/render_bytes.h"
 
+#include "exif/tags.h"
 #include "exif/value_array.h"
 #include "rendering/byte_rules.h"
 #include "rendering/lists.h"
@@ -66,8 +67,8 @@ void RenderComponents(uint32_t count, const ValueArray& bytes, const TextSource&
 // whatever the file's order), then the colour names in a 31-character list.
 void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource& texts,
                       ValueText& out) {
-    const uint32_t horizontal = bytes.Byte(0) * 256u + bytes.Byte(1);
-    const uint32_t vertical = bytes.Byte(2) * 256u + bytes.Byte(3);
+    const uint32_t horizontal = bytes.Bytes16(0, Endian::kBig);
+    const uint32_t vertical = bytes.Bytes16(2, Endian::kBig);
     ShortText colours;
     ShortText name;
     // Every colour adds at least its ", ", so the list is full after at most
@@ -91,24 +92,24 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
 bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
                     const TextSource& texts, ValueText& out) {
     switch (tag) {
-        case 0x0000:  // GPSVersionID
+        case kTagGpsVersionId:
             RenderGpsVersion(bytes, out);
             return true;
-        case 0x8828:  // OECF
-        case 0xA20C:  // SpatialFrequencyResponse
+        case kTagOecf:
+        case kTagSpatialFrequencyResponse:
             RenderColumnTable(type, bytes, count, out);
             return true;
-        case 0x9000:  // ExifVersion
-        case 0xA000:  // FlashpixVersion
+        case kTagExifVersion:
+        case kTagFlashpixVersion:
             RenderVersionDigits(bytes, out);
             return true;
-        case 0x9101:  // ComponentsConfiguration
+        case kTagComponentsConfiguration:
             RenderComponents(count, bytes, texts, out);
             return true;
-        case 0x9286:  // UserComment
+        case kTagUserComment:
             RenderUserComment(count, bytes, out);
             return true;
-        case 0xA302:  // CFAPattern
+        case kTagCfaPattern:
             RenderCfaPattern(count, bytes, texts, out);
             return true;
         default:

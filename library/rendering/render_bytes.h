@@ -25,7 +25,7 @@ void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t co
 // Shown as "c, r; name, name; value, value".
 void RenderColumnTable(uint16_t type, const ValueArray& bytes, uint32_t count, ValueText& out);
 
-// The UserComment (0x9286) by its eight-byte character code: JIS and ASCII
+// The UserComment by its eight-byte character code: JIS and ASCII
 // copied as they are, UNICODE (UTF-16 little-endian) converted to UTF-8,
 // any other code empty.
 void RenderUserComment(uint32_t count, const ValueArray& bytes, ValueText& out);

@@ -37,8 +37,7 @@ void CopyText(const ValueArray& bytes, ValueText& out) {
 void ConvertUtf16(uint32_t count, const ValueArray& bytes, ValueText& out) {
     const uint64_t units = count > kCodeLength ? (count - kCodeLength) / 2 : 0;
     auto unitAt = [&bytes](uint64_t i) -> uint32_t {
-        const uint64_t at = kCodeLength + 2 * i;
-        return bytes.Byte(at) | uint32_t{bytes.Byte(at + 1)} << 8;
+        return bytes.Bytes16(kCodeLength + 2 * i, Endian::kLittle);
     };
     // Units past the bytes read are zero, so the loop ends within them.
     for (uint64_t i = 0; i < units; ++i) {

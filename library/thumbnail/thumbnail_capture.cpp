@@ -4,6 +4,7 @@
 #include <new>
 
 #include "exif/entry.h"
+#include "exif/tags.h"
 #include "vkbcore.h"
 
 namespace vkb {

@@ -9,16 +9,6 @@
 
 namespace vkb {
 
-// Tags the capture looks at.
-inline constexpr uint16_t kTagNewSubfileType = 254;
-inline constexpr uint16_t kTagSubfileType = 255;
-inline constexpr uint16_t kTagCompression = 259;
-inline constexpr uint16_t kTagStripOffsets = 273;
-inline constexpr uint16_t kTagStripByteCounts = 279;
-inline constexpr uint16_t kTagPlanarConfiguration = 284;
-inline constexpr uint16_t kTagJpegInterchangeFormat = 513;
-inline constexpr uint16_t kTagJpegInterchangeFormatLength = 514;
-
 // The rebuilt TIFF's header, directory and out-of-line values are assembled
 // here, without allocation.
 inline constexpr int32_t kTiffAreaSize = 65536;

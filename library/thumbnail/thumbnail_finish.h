@@ -5,6 +5,7 @@
 #include "exif/entry_store.h"
 #include "platform/source_file.h"
 #include "thumbnail/thumbnail_capture.h"
+#include "vkbcore.h"
 
 namespace vkb {
 
@@ -12,7 +13,7 @@ namespace vkb {
 // strips, which are read at base + each offset; base + the first offset for
 // a stream.
 inline uint64_t ThumbnailStart(const ThumbnailCapture& capture, uint64_t base) {
-    return ThumbnailKind(capture) == 1 ? base : base + capture.offsets.front();
+    return ThumbnailKind(capture) == VKB_THUMBNAIL_TIFF ? base : base + capture.offsets.front();
 }
 
 // Cuts the thumbnail out of the file once its directory has been walked, and

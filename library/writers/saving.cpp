@@ -13,9 +13,9 @@ int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileNa
     std::string path(folder);
     path += '/';
     path += fileName;
-    if (m_textFile.OpenForWrite(path, encodingParameter) != 0) return VKB_E_REPORT_FILE;
-    const bool written = m_textFile.WriteString(m_output) >= 0;
-    const bool closed = m_textFile.Close();
+    if (textFile_.OpenForWrite(path, encodingParameter) != 0) return VKB_E_REPORT_FILE;
+    const bool written = textFile_.WriteString(output_) >= 0;
+    const bool closed = textFile_.Close();
     return written && closed ? VKB_OK : VKB_E_REPORT_FILE;
 }
 
@@ -98,11 +98,11 @@ int32_t CSaving::InstallTemplate(std::unique_ptr<char[]> buffer, size_t length, 
     const std::string_view text(buffer.get(), length);
     if (!CheckTemplate(text, sizes) || !ParseTemplateStrictly(text, sizes)) return VKB_E_PLACEHOLDERS;
 
-    m_template.buffer = std::move(buffer);
-    m_template.length = length;
-    m_template.segmentCount = segmentCount;
-    m_template.sizes = sizes;
-    m_templateLoaded = true;
+    template_.buffer = std::move(buffer);
+    template_.length = length;
+    template_.segmentCount = segmentCount;
+    template_.sizes = sizes;
+    templateLoaded_ = true;
     return VKB_OK;
 }
 

@@ -55,28 +55,28 @@ public:
     int32_t WriteHtmlReport(const HtmlReportRequest& request, uint32_t encodingParameter);
     int32_t WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter);
 
-    // Saves m_output as `folder`/`fileName` in the encoding asked for. 0, or
+    // Saves output_ as `folder`/`fileName` in the encoding asked for. 0, or
     // -401 when the file cannot be created or written whole.
     int32_t SaveReportText(std::string_view folder, std::string_view fileName, uint32_t encodingParameter);
 
-    bool templateLoaded() const { return m_templateLoaded; }
-    const PageTemplate& pageTemplate() const { return m_template; }
-    const std::string& rows() const { return m_rows; }
-    const std::string& output() const { return m_output; }
-    const std::array<std::string, kPageParts>& parts() const { return m_parts; }
+    bool templateLoaded() const { return templateLoaded_; }
+    const PageTemplate& pageTemplate() const { return template_; }
+    const std::string& rows() const { return rows_; }
+    const std::string& output() const { return output_; }
+    const std::array<std::string, kPageParts>& parts() const { return parts_; }
 
 protected:
-    std::string m_output;  // the finished report text
+    std::string output_;  // the finished report text
 
 private:
     // The property block: slot 7 once per property.
     std::string PropertyBlock(const HtmlReportRequest& request) const;
 
-    CTextFile m_textFile;
-    PageTemplate m_template;
-    bool m_templateLoaded = false;
-    std::string m_rows;  // the entry lines or rows collected so far
-    std::array<std::string, kPageParts> m_parts;
+    CTextFile textFile_;
+    PageTemplate template_;
+    bool templateLoaded_ = false;
+    std::string rows_;  // the entry lines or rows collected so far
+    std::array<std::string, kPageParts> parts_;
 };
 
 }  // namespace vkb

@@ -30,12 +30,12 @@ public:
     // Closes the file. False when any byte, the close or the naming failed.
     bool Close();
 
-    TextEncoding encoding() const { return m_encoding; }
+    TextEncoding encoding() const { return encoding_; }
 
 private:
-    bool m_writeBom = false;
-    TextEncoding m_encoding = kEncodingNone;
-    std::unique_ptr<StagedFile> m_pFile;
+    bool writeBom_ = false;
+    TextEncoding encoding_ = kEncodingNone;
+    std::unique_ptr<StagedFile> file_;
 };
 
 }  // namespace vkb
