@@ -278,11 +278,49 @@ Bytes TinyJpeg() {
     return out;
 }
 
+namespace {
+
+// The folder behind TempFolder(). Only the process that made it removes it:
+// a forked child that exits normally leaves it to its parent.
+class ProcessFolder {
+public:
+    ProcessFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vkbtest-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = std::move(pattern);
+    }
+    ~ProcessFolder() {
+        if (::getpid() != owner_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    pid_t owner_ = ::getpid();
+};
+
+}  // namespace
+
+const std::string& TempFolder() {
+    static const ProcessFolder folder;
+    return folder.path();
+}
+
+std::string NewTempFolder(const std::string& name) {
+    const std::string path = TempFolder() + "/" + name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp ? tmp : "/tmp") + "/vkbtest-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + name;
+    const std::string path = TempFolder() + "/" + name;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);

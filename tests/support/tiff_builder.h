@@ -131,7 +131,17 @@ Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before = {});
 // A small valid baseline JPEG image (8 x 8 pixels, grey).
 Bytes TinyJpeg();
 
-// Writes bytes to a new file under the test's temporary folder; returns its path.
+// This process's folder for test files: made with mkdtemp under $TMPDIR (or
+// /tmp) on first use, so that no other run or user shares it, and removed
+// with everything in it when the process ends. ctest runs each test in a
+// process of its own, so each test has a folder of its own.
+const std::string& TempFolder();
+
+// A new, empty folder named `name` inside TempFolder(); returns its path.
+std::string NewTempFolder(const std::string& name);
+
+// Writes bytes to a file `name` in TempFolder(), replacing one of that name;
+// returns its path.
 std::string WriteTempFile(const std::string& name, const Bytes& bytes);
 
 }  // namespace vkbtest
