@@ -1,11 +1,5 @@
 #include "interface/context.h"
 
-#include <new>
-#include <string>
-
-#include "interface/open_visitor.h"
-#include "parsing/tiff_source.h"
-#include "platform/file_checksum.h"
 #include "platform/module_search.h"
 #include "platform/text_encoding.h"
 #include "thumbnail/thumbnail_request.h"
@@ -54,9 +48,7 @@ int32_t Context::Begin(uint32_t command, void* request) {
         case VKB_CMD_GET_THUMBNAIL:
             return GetThumbnail(published_, request);
         case VKB_CMD_FILE_CHECKSUM:
-            // The 32 bits of the CRC, whatever their sign as a result.
-            if (request == nullptr) return 0;
-            return static_cast<int32_t>(FileChecksum(Utf16ToUtf8(static_cast<const char16_t*>(request))));
+            return Checksum(static_cast<const char16_t*>(request));
         case VKB_CMD_LOAD_HTML_TEMPLATE:
             return reports_.LoadHtmlTemplate(module_.get(), request);
         case VKB_CMD_WRITE_REPORT:
@@ -64,38 +56,6 @@ int32_t Context::Begin(uint32_t command, void* request) {
         default:
             return -1;
     }
-}
-
-int32_t Context::Clear(uint32_t options) {
-    const bool freeThumbnail = options & VKB_FREE_THUMBNAIL;
-    const bool freeEntries = options & VKB_FREE_ENTRIES;
-    if (freeThumbnail) published_.FreeThumbnail();
-    if (freeEntries) {
-        published_.FreeEntries();
-        enumeration_.Rewind();
-    }
-    return (freeThumbnail || freeEntries) ? 0 : -1;
-}
-
-int32_t Context::Open(const char16_t* path, uint32_t options) {
-    if (path == nullptr) return -1;
-    staging_.Clear();
-    int32_t result;
-    try {
-        if (module_ && !valueText_) valueText_ = std::make_unique<ValueText>();
-        OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get());
-        result = OpenSource(source_, values_, Utf16ToUtf8(path), visitor, staging_);
-    } catch (const std::bad_alloc&) {
-        result = VKB_E_NO_MEMORY;
-    }
-    if (result < 0) {
-        staging_.Clear();
-        return result;
-    }
-    // Publishing moves the staging store: nothing is copied, so it cannot fail.
-    published_ = std::move(staging_);
-    staging_ = EntryStore{};
-    return published_.EntryCount();
 }
 
 }  // namespace vkb

@@ -42,6 +42,7 @@ public:
 private:
     int32_t Clear(uint32_t options);
     int32_t Open(const char16_t* path, uint32_t options);
+    int32_t Checksum(const char16_t* path) const;
 
     // Read-only once loaded, so that contexts may share one module.
     std::shared_ptr<const LanguageModule> module_;

@@ -13,13 +13,12 @@ VKB_VERSION_STAMP(4, 1600, 14032, 61010);
 
 namespace {
 
-// The state of every caller of the three exports: made on first use,
-// destroyed (freeing every store and the module) when the library is
-// unloaded. The library's only global.
-vkb::Context& DefaultContext() {
-    static vkb::Context context;
-    return context;
-}
+// The state of every caller of the three exports: made when the library is
+// loaded, destroyed (freeing every store and the module) when it is
+// unloaded. The library's only global; making it costs no allocation.
+vkb::Context defaultContext;
+
+vkb::Context& DefaultContext() { return defaultContext; }
 
 }  // namespace
 

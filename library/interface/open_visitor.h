@@ -38,8 +38,8 @@ public:
     int32_t OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) override;
 
 private:
-    // Name and value text of one entry.
-    int32_t DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values);
+    // Name and value text of one entry, from the module.
+    void DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values);
 
     const TextSource* texts_;
     uint32_t options_;

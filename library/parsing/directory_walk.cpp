@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
 #include "exif/byte_order.h"
 #include "platform/bounded_reader.h"
-
 #include "vkbcore.h"
 
 namespace vkb {
@@ -38,18 +36,34 @@ struct EntryRecord {
 };
 
 // The next entry of a directory's bytes; nothing when fewer than 12 remain.
+// The fields are cut from the 12 bytes with fixed extents, so their places
+// and widths are checked when the library is compiled.
 std::optional<EntryRecord> ReadEntryRecord(BoundedReader& entries) {
     const auto bytes = entries.ReadFixed<kEntrySize>();
     if (!bytes) return std::nullopt;
-    BoundedReader fields(*bytes, entries.endian());
-    const auto tag = fields.ReadFixed<2>();
-    const auto type = fields.ReadFixed<2>();
-    const auto count = fields.ReadFixed<4>();
-    const auto field = fields.ReadFixed<4>();
+    const auto tag = bytes->subspan<0, 2>();
+    const auto type = bytes->subspan<2, 2>();
+    const auto count = bytes->subspan<4, 4>();
     const Endian endian = entries.endian();
-    return EntryRecord{Decode<uint16_t>(*tag, endian), Decode<uint16_t>(*type, endian),
-                       Decode<uint32_t>(*count, endian), AsStored16(*tag), AsStored16(*type),
-                       AsStored32(*count), *field};
+    return EntryRecord{Decode<uint16_t>(tag, endian), Decode<uint16_t>(type, endian),
+                       Decode<uint32_t>(count, endian), AsStored16(tag), AsStored16(type),
+                       AsStored32(count), bytes->subspan<8, 4>()};
+}
+
+// Fills `words` with the numbers of width T that `reader` holds; one that the
+// reader cuts short (the end of the file came first) has its missing bytes
+// zero. The caller sizes `words` to what the reader holds.
+template <typename T>
+void DecodeWords(BoundedReader reader, std::span<uint32_t> words) {
+    for (uint32_t& word : words) {
+        if (const auto bytes = reader.ReadFixed<sizeof(T)>()) {
+            word = Decode<T>(*bytes, reader.endian());
+            continue;
+        }
+        std::array<uint8_t, sizeof(T)> last{};
+        if (const auto rest = reader.Read(reader.remaining())) std::copy(rest->begin(), rest->end(), last.begin());
+        word = Decode<T>(last, reader.endian());
+    }
 }
 
 }  // namespace
@@ -141,15 +155,10 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                 {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
             words.resize(n);
-            const size_t whole = std::min(n, raw.size() / width);
-            BoundedReader reader = TiffReader(raw, order);
-            for (size_t i = 0; i < whole; ++i)
-                words[i] = shorts ? *reader.ReadU16() : *reader.ReadU32();
-            if (whole < n) {
-                std::array<uint8_t, 4> last{};
-                const auto rest = *reader.Read(reader.remaining());
-                std::copy(rest.begin(), rest.end(), last.begin());
-                words[whole] = shorts ? Load16(order, std::span(last).first<2>()) : Load32(order, last);
+            if (shorts) {
+                DecodeWords<uint16_t>(TiffReader(raw, order), words);
+            } else {
+                DecodeWords<uint32_t>(TiffReader(raw, order), words);
             }
             return;
         }
