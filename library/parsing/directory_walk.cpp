@@ -23,33 +23,6 @@ constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
 constexpr size_t kEntrySize = 12;
 
-// One 12-byte directory entry: tag (2), type (2), count (4), value or offset
-// (4); the numbers in host order and as stored.
-struct EntryRecord {
-    uint16_t tag;
-    uint16_t type;
-    uint32_t count;
-    uint16_t storedTag;
-    uint16_t storedType;
-    uint32_t storedCount;
-    std::span<const uint8_t, 4> field;  // as stored
-};
-
-// The next entry of a directory's bytes; nothing when fewer than 12 remain.
-// The fields are cut from the 12 bytes with fixed extents, so their places
-// and widths are checked when the library is compiled.
-std::optional<EntryRecord> ReadEntryRecord(BoundedReader& entries) {
-    const auto bytes = entries.ReadFixed<kEntrySize>();
-    if (!bytes) return std::nullopt;
-    const auto tag = bytes->subspan<0, 2>();
-    const auto type = bytes->subspan<2, 2>();
-    const auto count = bytes->subspan<4, 4>();
-    const Endian endian = entries.endian();
-    return EntryRecord{Decode<uint16_t>(tag, endian), Decode<uint16_t>(type, endian),
-                       Decode<uint32_t>(count, endian), AsStored16(tag), AsStored16(type),
-                       AsStored32(count), bytes->subspan<8, 4>()};
-}
-
 // Fills `words` with the numbers of width T that `reader` holds; one that the
 // reader cuts short (the end of the file came first) has its missing bytes
 // zero. The caller sizes `words` to what the reader holds.
@@ -202,17 +175,23 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
             const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
             entries = TiffReader(std::span(batch).first(got), walk.order);
         }
-        const auto record = ReadEntryRecord(entries);
+        // 12 bytes: tag (2), type (2), count (4), value or offset (4). The
+        // fields are cut with fixed extents, so their places and widths are
+        // checked when the library is compiled.
+        const auto record = entries.ReadFixed<kEntrySize>();
         if (!record) break;
         position += kEntrySize;
-        const std::span<const uint8_t, 4> field = record->field;
+        const auto tag = record->subspan<0, 2>();
+        const auto type = record->subspan<2, 2>();
+        const auto count = record->subspan<4, 4>();
+        const auto field = record->subspan<8, 4>();
 
         Entry entry;
         entry.byteOrder = mark;
-        entry.rawTag = record->storedTag;
-        entry.rawType = record->storedType;
-        entry.rawCount = record->storedCount;
-        EntryFacts facts{kind, record->tag, record->type, record->count, 0};
+        entry.rawTag = AsStored16(tag);
+        entry.rawType = AsStored16(type);
+        entry.rawCount = AsStored32(count);
+        EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
 
         facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
                                          field, walk.store.bytes, entry.rawValue);
