@@ -232,16 +232,19 @@ Bytes TiffBuilder::Build() const {
 
 // ---- JPEG ------------------------------------------------------------------
 
+Bytes SegmentBytes(const Segment& segment) {
+    const size_t length = segment.payload.size() + 2;
+    if (length > 0xFFFF) throw std::length_error("segment too long");
+    Bytes out = {0xFF, segment.marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    out.insert(out.end(), segment.payload.begin(), segment.payload.end());
+    return out;
+}
+
 Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before) {
     Bytes out = {0xFF, 0xD8};
     auto segment = [&out](uint8_t marker, const Bytes& payload) {
-        const size_t length = payload.size() + 2;
-        if (length > 0xFFFF) throw std::length_error("segment too long");
-        out.push_back(0xFF);
-        out.push_back(marker);
-        out.push_back(static_cast<uint8_t>(length >> 8));
-        out.push_back(static_cast<uint8_t>(length));
-        out.insert(out.end(), payload.begin(), payload.end());
+        const Bytes bytes = SegmentBytes({marker, payload});
+        out.insert(out.end(), bytes.begin(), bytes.end());
     };
     for (const Segment& s : before) segment(s.marker, s.payload);
     Bytes exif = {'E', 'x', 'i', 'f', 0, 0};

@@ -128,6 +128,10 @@ struct Segment {
 };
 Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before = {});
 
+// The bytes of one segment: 0xFF, the marker, the big-endian length (which
+// counts itself), the payload.
+Bytes SegmentBytes(const Segment& segment);
+
 // A small valid baseline JPEG image (8 x 8 pixels, grey).
 Bytes TinyJpeg();
 
