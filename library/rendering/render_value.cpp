@@ -16,7 +16,8 @@ void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource&
         case kTypeByte:
         case kTypeAscii:
         case kTypeUndefined:
-            RenderByteValue(facts.directory, facts.tag, facts.type, count, *values, texts, out);
+            RenderByteValue(facts.directory, facts.tag, facts.type, count, *values, facts.order, texts,
+                            out);
             return;
         case kTypeShort:
         case kTypeLong:

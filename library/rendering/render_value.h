@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "parsing/byte_order.h"
 #include "parsing/entry.h"
 #include "platform/text_source.h"
 #include "rendering/bounded_text.h"
@@ -17,6 +18,9 @@ struct RenderFacts {
     uint16_t type;      // TIFF type code
     int32_t count;      // the entry's count; every entry with values has one below 2^31
     bool noUnits;       // numbers without unit words (Open option 0x200)
+    // The file's byte order: the order of texts whose code units are not
+    // single bytes (a UNICODE UserComment without a byte order mark).
+    ByteOrder order = ByteOrder::kLittle;
 };
 
 // Writes an entry's value text into `out`, choosing the renderer by type:

@@ -31,17 +31,31 @@ void CopyText(const ValueArray& bytes, ValueText& out) {
         begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : size));
 }
 
-// UTF-16 code units, little-endian, up to the first zero unit, as UTF-8.
-// A lone surrogate becomes U+FFFD. Only whole characters are written: the
-// text ends before the first one that does not fit.
-void ConvertUtf16(uint32_t count, const ValueArray& bytes, ValueText& out) {
+// UTF-16 code units up to the first zero unit, as UTF-8. A byte order mark
+// (FE FF or FF FE) in the first unit says the order and is not shown;
+// without one the units are in the file's byte order, as writers that put
+// no mark write them. A lone surrogate becomes U+FFFD. Only whole characters
+// are written: the text ends before the first one that does not fit.
+void ConvertUtf16(uint32_t count, const ValueArray& bytes, ByteOrder order, ValueText& out) {
     const uint64_t units = count > kCodeLength ? (count - kCodeLength) / 2 : 0;
-    auto unitAt = [&bytes](uint64_t i) -> uint32_t {
+    bool big = order == ByteOrder::kBig;
+    uint64_t first = 0;
+    if (units > 0) {
+        const uint8_t b0 = bytes.Byte(kCodeLength);
+        const uint8_t b1 = bytes.Byte(kCodeLength + 1);
+        if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
+            big = b0 == 0xFE;
+            first = 1;
+        }
+    }
+    auto unitAt = [&bytes, big](uint64_t i) -> uint32_t {
         const uint64_t at = kCodeLength + 2 * i;
-        return bytes.Byte(at) | uint32_t{bytes.Byte(at + 1)} << 8;
+        const uint32_t b0 = bytes.Byte(at);
+        const uint32_t b1 = bytes.Byte(at + 1);
+        return big ? b0 << 8 | b1 : b1 << 8 | b0;
     };
     // Units past the bytes read are zero, so the loop ends within them.
-    for (uint64_t i = 0; i < units; ++i) {
+    for (uint64_t i = first; i < units; ++i) {
         uint32_t c = unitAt(i);
         if (c == 0) break;
         if (utf8::internal::is_lead_surrogate(c) && i + 1 < units &&
@@ -61,12 +75,12 @@ void ConvertUtf16(uint32_t count, const ValueArray& bytes, ValueText& out) {
 
 }  // namespace
 
-void RenderUserComment(uint32_t count, const ValueArray& bytes, ValueText& out) {
+void RenderUserComment(uint32_t count, const ValueArray& bytes, ByteOrder order, ValueText& out) {
     out.Clear();
     if (HasCode(bytes, kCodeJis) || HasCode(bytes, kCodeAscii)) {
         CopyText(bytes, out);
     } else if (HasCode(bytes, kCodeUnicode)) {
-        ConvertUtf16(count, bytes, out);
+        ConvertUtf16(count, bytes, order, out);
     } else {
         return;  // undefined or unknown code: no text
     }
