@@ -31,22 +31,26 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
+        case kTypeSByte:
         case kTypeUndefined:
             size = count;
             inEntry = count <= 4;
             break;
         case kTypeShort:
+        case kTypeSShort:
             size = int64_t{count} * 2;
             inEntry = count <= 2;
             if (inEntry) size = 4;
             break;
         case kTypeLong:
         case kTypeSLong:
+        case kTypeFloat:
             size = int64_t{count} * 4;
             inEntry = count == 1;
             break;
         case kTypeRational:
         case kTypeSRational:
+        case kTypeDouble:
             size = int64_t{count} * 8;
             break;
         default:
@@ -80,6 +84,7 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
+        case kTypeSByte:
         case kTypeUndefined: {
             values.Reset(ValueArray::Shape::kBytes, count);
             const size_t n = static_cast<size_t>(std::min<uint64_t>(count, raw.size()));
@@ -89,11 +94,13 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             return;
         }
         case kTypeShort:
+        case kTypeSShort:
         case kTypeLong:
         case kTypeSLong:
+        case kTypeFloat:
         case kTypeRational:
         case kTypeSRational: {
-            const bool shorts = type == kTypeShort;
+            const bool shorts = type == kTypeShort || type == kTypeSShort;
             const bool pairs = type == kTypeRational || type == kTypeSRational;
             values.Reset(shorts  ? ValueArray::Shape::kWords
                          : pairs ? ValueArray::Shape::kPairs
@@ -105,16 +112,40 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             // bytes are zero) when it still lies within the value field.
             const size_t n = static_cast<size_t>(std::min<uint64_t>(
                 {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
+            // SHORT is widened without sign, SSHORT with it.
+            const auto load = [order, shorts, type](const uint8_t* p) -> uint32_t {
+                if (!shorts) return Load32(order, p);
+                const uint16_t v = Load16(order, p);
+                return type == kTypeSShort ? static_cast<uint32_t>(int32_t{static_cast<int16_t>(v)}) : v;
+            };
             auto& words = values.words();
             words.resize(n);
             const size_t whole = std::min(n, raw.size() / width);
             const uint8_t* p = raw.data();
-            for (size_t i = 0; i < whole; ++i, p += width)
-                words[i] = shorts ? Load16(order, p) : Load32(order, p);
+            for (size_t i = 0; i < whole; ++i, p += width) words[i] = load(p);
             if (whole < n) {
                 uint8_t last[4] = {0, 0, 0, 0};
                 std::memcpy(last, p, raw.size() - whole * width);
-                words[whole] = shorts ? Load16(order, last) : Load32(order, last);
+                words[whole] = load(last);
+            }
+            return;
+        }
+        case kTypeDouble: {
+            // Two words per value, the low half of its bits first, whatever
+            // the file's order; the same rule for whole and cut values.
+            values.Reset(ValueArray::Shape::kWords, count);
+            constexpr size_t width = 8;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(
+                {count, fieldBytes / width, (raw.size() + width - 1) / width}));
+            const bool big = order == ByteOrder::kBig;
+            auto& words = values.words();
+            words.resize(2 * n);
+            for (size_t i = 0; i < n; ++i) {
+                uint8_t value[width] = {0, 0, 0, 0, 0, 0, 0, 0};
+                std::memcpy(value, raw.data() + i * width, std::min(width, raw.size() - i * width));
+                const uint32_t first = Load32(order, value), second = Load32(order, value + 4);
+                words[2 * i] = big ? second : first;
+                words[2 * i + 1] = big ? first : second;
             }
             return;
         }

@@ -25,7 +25,8 @@ struct RenderFacts {
 
 // Writes an entry's value text into `out`, choosing the renderer by type:
 // BYTE, ASCII, UNDEFINED → byte rules; SHORT, LONG, SLONG → integer rules;
-// RATIONAL, SRATIONAL → rational rules; every other type → empty text.
+// RATIONAL, SRATIONAL → rational rules; SBYTE, SSHORT → signed decimal
+// list; FLOAT, DOUBLE → list of shortest decimals; unknown types → empty.
 // `values` is null when the entry has no values; the text is then empty. The
 // rational rules change `values` in place (zero denominators become 1, a
 // DigitalZoomRatio below 1 becomes 1), and later readers of the array see it.

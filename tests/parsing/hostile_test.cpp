@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "interface/open_visitor.h"
 #include "vkbcore.h"
 #include "walk_support.h"
 
@@ -170,6 +171,66 @@ TEST(HostileTest, LongSegmentScansEndWithAResult) {
         } else {
             EXPECT_TRUE(opened.store.Empty()) << c.what;
         }
+    }
+}
+
+// SBYTE, SSHORT, FLOAT and DOUBLE entries with the largest counts whose
+// values are still read (below 2^31 bytes) are read 65535 bytes at most and
+// rendered until the value text is full: no loop runs over the count. A
+// count past that has no readable value.
+TEST(HostileTest, HugeCountsOfSignedAndRealTypesRenderOnlyWhatTheTextHolds) {
+    struct NoValueOnly : vkb::TextSource {
+        std::optional<std::string_view> Find(uint16_t id) const override {
+            if (id == vkb::kNoValueTextId) return "no value";
+            return std::nullopt;
+        }
+    } texts;
+    const struct {
+        uint16_t type;
+        uint32_t largestRead;  // (2^31 - 1) / element size
+        size_t stored;         // bytes or words the converted array holds at most
+    } types[] = {{6, 0x7FFFFFFF, 65536}, {8, 0x3FFFFFFF, 65535 / 2}, {11, 0x1FFFFFFF, 65535 / 4},
+                 {12, 0x0FFFFFFF, 2 * (65535 / 8)}};
+    std::string zeros;  // a full list of zeros, cut as every list is
+    while (zeros.size() < 65535) zeros += "0, ";
+    zeros.resize(65533);
+    for (const auto& t : types) {
+        for (uint32_t count : {t.largestRead, t.largestRead + 1, 0xFFFFFFFFu}) {
+            for (uint32_t field : {8u, 0xFFFFFFF0u}) {
+                SCOPED_TRACE("type " + std::to_string(t.type) + " count " + std::to_string(count) +
+                             " offset " + std::to_string(field));
+                TiffBuilder tiff;
+                tiff.Ifd0().RawEntry(0xC000, t.type, count, field);
+                Bytes image = tiff.Build();
+                image.resize(70000, 0x40);  // something to read behind the offset
+                const std::string path = WriteTempFile("huge.tif", image);
+                vkb::EntryStore store;
+                std::unique_ptr<vkb::ThumbnailCapture> record;
+                vkb::OpenVisitor visitor(&texts, 0, store, record);
+                ASSERT_EQ(vkb::OpenSource(path, 0, visitor, store), 0);
+                const vkb::Entry& entry = store.directories.at(0).at(0);
+                EXPECT_LE(entry.rawValue.size(), 65535u);
+                if (count != t.largestRead) {
+                    EXPECT_EQ(entry.value, "no value");
+                } else if (field != 8u) {
+                    // Nothing was read: every value is zero.
+                    EXPECT_TRUE(entry.value == zeros) << entry.value.size();
+                } else {
+                    // A full list cut at the value text, less a separator.
+                    EXPECT_GE(entry.value.size(), 65533u - 26);
+                    EXPECT_LE(entry.value.size(), 65533u);
+                }
+            }
+        }
+        // The walk's converted array holds only the values read.
+        TiffBuilder tiff;
+        tiff.Ifd0().RawEntry(0xC000, t.type, t.largestRead, 8);
+        Bytes image = tiff.Build();
+        image.resize(70000, 0x40);
+        const Opened opened = OpenImage(image);
+        ASSERT_EQ(opened.result, 0);
+        const auto& seen = opened.visitor.seen.at(0);
+        EXPECT_EQ(std::max(seen.words.size(), seen.bytes.size()), t.stored) << t.type;
     }
 }
 
