@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "exif/tags.h"
 
@@ -36,11 +37,10 @@ enum TiffType : uint16_t {
     kTypeDouble = 12,
 };
 
-// Element size by type code for the raw copy. SBYTE and SSHORT are 0: the
-// library reads no values of these types. Codes past 10 (FLOAT, DOUBLE and
-// unknown ones) are never read either, so they copy nothing too.
-inline constexpr uint32_t kTypeSizes[11] = {0, 1, 1, 2, 4, 8, 0, 1, 0, 4, 8};
+// Element size by type code for the raw copy. Codes past 12 are unknown:
+// their values are never read, so they copy nothing.
+inline constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
-inline uint32_t TypeSize(uint32_t type) { return type < 11 ? kTypeSizes[type] : 0; }
+inline uint32_t TypeSize(uint32_t type) { return type < std::size(kTypeSizes) ? kTypeSizes[type] : 0; }
 
 }  // namespace vkb

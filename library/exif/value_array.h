@@ -11,8 +11,10 @@ namespace vkb {
 
 // An entry's values in host order, as the renderers and the thumbnail
 // capture read them:
-//   bytes  (BYTE, ASCII, UNDEFINED): count bytes as stored, then a NUL;
-//   words  (SHORT, LONG, SLONG): count 32-bit words, SHORT zero-extended;
+//   bytes  (BYTE, ASCII, SBYTE, UNDEFINED): count bytes as stored, then a NUL;
+//   words  (SHORT, SSHORT, LONG, SLONG, FLOAT): count 32-bit words, SHORT
+//          zero-extended, SSHORT sign-extended, FLOAT its bits;
+//   words  (DOUBLE): 2 x count words, each value's bits low half first;
 //   pairs  (RATIONAL, SRATIONAL): 2 x count words, numerator then denominator.
 // Only the elements whose bytes were read are stored; the others read as 0
 // without taking memory, so a count of 2^31 costs what 65535 bytes cost.
@@ -29,7 +31,7 @@ public:
     }
 
     Shape shape() const { return shape_; }
-    // The entry's count: bytes, words, or rationals.
+    // The entry's count: bytes, words, rationals, or doubles.
     uint32_t count() const { return count_; }
 
     // Byte i for i <= count (index count is the terminating NUL).

@@ -64,7 +64,7 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     const RenderFacts render{facts.kind, facts.tag, facts.type,
                              static_cast<int32_t>(std::min<uint32_t>(
                                  facts.count, std::numeric_limits<int32_t>::max())),
-                             (options_ & VKB_NO_UNITS) != 0};
+                             (options_ & VKB_NO_UNITS) != 0, order_};
     ValueText& text = *valueText_;
     RenderValue(render, values, *texts_, text);
     entry.value = staging_.bytes.StoreText(text.view());

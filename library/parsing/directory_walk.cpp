@@ -52,22 +52,26 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
+        case kTypeSByte:
         case kTypeUndefined:
             size = count;
             inEntry = count <= 4;
             break;
         case kTypeShort:
+        case kTypeSShort:
             size = int64_t{count} * 2;
             inEntry = count <= 2;
             if (inEntry) size = 4;
             break;
         case kTypeLong:
         case kTypeSLong:
+        case kTypeFloat:
             size = int64_t{count} * 4;
             inEntry = count == 1;
             break;
         case kTypeRational:
         case kTypeSRational:
+        case kTypeDouble:
             size = int64_t{count} * 8;
             break;
         default:
@@ -101,6 +105,7 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
+        case kTypeSByte:
         case kTypeUndefined: {
             values.Reset(ValueArray::Shape::kBytes, count);
             const size_t n = static_cast<size_t>(std::min<uint64_t>(count, raw.size()));
@@ -110,11 +115,13 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             return;
         }
         case kTypeShort:
+        case kTypeSShort:
         case kTypeLong:
         case kTypeSLong:
+        case kTypeFloat:
         case kTypeRational:
         case kTypeSRational: {
-            const bool shorts = type == kTypeShort;
+            const bool shorts = type == kTypeShort || type == kTypeSShort;
             const bool pairs = type == kTypeRational || type == kTypeSRational;
             values.Reset(shorts  ? ValueArray::Shape::kWords
                          : pairs ? ValueArray::Shape::kPairs
@@ -130,8 +137,31 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             words.resize(n);
             if (shorts) {
                 DecodeWords<uint16_t>(TiffReader(raw, order), words);
+                // SSHORT is widened with its sign, SHORT without.
+                if (type == kTypeSShort)
+                    for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
                 DecodeWords<uint32_t>(TiffReader(raw, order), words);
+            }
+            return;
+        }
+        case kTypeDouble: {
+            // Two words per value, the low half of its bits first, whatever
+            // the file's order; the same rule for whole and cut values.
+            values.Reset(ValueArray::Shape::kWords, count);
+            constexpr size_t width = 8;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(
+                {count, fieldBytes / width, (raw.size() + width - 1) / width}));
+            auto& words = values.words();
+            words.resize(2 * n);
+            BoundedReader reader = TiffReader(raw, order);
+            for (size_t i = 0; i < n; ++i) {
+                std::array<uint8_t, width> value{};
+                if (const auto bytes = reader.Read(std::min(width, reader.remaining())))
+                    std::copy(bytes->begin(), bytes->end(), value.begin());
+                const uint64_t bits = Decode<uint64_t>(value, reader.endian());
+                words[2 * i] = static_cast<uint32_t>(bits);
+                words[2 * i + 1] = static_cast<uint32_t>(bits >> 32);
             }
             return;
         }

@@ -17,8 +17,10 @@ struct ExifSegment {
     uint64_t base;   // position of the TIFF header; 0 when not found
 };
 
-// Scans at most four JPEG segments behind the two bytes of the start-of-image
-// marker for an APP1 segment whose identifier is "Exif" and two zero bytes.
+// Scans the JPEG segments behind the two bytes of the start-of-image marker
+// for the first APP1 segment whose identifier is "Exif" and two zero bytes;
+// the scan ends, not found, at the start of the image data (SOS), at its end
+// (EOI), at a byte that is no marker, or at the end of the file.
 ExifSegment FindExifSegment(SourceFile& file);
 
 struct TiffHeader {

@@ -90,7 +90,7 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
 
 // The rule of the tag, if it has one and the value fits it.
 bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
-                    const TextSource& texts, ValueText& out) {
+                    ByteOrder order, const TextSource& texts, ValueText& out) {
     switch (tag) {
         case kTagGpsVersionId:
             RenderGpsVersion(bytes, out);
@@ -107,7 +107,7 @@ bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArra
             RenderComponents(count, bytes, texts, out);
             return true;
         case kTagUserComment:
-            RenderUserComment(count, bytes, out);
+            RenderUserComment(count, bytes, order, out);
             return true;
         case kTagCfaPattern:
             RenderCfaPattern(count, bytes, texts, out);
@@ -124,10 +124,12 @@ bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArra
 }  // namespace
 
 void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count,
-                     const ValueArray& bytes, const TextSource& texts, ValueText& out) {
+                     const ValueArray& bytes, ByteOrder order, const TextSource& texts,
+                     ValueText& out) {
     out.Clear();
     if (count == 0) return;
-    if (directory != kIfdInteroperability && RenderByteRule(tag, type, count, bytes, texts, out))
+    if (directory != kIfdInteroperability &&
+        RenderByteRule(tag, type, count, bytes, order, texts, out))
         return;
     RenderGenericBytes(type, count, bytes, out);
 }

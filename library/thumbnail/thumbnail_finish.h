@@ -20,6 +20,9 @@ inline uint64_t ThumbnailStart(const ThumbnailCapture& capture, uint64_t base) {
 // stores it with its kind (ThumbnailKind) into `store`:
 //   kind 1: a TIFF file rebuilt from the captured directory, with the strips
 //           read at start + each offset, back to back after the values;
+//           but kind 6, the stream at start + the first offset, when the
+//           directory has no StripOffsets and its JPEG tags locate bytes
+//           that begin with FF D8 (LocatesOnlyAStream);
 //   other:  the stream of the first length's bytes at `start` (JPEG).
 // Returns 0, or -101 when the stream cannot be read whole or the block cannot
 // be held. A rebuilt TIFF that cannot be made (its directory overflows the

@@ -39,6 +39,10 @@ public:
     Ifd& SLong(uint16_t tag, const std::vector<int32_t>& values);
     Ifd& Rational(uint16_t tag, const std::vector<std::pair<uint32_t, uint32_t>>& values);
     Ifd& SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>& values);
+    Ifd& SByte(uint16_t tag, const std::vector<int8_t>& values);
+    Ifd& SShort(uint16_t tag, const std::vector<int16_t>& values);
+    Ifd& Float(uint16_t tag, const std::vector<float>& values);
+    Ifd& Double(uint16_t tag, const std::vector<double>& values);
     // Any type and count with the given value bytes (already in file order).
     Ifd& Typed(uint16_t tag, uint16_t type, uint32_t count, const Bytes& valueBytes);
     // An entry (a LONG unless said otherwise) whose value is the offset of
@@ -127,6 +131,10 @@ struct Segment {
     Bytes payload;
 };
 Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before = {});
+
+// The bytes of one segment: 0xFF, the marker, the big-endian length (which
+// counts itself), the payload.
+Bytes SegmentBytes(const Segment& segment);
 
 // A small valid baseline JPEG image (8 x 8 pixels, grey).
 Bytes TinyJpeg();
