@@ -1,40 +1,32 @@
-// The three exports: each runs its work on the one application object and
-// turns anything thrown into a result code, so that only result codes cross
-// the C interface.
+// The three exports: each runs its work on the default context and turns
+// anything thrown into a result code, so that only result codes cross the C
+// interface.
 #include <new>
 
-#include "interface/dispatcher.h"
-#include "interface/vkb_app.h"
+#include "interface/context.h"
+#include "interface/file_box.h"
 #include "platform/version_stamp.h"
 #include "vkbcore.h"
 
 // The library's own file and product version, read back by vkbGetFileVersion.
 VKB_VERSION_STAMP(4, 1600, 14032, 61010);
 
-namespace vkb {
-
 namespace {
-CVkbApp theApp;
+
+// The state of every caller of the three exports: made when the library is
+// loaded, destroyed (freeing every store and the module) when it is
+// unloaded. The library's only global; making it costs no allocation.
+vkb::Context defaultContext;
+
+vkb::Context& DefaultContext() { return defaultContext; }
+
 }  // namespace
-
-CVkbApp& TheApp() { return theApp; }
-
-}  // namespace vkb
 
 extern "C" {
 
 VKB_API int32_t vkbInitialize(const InitializeRequest* request) {
     try {
-        if (request == nullptr) return -1;
-        vkb::CResourceManager& resources = vkb::TheApp().exif();
-        // An empty name asks for unloading.
-        if (request->name == nullptr || request->name[0] == u'\0')
-            return resources.FreeLanguageModule() ? 0 : VKB_E_MODULE;
-        // One module at a time: the caller unloads first.
-        if (resources.LanguageTexts() != nullptr) return -1;
-        return resources.LoadLanguageModule(request->name) ? 0 : VKB_E_MODULE;
-    } catch (const std::bad_alloc&) {
-        return VKB_E_MODULE;
+        return DefaultContext().Initialize(request);
     } catch (...) {
         return VKB_E_MODULE;
     }
@@ -42,7 +34,7 @@ VKB_API int32_t vkbInitialize(const InitializeRequest* request) {
 
 VKB_API int32_t vkbBegin(uint32_t command, void* request) {
     try {
-        return vkb::Dispatch(vkb::TheApp().exif(), command, request);
+        return DefaultContext().Begin(command, request);
     } catch (const std::bad_alloc&) {
         return VKB_E_NO_MEMORY;
     } catch (...) {
@@ -53,7 +45,7 @@ VKB_API int32_t vkbBegin(uint32_t command, void* request) {
 VKB_API int32_t vkbGetFileVersion(const char16_t* path, int32_t* major, int32_t* minor,
                                   int32_t* build, int32_t* revision) {
     try {
-        return vkb::TheApp().fileBox().GetFileVersion(path, major, minor, build, revision);
+        return vkb::CFileBoxA().GetFileVersion(path, major, minor, build, revision);
     } catch (...) {
         return -1;
     }

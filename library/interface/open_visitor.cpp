@@ -11,15 +11,8 @@
 
 namespace vkb {
 
-ValueText& OpenVisitor::ScratchText() {
-    // The renderer's working text is 64 KiB: kept per thread rather than on a
-    // caller's stack, which may be small.
-    static thread_local ValueText text;
-    return text;
-}
-
 void OpenVisitor::OnDirectoryStart(IfdKind kind, uint16_t entryCount) {
-    if (kind != kIfdThumbnail || !(options_ & kOptionCaptureThumbnail)) return;
+    if (kind != kIfdThumbnail || !(options_ & VKB_CAPTURE_THUMBNAIL)) return;
     if (!captureRecord_) captureRecord_.reset(new (std::nothrow) ThumbnailCapture);
     capture_ = captureRecord_.get();
     if (!capture_) {
@@ -33,8 +26,9 @@ int32_t OpenVisitor::OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* 
     // Naming and rendering come first (the render call point is in
     // DescribeEntry, where an entry with a value gets its text): the renderer
     // may change the values in place (zero denominators become 1), and the
-    // thumbnail must see those changes.
-    if (const int32_t r = DescribeEntry(facts, entry, values); r != 0) return r;
+    // thumbnail must see those changes. Without a module only the raw
+    // fields are kept.
+    if (texts_ != nullptr) DescribeEntry(facts, entry, values);
 
     // Thumbnail capture: after the render call point, on the same values.
     if (facts.kind != kIfdThumbnail) return 0;
@@ -48,9 +42,7 @@ int32_t OpenVisitor::OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) {
     return FinishThumbnail(*capture_, file, ThumbnailStart(*capture_, base), staging_);
 }
 
-int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) {
-    if (texts_ == nullptr) return 0;  // without a module only the raw fields are kept
-
+void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) {
     entry.kind = facts.kind;
     entry.tag = facts.tag;
     const auto name = facts.kind == kIfdInteroperability ? std::nullopt : texts_->Find(facts.tag);
@@ -64,7 +56,7 @@ int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueA
     if (facts.valueSize == 0) {
         if (const auto text = texts_->Find(kNoValueTextId))
             entry.value = staging_.bytes.StoreText(text->substr(0, kValueCapacity - 1));
-        return 0;
+        return;
     }
     // The value text of every other entry is the value renderer's. It runs
     // before anything else reads `values`: its changes to them (zero
@@ -72,11 +64,10 @@ int32_t OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueA
     const RenderFacts render{facts.kind, facts.tag, facts.type,
                              static_cast<int32_t>(std::min<uint32_t>(
                                  facts.count, std::numeric_limits<int32_t>::max())),
-                             (options_ & kOptionNoUnits) != 0};
+                             (options_ & VKB_NO_UNITS) != 0, order_};
     ValueText& text = *valueText_;
     RenderValue(render, values, *texts_, text);
     entry.value = staging_.bytes.StoreText(text.view());
-    return 0;
 }
 
 }  // namespace vkb

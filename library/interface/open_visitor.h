@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "parsing/directory_walk.h"
-#include "rendering/bounded_text.h"
 #include "platform/text_source.h"
+#include "rendering/bounded_text.h"
 #include "thumbnail/thumbnail_capture.h"
 
 namespace vkb {
@@ -15,15 +15,17 @@ namespace vkb {
 // the thumbnail into the staging store.
 class OpenVisitor : public DirectoryVisitor {
 public:
-    // `captureRecord` is the caller's scratch record for the capture, made on
-    // first use and kept for later opens (it is 64 KiB).
+    // `options` are the Open command's (VKB_CAPTURE_THUMBNAIL, VKB_NO_UNITS).
+    // `captureRecord` is the caller's record for the capture, made on first
+    // use and kept for later opens (it is 64 KiB). `valueText` is the
+    // renderer's working text, needed while a module is loaded (`texts`).
     OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging,
-                std::unique_ptr<ThumbnailCapture>& captureRecord)
+                std::unique_ptr<ThumbnailCapture>& captureRecord, ValueText* valueText)
         : texts_(texts),
           options_(options),
           staging_(staging),
           captureRecord_(captureRecord),
-          valueText_(&ScratchText()) {}
+          valueText_(valueText) {}
 
     // Values are read by the renderers (while a module is loaded) and by the
     // thumbnail capture.
@@ -36,8 +38,8 @@ public:
     int32_t OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) override;
 
 private:
-    // Name and value text of one entry.
-    int32_t DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values);
+    // Name and value text of one entry, from the module.
+    void DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values);
 
     const TextSource* texts_;
     uint32_t options_;
@@ -47,8 +49,6 @@ private:
     // Set when the thumbnail directory starts, if the Open asked for it.
     ThumbnailCapture* capture_ = nullptr;
     ValueText* valueText_;  // the renderer's working text
-
-    static ValueText& ScratchText();
     int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <optional>
 
+#include "exif/byte_order.h"
+#include "platform/bounded_reader.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -19,10 +21,29 @@ uint64_t StoreBudget(uint64_t fileSize) { return (1ull << 20) + 16 * fileSize; }
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
+constexpr size_t kEntrySize = 12;
+
+// Fills `words` with the numbers of width T that `reader` holds; one that the
+// reader cuts short (the end of the file came first) has its missing bytes
+// zero. The caller sizes `words` to what the reader holds.
+template <typename T>
+void DecodeWords(BoundedReader reader, std::span<uint32_t> words) {
+    for (uint32_t& word : words) {
+        if (const auto bytes = reader.ReadFixed<sizeof(T)>()) {
+            word = Decode<T>(*bytes, reader.endian());
+            continue;
+        }
+        std::array<uint8_t, sizeof(T)> last{};
+        if (const auto rest = reader.Read(reader.remaining())) std::copy(rest->begin(), rest->end(), last.begin());
+        word = Decode<T>(last, reader.endian());
+    }
+}
+
 }  // namespace
 
 int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, const uint8_t field[4], ByteArena& arena, ByteView& output) {
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -31,22 +52,26 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
+        case kTypeSByte:
         case kTypeUndefined:
             size = count;
             inEntry = count <= 4;
             break;
         case kTypeShort:
+        case kTypeSShort:
             size = int64_t{count} * 2;
             inEntry = count <= 2;
             if (inEntry) size = 4;
             break;
         case kTypeLong:
         case kTypeSLong:
+        case kTypeFloat:
             size = int64_t{count} * 4;
             inEntry = count == 1;
             break;
         case kTypeRational:
         case kTypeSRational:
+        case kTypeDouble:
             size = int64_t{count} * 8;
             break;
         default:
@@ -55,7 +80,7 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     if (size >= kSizeLimit) return 0;
 
     if (inEntry) {
-        output = arena.Store({field, static_cast<size_t>(size)});
+        output = arena.Store(field.first(static_cast<size_t>(size)));
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;
@@ -80,6 +105,7 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
+        case kTypeSByte:
         case kTypeUndefined: {
             values.Reset(ValueArray::Shape::kBytes, count);
             const size_t n = static_cast<size_t>(std::min<uint64_t>(count, raw.size()));
@@ -89,11 +115,13 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             return;
         }
         case kTypeShort:
+        case kTypeSShort:
         case kTypeLong:
         case kTypeSLong:
+        case kTypeFloat:
         case kTypeRational:
         case kTypeSRational: {
-            const bool shorts = type == kTypeShort;
+            const bool shorts = type == kTypeShort || type == kTypeSShort;
             const bool pairs = type == kTypeRational || type == kTypeSRational;
             values.Reset(shorts  ? ValueArray::Shape::kWords
                          : pairs ? ValueArray::Shape::kPairs
@@ -107,14 +135,33 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                 {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
             words.resize(n);
-            const size_t whole = std::min(n, raw.size() / width);
-            const uint8_t* p = raw.data();
-            for (size_t i = 0; i < whole; ++i, p += width)
-                words[i] = shorts ? Load16(order, p) : Load32(order, p);
-            if (whole < n) {
-                uint8_t last[4] = {0, 0, 0, 0};
-                std::memcpy(last, p, raw.size() - whole * width);
-                words[whole] = shorts ? Load16(order, last) : Load32(order, last);
+            if (shorts) {
+                DecodeWords<uint16_t>(TiffReader(raw, order), words);
+                // SSHORT is widened with its sign, SHORT without.
+                if (type == kTypeSShort)
+                    for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
+            } else {
+                DecodeWords<uint32_t>(TiffReader(raw, order), words);
+            }
+            return;
+        }
+        case kTypeDouble: {
+            // Two words per value, the low half of its bits first, whatever
+            // the file's order; the same rule for whole and cut values.
+            values.Reset(ValueArray::Shape::kWords, count);
+            constexpr size_t width = 8;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(
+                {count, fieldBytes / width, (raw.size() + width - 1) / width}));
+            auto& words = values.words();
+            words.resize(2 * n);
+            BoundedReader reader = TiffReader(raw, order);
+            for (size_t i = 0; i < n; ++i) {
+                std::array<uint8_t, width> value{};
+                if (const auto bytes = reader.Read(std::min(width, reader.remaining())))
+                    std::copy(bytes->begin(), bytes->end(), value.begin());
+                const uint64_t bits = Decode<uint64_t>(value, reader.endian());
+                words[2 * i] = static_cast<uint32_t>(bits);
+                words[2 * i + 1] = static_cast<uint32_t>(bits >> 32);
             }
             return;
         }
@@ -128,8 +175,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     if (offset != 0) position = walk.base + offset;
 
     // 2 bytes: the number of entries. A directory cut off here has none.
-    uint8_t countBytes[2];
-    if (walk.file.ReadAt(position, countBytes) != 2) return 0;
+    std::array<uint8_t, 2> countBytes;
+    if (walk.file.ReadAt(position, countBytes) != countBytes.size()) return 0;
     position += 2;
     const uint16_t entryCount = Load16(walk.order, countBytes);
     if (entryCount == 0) return 0;
@@ -148,32 +195,33 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
 
     const uint16_t mark = static_cast<uint16_t>(walk.order);
     // Entries are read a batch at a time: one read serves many entries.
-    constexpr size_t kEntrySize = 12;
     constexpr uint32_t kBatchEntries = 32;
     std::array<uint8_t, kEntrySize * kBatchEntries> batch;
-    size_t batchLength = 0;
-    size_t batchAt = 0;
+    BoundedReader entries;
     for (uint32_t i = 0; i < entryCount; ++i) {
-        // 12 bytes: tag (2), type (2), count (4), value or offset (4).
         // A directory cut off inside an entry ends with the last whole one.
-        if (batchAt + kEntrySize > batchLength) {
+        if (entries.remaining() < kEntrySize) {
             const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
-            batchLength = walk.file.ReadAt(position, std::span(batch).first(wanted));
-            batchAt = 0;
-            if (batchLength < kEntrySize) break;
+            const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
+            entries = TiffReader(std::span(batch).first(got), walk.order);
         }
-        const uint8_t* raw = &batch[batchAt];
-        batchAt += kEntrySize;
+        // 12 bytes: tag (2), type (2), count (4), value or offset (4). The
+        // fields are cut with fixed extents, so their places and widths are
+        // checked when the library is compiled.
+        const auto record = entries.ReadFixed<kEntrySize>();
+        if (!record) break;
         position += kEntrySize;
+        const auto tag = record->subspan<0, 2>();
+        const auto type = record->subspan<2, 2>();
+        const auto count = record->subspan<4, 4>();
+        const auto field = record->subspan<8, 4>();
 
         Entry entry;
         entry.byteOrder = mark;
-        entry.rawTag = AsStored16(&raw[0]);
-        entry.rawType = AsStored16(&raw[2]);
-        entry.rawCount = AsStored32(&raw[4]);
-        EntryFacts facts{kind, Load16(walk.order, &raw[0]), Load16(walk.order, &raw[2]),
-                         Load32(walk.order, &raw[4]), 0};
-        const uint8_t* field = &raw[8];
+        entry.rawTag = AsStored16(tag);
+        entry.rawType = AsStored16(type);
+        entry.rawCount = AsStored32(count);
+        EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
 
         facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
                                          field, walk.store.bytes, entry.rawValue);
@@ -204,8 +252,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     if (kind != kIfdTiff) return 0;
 
     // 4 bytes: the offset of the next directory, the thumbnail directory.
-    uint8_t nextBytes[4];
-    if (walk.file.ReadAt(position, nextBytes) != 4) return 0;
+    std::array<uint8_t, 4> nextBytes;
+    if (walk.file.ReadAt(position, nextBytes) != nextBytes.size()) return 0;
     const uint32_t next = Load32(walk.order, nextBytes);
     if (next == 0) return 0;
     if (const int32_t r = WalkDirectory(walk, kIfdThumbnail, next, position + 4); r < 0) return r;

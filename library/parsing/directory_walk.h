@@ -1,18 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "parsing/byte_order.h"
-#include "parsing/entry.h"
-#include "parsing/entry_store.h"
-#include "parsing/value_array.h"
+#include "exif/byte_order.h"
+#include "exif/entry.h"
+#include "exif/entry_store.h"
+#include "exif/value_array.h"
 #include "platform/source_file.h"
 
 namespace vkb {
-
-// Options of the Open command word, without its command byte.
-inline constexpr uint32_t kOptionCaptureThumbnail = 0x100;
-inline constexpr uint32_t kOptionNoUnits = 0x200;
 
 // What the walk knows of one entry, in host order.
 struct EntryFacts {
@@ -57,7 +54,6 @@ struct WalkContext {
     SourceFile& file;
     ByteOrder order;
     uint64_t base;  // position of the TIFF header; offsets count from here
-    uint32_t options;
     DirectoryVisitor& visitor;
     EntryStore& store;  // the staging store being filled
     ValueArray& values;  // reused for every entry
@@ -74,7 +70,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
 // for (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a
 // count of 0 or a type not read.
 int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, const uint8_t field[4], ByteArena& arena, ByteView& output);
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output);
 
 // Builds the host-order values of an entry from its value bytes, of which
 // the first `readSize` count as read (bytes past `raw` read as zero).

@@ -1,15 +1,32 @@
 #include "parsing/tiff_source.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 
+#include "platform/endian.h"
 #include "vkbcore.h"
 
 namespace vkb {
 
 namespace {
 
-constexpr int kMaxSegments = 4;
 constexpr uint8_t kExifIdentifier[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+// JPEG marker codes, the byte after 0xFF.
+constexpr uint8_t kMarkerFill = 0xFF;  // fill byte: a marker follows
+constexpr uint8_t kMarkerApp1 = 0xE1;
+constexpr uint8_t kMarkerStartOfScan = 0xDA;
+constexpr uint8_t kMarkerEndOfImage = 0xD9;
+// 0xFF 0x00 is a stuffed byte of image data, not a marker: no segment
+// header can start there.
+constexpr uint8_t kStuffedZero = 0x00;
+
+// Markers that stand alone, without a length: RST0 to RST7, TEM, and the
+// start-of-image marker should it appear again.
+bool IsStandaloneMarker(uint8_t code) {
+    return (code >= 0xD0 && code <= 0xD8) || code == 0x01;
+}
 
 }  // namespace
 
@@ -18,46 +35,62 @@ ExifSegment FindExifSegment(SourceFile& file) {
     // The first two bytes are the start-of-image marker; they are not
     // compared with anything. Segment positions are kept in full width, so
     // that an Exif segment behind large segments is found where it is.
+    //
+    // Editors often write other APP1 segments (XMP) and any number of other
+    // segments before the Exif segment, so every segment up to the image
+    // data is looked at. Each step moves on by at least one byte (a fill
+    // byte), a standalone marker by two, a segment by its length and marker,
+    // at least four: the scan costs what the file holds in bytes before the
+    // image data, never more.
     uint64_t position = 2;
-    for (int segment = 0; segment < kMaxSegments; ++segment) {
+    for (;;) {
         // 2 bytes marker, 2 bytes big-endian length that counts itself.
         uint8_t marker[2];
-        if (file.ReadAt(position, marker) != 2) return notFound;
-        if (marker[0] == 0xFF && marker[1] == 0xE1) {
-            // APP1: skip its length, then 6 bytes of identifier.
-            uint8_t identifier[6];
-            if (file.ReadAt(position + 4, identifier) != sizeof identifier ||
-                std::memcmp(identifier, kExifIdentifier, sizeof identifier) != 0)
-                return notFound;
-            return {1, position + 10};
+        if (file.ReadAt(position, marker) != 2 || marker[0] != 0xFF) return notFound;
+        const uint8_t code = marker[1];
+        if (code == kMarkerFill) {
+            position += 1;
+            continue;
         }
-        uint8_t length[2];
-        if (file.ReadAt(position + 2, length) != 2) return notFound;
-        position += uint64_t{length[0]} << 8 | length[1];
-        position += 2;
+        // The image data begins, or the image ends: no Exif segment before it.
+        if (code == kMarkerStartOfScan || code == kMarkerEndOfImage || code == kStuffedZero)
+            return notFound;
+        if (IsStandaloneMarker(code)) {
+            position += 2;
+            continue;
+        }
+        if (code == kMarkerApp1) {
+            // APP1: skip its length, then 6 bytes of identifier. Other APP1
+            // segments (XMP and the like) are passed over like any segment.
+            uint8_t identifier[6];
+            if (file.ReadAt(position + 4, identifier) == sizeof identifier &&
+                std::memcmp(identifier, kExifIdentifier, sizeof identifier) == 0)
+                return {1, position + 10};
+        }
+        std::array<uint8_t, 2> length;
+        if (file.ReadAt(position + 2, length) != length.size()) return notFound;
+        const uint32_t segmentLength = Decode<uint16_t>(length, Endian::kBig);
+        // The length counts its own two bytes: anything shorter is no segment.
+        if (segmentLength < 2) return notFound;
+        position += segmentLength + 2;
     }
-    return notFound;
 }
 
 TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position) {
-    uint8_t header[8];
-    if (file.ReadAt(position, header) != sizeof header) return {-1, ByteOrder::kLittle, 0};
-    const uint16_t mark = AsStored16(header);
+    std::array<uint8_t, 8> header;
+    if (file.ReadAt(position, header) != header.size()) return {-1, ByteOrder::kLittle, 0};
+    const uint16_t mark = AsStored16(std::span(header).first<2>());
     if (!IsByteOrderMark(mark)) return {VKB_E_BAD_TIFF_HEADER, ByteOrder::kLittle, 0};
     const auto order = static_cast<ByteOrder>(mark);
-    if (Load16(order, header + 2) != 42) return {VKB_E_BAD_TIFF_HEADER, order, 0};
-    return {2, order, Load32(order, header + 4)};
-}
-
-int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
-                   EntryStore& staging) {
-    SourceFile file;
-    return OpenSource(file, path, options, visitor, staging);
+    BoundedReader fields = TiffReader(std::span(header).subspan(2), order);
+    if (fields.ReadU16() != 42) return {VKB_E_BAD_TIFF_HEADER, order, 0};
+    return {2, order, *fields.ReadU32()};
 }
 
 namespace {
 
-int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor, EntryStore& staging) {
+int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visitor,
+                   EntryStore& staging) {
     const ExifSegment exif = FindExifSegment(file);
     const bool found = exif.result == 1;
     const TiffHeader header = ReadTiffHeader(file, exif.base);
@@ -65,10 +98,7 @@ int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor
     if (header.result != 2) return found ? header.result : VKB_E_NOT_EXIF;
 
     visitor.OnTiffHeader(header.order);
-        // The converted values of one entry at a time; kept from one Open to the
-    // next so that its buffers are allocated once.
-    static thread_local ValueArray values;
-    WalkContext walk{file, header.order, exif.base, options, visitor, staging, values};
+    WalkContext walk{file, header.order, exif.base, visitor, staging, values};
     const int32_t result = WalkDirectory(walk, kIfdTiff, header.firstOffset, exif.base + 8);
     if (file.Failed()) return -1;
     return result;
@@ -76,12 +106,12 @@ int32_t ReadSource(SourceFile& file, uint32_t options, DirectoryVisitor& visitor
 
 }  // namespace
 
-int32_t OpenSource(SourceFile& file, const std::string& path, uint32_t options,
+int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path,
                    DirectoryVisitor& visitor, EntryStore& staging) {
     if (!file.Open(path)) return -1;
     int32_t result;
     try {
-        result = ReadSource(file, options, visitor, staging);
+        result = ReadSource(file, values, visitor, staging);
     } catch (...) {
         file.Close();
         throw;

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "parsing/byte_order.h"
+#include "exif/byte_order.h"
+#include "exif/entry_store.h"
+#include "exif/value_array.h"
 #include "parsing/directory_walk.h"
-#include "parsing/entry_store.h"
 #include "platform/source_file.h"
 
 namespace vkb {
@@ -16,8 +17,10 @@ struct ExifSegment {
     uint64_t base;   // position of the TIFF header; 0 when not found
 };
 
-// Scans at most four JPEG segments behind the two bytes of the start-of-image
-// marker for an APP1 segment whose identifier is "Exif" and two zero bytes.
+// Scans the JPEG segments behind the two bytes of the start-of-image marker
+// for the first APP1 segment whose identifier is "Exif" and two zero bytes;
+// the scan ends, not found, at the start of the image data (SOS), at its end
+// (EOI), at a byte that is no marker, or at the end of the file.
 ExifSegment FindExifSegment(SourceFile& file);
 
 struct TiffHeader {
@@ -31,13 +34,11 @@ struct TiffHeader {
 TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position);
 
 // Opens the file at `path` (UTF-8) with `file`, finds its TIFF structure and
-// walks it into `staging`; the file is closed again before returning.
+// walks it into `staging`, converting each entry's values into `values`;
+// the file is closed again before returning. Both are the caller's, kept
+// from one Open to the next so that their buffers are allocated once.
 // Returns the walk's result (0) or a negative result code.
-int32_t OpenSource(SourceFile& file, const std::string& path, uint32_t options,
+int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path,
                    DirectoryVisitor& visitor, EntryStore& staging);
-
-// The same with a file object of its own.
-int32_t OpenSource(const std::string& path, uint32_t options, DirectoryVisitor& visitor,
-                   EntryStore& staging);
 
 }  // namespace vkb

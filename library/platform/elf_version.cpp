@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bounded_bytes.h"
+#include "platform/bounded_reader.h"
 #include "platform/version_stamp.h"
 
 namespace vkb {
@@ -32,20 +32,20 @@ struct Section {
     uint64_t size;
 };
 
-std::optional<uint64_t> Word(const BoundedBytes& b, uint64_t at, bool wide) {
-    if (wide) return b.U64(at);
-    const auto v = b.U32(at);
+std::optional<uint64_t> Word(const BoundedReader& b, uint64_t at, bool wide) {
+    if (wide) return b.U64At(at);
+    const auto v = b.U32At(at);
     if (!v) return std::nullopt;
     return uint64_t{*v};
 }
 
-std::optional<Section> ReadSection(FileImage& image, const ElfLayout& layout, bool big,
+std::optional<Section> ReadSection(FileImage& image, const ElfLayout& layout, Endian endian,
                                    uint64_t tableAt, uint64_t entrySize, uint32_t index) {
     const auto bytes = image.Read(tableAt + uint64_t{index} * entrySize, layout.sectionHeaderSize);
     if (!bytes) return std::nullopt;
-    const BoundedBytes h(*bytes, big);
-    const auto name = h.U32(layout.nameAt);
-    const auto type = h.U32(layout.typeAt);
+    const BoundedReader h(*bytes, endian);
+    const auto name = h.U32At(layout.nameAt);
+    const auto type = h.U32At(layout.typeAt);
     const auto offset = Word(h, layout.offsetAt, layout.wide);
     const auto size = Word(h, layout.sizeAt, layout.wide);
     if (!name || !type || !offset || !size) return std::nullopt;
@@ -61,24 +61,24 @@ std::optional<VersionNumbers> ReadElfVersion(FileImage& image) {
     const uint8_t elfData = (*ident)[5];
     if ((elfClass != 1 && elfClass != 2) || (elfData != 1 && elfData != 2)) return std::nullopt;
     const ElfLayout& layout = elfClass == 2 ? kElf64 : kElf32;
-    const bool big = elfData == 2;
+    const Endian endian = elfData == 2 ? Endian::kBig : Endian::kLittle;
 
     const auto headerBytes = image.Read(0, layout.headerSize);
     if (!headerBytes) return std::nullopt;
-    const BoundedBytes header(*headerBytes, big);
+    const BoundedReader header(*headerBytes, endian);
     const auto tableAt = Word(header, layout.shoffAt, layout.wide);
-    const auto entrySize = header.U16(layout.shentsizeAt);
-    const auto count = header.U16(layout.shnumAt);
-    const auto namesIndex = header.U16(layout.shstrndxAt);
+    const auto entrySize = header.U16At(layout.shentsizeAt);
+    const auto count = header.U16At(layout.shnumAt);
+    const auto namesIndex = header.U16At(layout.shstrndxAt);
     if (!tableAt || !entrySize || !count || !namesIndex) return std::nullopt;
     if (*tableAt == 0 || *entrySize < layout.sectionHeaderSize || *namesIndex >= *count)
         return std::nullopt;
 
-    const auto names = ReadSection(image, layout, big, *tableAt, *entrySize, *namesIndex);
+    const auto names = ReadSection(image, layout, endian, *tableAt, *entrySize, *namesIndex);
     if (!names || names->type == kSectionNoBits) return std::nullopt;
 
     for (uint32_t i = 0; i < *count; ++i) {
-        const auto section = ReadSection(image, layout, big, *tableAt, *entrySize, i);
+        const auto section = ReadSection(image, layout, endian, *tableAt, *entrySize, i);
         if (!section) return std::nullopt;
         if (section->type == kSectionNoBits || section->size < sizeof(VkbVersionStamp)) continue;
         if (section->name > names->size || sizeof kSectionName > names->size - section->name)
@@ -90,9 +90,9 @@ std::optional<VersionNumbers> ReadElfVersion(FileImage& image) {
         if (!stamp) return std::nullopt;
         const char magic[] = VKB_VERSION_MAGIC;
         if (std::memcmp(stamp->data(), magic, sizeof magic) != 0) return std::nullopt;
-        const BoundedBytes fields(*stamp, big);
+        const BoundedReader fields(*stamp, endian);
         VersionNumbers version{};
-        for (size_t k = 0; k < 4; ++k) version[k] = *fields.U16(offsetof(VkbVersionStamp, fileVersion) + 2 * k);
+        for (size_t k = 0; k < 4; ++k) version[k] = *fields.U16At(offsetof(VkbVersionStamp, fileVersion) + 2 * k);
         return version;
     }
     return std::nullopt;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bounded_bytes.h"
+#include "platform/bounded_reader.h"
 #include "platform/crc32_bzip2.h"
 #include "platform/module_format.h"
-#include "platform/whole_file.h"
+#include "platform/file_system.h"
 
 namespace vkb {
 
@@ -34,16 +34,16 @@ namespace {
 // Reads `count` index entries at `at`; every block must lie within
 // [dataStart, dataEnd) and the ids must ascend strictly.
 template <typename Block>
-bool ReadIndex(const BoundedBytes& file, uint64_t at, uint32_t count, uint64_t dataStart,
+bool ReadIndex(const BoundedReader& file, uint64_t at, uint32_t count, uint64_t dataStart,
                uint64_t dataEnd, std::vector<Block>& index) {
     index.clear();
     index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t entry = at + uint64_t{i} * mf::kIndexEntrySize;
-        const auto id = file.U16(entry);
-        const auto reserved = file.U16(entry + 2);
-        const auto offset = file.U32(entry + 4);
-        const auto length = file.U32(entry + 8);
+        const auto id = file.U16At(entry);
+        const auto reserved = file.U16At(entry + 2);
+        const auto offset = file.U32At(entry + 4);
+        const auto length = file.U32At(entry + 8);
         if (!id || !reserved || !offset || !length || *reserved != 0) return false;
         if (*offset < dataStart || *offset > dataEnd || *length > dataEnd - *offset) return false;
         if (!index.empty() && index.back().id >= *id) return false;
@@ -55,22 +55,22 @@ bool ReadIndex(const BoundedBytes& file, uint64_t at, uint32_t count, uint64_t d
 }  // namespace
 
 bool LanguageModule::Parse() {
-    const BoundedBytes file(bytes_);
-    const auto magic = file.Bytes(0, mf::kMagic.size());
+    const BoundedReader file(bytes_);
+    const auto magic = file.BytesAt(0, mf::kMagic.size());
     if (!magic || !std::equal(magic->begin(), magic->end(), mf::kMagic.begin())) return false;
     if (file.size() < mf::kHeaderSize + mf::kTrailerSize) return false;
 
-    const auto declaredSize = file.U32(mf::kFileSizeAt);
-    const auto stringCount = file.U32(mf::kStringCountAt);
-    const auto formCount = file.U32(mf::kFormCountAt);
-    const auto reserved = file.U32(mf::kReservedAt);
+    const auto declaredSize = file.U32At(mf::kFileSizeAt);
+    const auto stringCount = file.U32At(mf::kStringCountAt);
+    const auto formCount = file.U32At(mf::kFormCountAt);
+    const auto reserved = file.U32At(mf::kReservedAt);
     if (!declaredSize || !stringCount || !formCount || !reserved) return false;
     if (*declaredSize != file.size() || *reserved != 0) return false;
 
     // The trailer vouches for every byte before it: a module damaged
     // anywhere is refused as a whole.
     const uint64_t trailerAt = file.size() - mf::kTrailerSize;
-    const auto stored = file.U32(trailerAt);
+    const auto stored = file.U32At(trailerAt);
     if (!stored || *stored != Crc32Bzip2(std::span(bytes_).first(trailerAt))) return false;
 
     // Counts are limited by the file itself before anything is sized by them.
@@ -93,8 +93,8 @@ bool LanguageModule::Parse() {
     stringIds_ = Ids(strings_);
 
     for (size_t i = 0; i < 4; ++i) {
-        fileVersion_[i] = *file.U16(mf::kFileVersionAt + 2 * i);
-        productVersion_[i] = *file.U16(mf::kProductVersionAt + 2 * i);
+        fileVersion_[i] = *file.U16At(mf::kFileVersionAt + 2 * i);
+        productVersion_[i] = *file.U16At(mf::kProductVersionAt + 2 * i);
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/bounded_bytes.h"
+#include "platform/bounded_reader.h"
 
 namespace vkb {
 
@@ -42,9 +42,9 @@ struct DirectoryEntry {
 };
 
 // The entries of the resource directory at `at` (relative to the section).
-std::optional<std::vector<DirectoryEntry>> ReadDirectory(const BoundedBytes& rsrc, uint64_t at) {
-    const auto named = rsrc.U16(at + 12);
-    const auto ids = rsrc.U16(at + 14);
+std::optional<std::vector<DirectoryEntry>> ReadDirectory(const BoundedReader& rsrc, uint64_t at) {
+    const auto named = rsrc.U16At(at + 12);
+    const auto ids = rsrc.U16At(at + 14);
     if (!named || !ids) return std::nullopt;
     const uint32_t count = uint32_t{*named} + *ids;
     if (!rsrc.Holds(at + 16, uint64_t{count} * 8)) return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<std::vector<DirectoryEntry>> ReadDirectory(const BoundedBytes& rsr
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t e = at + 16 + uint64_t{i} * 8;
-        entries.push_back({*rsrc.U32(e), *rsrc.U32(e + 4)});
+        entries.push_back({*rsrc.U32At(e), *rsrc.U32At(e + 4)});
     }
     return entries;
 }
@@ -64,12 +64,12 @@ std::optional<uint64_t> SubDirectory(const DirectoryEntry& e) {
 }
 
 std::optional<VersionNumbers> FixedFileVersion(std::span<const uint8_t> info) {
-    const BoundedBytes b(info);
+    const BoundedReader b(info);
     // VS_FIXEDFILEINFO sits 32-bit aligned in VS_VERSIONINFO, after its key.
     for (uint64_t at = 0; b.Holds(at, kFixedInfoSize); at += 4) {
-        if (*b.U32(at) != kFixedInfoSignature) continue;
-        const uint32_t high = *b.U32(at + 8);
-        const uint32_t low = *b.U32(at + 12);
+        if (*b.U32At(at) != kFixedInfoSignature) continue;
+        const uint32_t high = *b.U32At(at + 8);
+        const uint32_t low = *b.U32At(at + 12);
         return VersionNumbers{static_cast<uint16_t>(high >> 16), static_cast<uint16_t>(high),
                               static_cast<uint16_t>(low >> 16), static_cast<uint16_t>(low)};
     }
@@ -81,44 +81,44 @@ std::optional<VersionNumbers> FixedFileVersion(std::span<const uint8_t> info) {
 std::optional<VersionNumbers> ReadPeVersion(FileImage& image) {
     const auto dos = image.Read(0, 64);
     if (!dos || (*dos)[0] != 'M' || (*dos)[1] != 'Z') return std::nullopt;
-    const uint32_t peAt = *BoundedBytes(*dos).U32(0x3C);
+    const uint32_t peAt = *BoundedReader(*dos).U32At(0x3C);
 
     const auto coffBytes = image.Read(peAt, 24);
     if (!coffBytes) return std::nullopt;
-    const BoundedBytes coff(*coffBytes);
-    if (*coff.U32(0) != 0x00004550) return std::nullopt;  // "PE\0\0"
-    const uint16_t sectionCount = *coff.U16(6);
-    const uint16_t optionalSize = *coff.U16(20);
+    const BoundedReader coff(*coffBytes);
+    if (*coff.U32At(0) != 0x00004550) return std::nullopt;  // "PE\0\0"
+    const uint16_t sectionCount = *coff.U16At(6);
+    const uint16_t optionalSize = *coff.U16At(20);
     if (sectionCount > kSectionLimit) return std::nullopt;
 
     const uint64_t optionalAt = uint64_t{peAt} + 24;
     const auto optionalBytes = image.Read(optionalAt, optionalSize);
     if (!optionalBytes) return std::nullopt;
-    const BoundedBytes optional(*optionalBytes);
-    const auto magic = optional.U16(0);
+    const BoundedReader optional(*optionalBytes);
+    const auto magic = optional.U16At(0);
     if (!magic || (*magic != 0x10B && *magic != 0x20B)) return std::nullopt;
     const uint64_t directoriesAt = *magic == 0x20B ? 112 : 96;
-    const auto directoryCount = optional.U32(directoriesAt - 4);
-    const auto rsrcRva = optional.U32(directoriesAt + 2 * 8);
-    const auto rsrcSize = optional.U32(directoriesAt + 2 * 8 + 4);
+    const auto directoryCount = optional.U32At(directoriesAt - 4);
+    const auto rsrcRva = optional.U32At(directoriesAt + 2 * 8);
+    const auto rsrcSize = optional.U32At(directoriesAt + 2 * 8 + 4);
     if (!directoryCount || *directoryCount < 3 || !rsrcRva || !rsrcSize || *rsrcSize == 0)
         return std::nullopt;
 
     const auto sectionBytes = image.Read(optionalAt + optionalSize, uint64_t{sectionCount} * 40);
     if (!sectionBytes) return std::nullopt;
-    const BoundedBytes table(*sectionBytes);
+    const BoundedReader table(*sectionBytes);
     std::vector<SectionMap> sections;
     for (uint32_t i = 0; i < sectionCount; ++i) {
         const uint64_t s = uint64_t{i} * 40;
-        sections.push_back({*table.U32(s + 12), *table.U32(s + 8), *table.U32(s + 16),
-                            *table.U32(s + 20)});
+        sections.push_back({*table.U32At(s + 12), *table.U32At(s + 8), *table.U32At(s + 16),
+                            *table.U32At(s + 20)});
     }
 
     const auto rsrcAt = RvaToOffset(sections, *rsrcRva, *rsrcSize);
     if (!rsrcAt) return std::nullopt;
     const auto rsrcBytes = image.Read(*rsrcAt, *rsrcSize, kResourceLimit);
     if (!rsrcBytes) return std::nullopt;
-    const BoundedBytes rsrc(*rsrcBytes);
+    const BoundedReader rsrc(*rsrcBytes);
 
     // Three levels: type, then the resource's name or id, then its language.
     // The version resource is the first name and the first language found.
@@ -137,8 +137,8 @@ std::optional<VersionNumbers> ReadPeVersion(FileImage& image) {
     }
     if (!level) return std::nullopt;
 
-    const auto dataRva = rsrc.U32(*level);
-    const auto dataSize = rsrc.U32(*level + 4);
+    const auto dataRva = rsrc.U32At(*level);
+    const auto dataSize = rsrc.U32At(*level + 4);
     if (!dataRva || !dataSize) return std::nullopt;
     const auto dataAt = RvaToOffset(sections, *dataRva, *dataSize);
     if (!dataAt) return std::nullopt;

@@ -28,7 +28,6 @@ public:
     // again after Close; its blocks are kept for the next file.
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
 
     uint64_t Size() const { return size_; }
 

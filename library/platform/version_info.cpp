@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/bounded_bytes.h"
+#include "platform/bounded_reader.h"
 #include "platform/elf_version.h"
 #include "platform/module_format.h"
 #include "platform/pe_version.h"
@@ -19,10 +19,10 @@ std::optional<VersionNumbers> ReadModuleVersion(FileImage& image) {
     const auto header = image.Read(0, mf::kHeaderSize);
     if (!header || !std::equal(mf::kMagic.begin(), mf::kMagic.end(), header->begin()))
         return std::nullopt;
-    const BoundedBytes h(*header);
-    if (*h.U32(mf::kFileSizeAt) != image.Size()) return std::nullopt;
+    const BoundedReader h(*header);
+    if (*h.U32At(mf::kFileSizeAt) != image.Size()) return std::nullopt;
     VersionNumbers version{};
-    for (size_t i = 0; i < 4; ++i) version[i] = *h.U16(mf::kFileVersionAt + 2 * i);
+    for (size_t i = 0; i < 4; ++i) version[i] = *h.U16At(mf::kFileVersionAt + 2 * i);
     return version;
 }
 

@@ -23,7 +23,6 @@ class BoundedText {
     static_assert(N >= 2, "a bounded text holds at least one character");
 
 public:
-    static constexpr size_t kCapacity = N;
     static constexpr size_t kMaxLength = N - 1;
 
     BoundedText() { data_[0] = '\0'; }

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <utility>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/lists.h"
 #include "rendering/render_bytes.h"
 
@@ -9,13 +9,10 @@ namespace vkb {
 
 namespace {
 
-uint32_t Little32(const ValueArray& bytes, uint64_t at) {
-    return bytes.Byte(at) | uint32_t{bytes.Byte(at + 1)} << 8 |
-           uint32_t{bytes.Byte(at + 2)} << 16 | uint32_t{bytes.Byte(at + 3)} << 24;
-}
+uint32_t Little32(const ValueArray& bytes, uint64_t at) { return bytes.Bytes32(at, Endian::kLittle); }
 
 int16_t Little16(const ValueArray& bytes, uint64_t at) {
-    return static_cast<int16_t>(bytes.Byte(at) | bytes.Byte(at + 1) << 8);
+    return static_cast<int16_t>(bytes.Bytes16(at, Endian::kLittle));
 }
 
 }  // namespace

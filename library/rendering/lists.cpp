@@ -1,8 +1,11 @@
 #include "rendering/lists.h"
 
+#include <bit>
+#include <charconv>
+#include <iterator>
 #include <utility>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/number_format.h"
 
 namespace vkb {
@@ -17,11 +20,26 @@ void CutSeparator(ValueText& out) {
 
 }  // namespace
 
-void AppendList(ValueText& out, ByteItem /*format*/, uint64_t count, const ValueArray& bytes) {
+void AppendList(ValueText& out, ByteItem format, uint64_t count, const ValueArray& bytes) {
+    ItemText item;
     for (uint64_t i = 0; i < count; ++i) {
         const uint8_t b = bytes.Byte(i);
-        const char item[6] = {'0', 'x', kHexDigits[b >> 4], kHexDigits[b & 15], ',', ' '};
-        if (!out.Append(std::string_view(item, sizeof item))) break;
+        bool appended = false;
+        switch (format) {
+            case ByteItem::kHex: {
+                // The hot format of long MakerNotes: six characters, no printing.
+                const char hex[6] = {'0', 'x', kHexDigits[b >> 4], kHexDigits[b & 15], ',', ' '};
+                appended = out.Append(std::string_view(hex, sizeof hex));
+                break;
+            }
+            case ByteItem::kSigned:
+                item.Clear();
+                item.AppendDecimal(static_cast<int8_t>(b));
+                item.Append(", ");
+                appended = out.Append(item);
+                break;
+        }
+        if (!appended) break;
     }
     CutSeparator(out);
 }
@@ -40,6 +58,26 @@ void AppendList(ValueText& out, WordItem format, uint64_t count, const ValueArra
                 item.AppendDecimal(static_cast<int32_t>(w));
                 break;
         }
+        item.Append(", ");
+        if (!out.Append(item)) break;
+    }
+    CutSeparator(out);
+}
+
+void AppendList(ValueText& out, RealItem format, uint64_t count, const ValueArray& words) {
+    ItemText item;
+    for (uint64_t i = 0; i < count; ++i) {
+        // The longest shortest text of a double, "-2.2250738585072014e-308",
+        // has 24 characters.
+        char number[32];
+        const auto written =
+            format == RealItem::kFloat
+                ? std::to_chars(number, std::end(number), std::bit_cast<float>(words.Word(i)))
+                : std::to_chars(number, std::end(number),
+                                std::bit_cast<double>(uint64_t{words.Word(2 * i + 1)} << 32 |
+                                                      words.Word(2 * i)));
+        item.Clear();
+        item.Append(std::string_view(number, static_cast<size_t>(written.ptr - number)));
         item.Append(", ");
         if (!out.Append(item)) break;
     }

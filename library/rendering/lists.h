@@ -11,11 +11,20 @@ class ValueArray;
 // Item formats of the byte and word lists. Each item ends with the ", "
 // separator, which the list cuts from its end.
 enum class ByteItem {
-    kHex,  // "0x%02x, "
+    kHex,     // "0x%02x, "
+    kSigned,  // "%d, ": the byte as a signed 8-bit number
 };
 enum class WordItem {
     kHex,       // "0x%04lx, ": unsigned, lower case, at least four digits
     kSigned,    // "%d, ": the word as a signed 32-bit number
+};
+// Floating-point items: the shortest decimal text that reads back to the
+// same value of the type (std::to_chars without a precision: a FLOAT 0.1
+// is "0.1", not the "0.10000000149011612" of its double), "nan" and "inf"
+// as it writes them.
+enum class RealItem {
+    kFloat,   // one word per value, its bits
+    kDouble,  // two words per value, the low half of its bits first
 };
 
 // Appends `count` items, each formatted into a 64-byte item text, and stops
@@ -25,6 +34,7 @@ enum class WordItem {
 // costs what one text of items costs.
 void AppendList(ValueText& out, ByteItem format, uint64_t count, const ValueArray& bytes);
 void AppendList(ValueText& out, WordItem format, uint64_t count, const ValueArray& words);
+void AppendList(ValueText& out, RealItem format, uint64_t count, const ValueArray& words);
 
 // One item of the generic rational list, with its ", ": the quotient rounded
 // half away from zero to k decimals when the denominator is 10^k, else to a

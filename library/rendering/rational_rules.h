@@ -9,7 +9,7 @@ namespace vkb {
 // values have no mark and are not shown.
 inline constexpr uint16_t kGpsCoordinateMarks[] = {65533, 65534, 65535};
 
-// LensSpecification (0xA432): the pieces around the four values shortest
+// LensSpecification: the pieces around the four values shortest
 // and longest focal length, F-number at each. `prefix` comes before the
 // number, `suffix` after it; the fraction, when the denominator is 10^k with
 // k > 0, is written with exactly k digits.

@@ -1,6 +1,7 @@
 #include "rendering/render_bytes.h"
 
-#include "parsing/value_array.h"
+#include "exif/tags.h"
+#include "exif/value_array.h"
 #include "rendering/byte_rules.h"
 #include "rendering/lists.h"
 #include "rendering/text_pieces.h"
@@ -66,8 +67,8 @@ void RenderComponents(uint32_t count, const ValueArray& bytes, const TextSource&
 // whatever the file's order), then the colour names in a 31-character list.
 void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource& texts,
                       ValueText& out) {
-    const uint32_t horizontal = bytes.Byte(0) * 256u + bytes.Byte(1);
-    const uint32_t vertical = bytes.Byte(2) * 256u + bytes.Byte(3);
+    const uint32_t horizontal = bytes.Bytes16(0, Endian::kBig);
+    const uint32_t vertical = bytes.Bytes16(2, Endian::kBig);
     ShortText colours;
     ShortText name;
     // Every colour adds at least its ", ", so the list is full after at most
@@ -89,26 +90,26 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
 
 // The rule of the tag, if it has one and the value fits it.
 bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
-                    const TextSource& texts, ValueText& out) {
+                    ByteOrder order, const TextSource& texts, ValueText& out) {
     switch (tag) {
-        case 0x0000:  // GPSVersionID
+        case kTagGpsVersionId:
             RenderGpsVersion(bytes, out);
             return true;
-        case 0x8828:  // OECF
-        case 0xA20C:  // SpatialFrequencyResponse
+        case kTagOecf:
+        case kTagSpatialFrequencyResponse:
             RenderColumnTable(type, bytes, count, out);
             return true;
-        case 0x9000:  // ExifVersion
-        case 0xA000:  // FlashpixVersion
+        case kTagExifVersion:
+        case kTagFlashpixVersion:
             RenderVersionDigits(bytes, out);
             return true;
-        case 0x9101:  // ComponentsConfiguration
+        case kTagComponentsConfiguration:
             RenderComponents(count, bytes, texts, out);
             return true;
-        case 0x9286:  // UserComment
-            RenderUserComment(count, bytes, out);
+        case kTagUserComment:
+            RenderUserComment(count, bytes, order, out);
             return true;
-        case 0xA302:  // CFAPattern
+        case kTagCfaPattern:
             RenderCfaPattern(count, bytes, texts, out);
             return true;
         default:
@@ -123,10 +124,12 @@ bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArra
 }  // namespace
 
 void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count,
-                     const ValueArray& bytes, const TextSource& texts, ValueText& out) {
+                     const ValueArray& bytes, ByteOrder order, const TextSource& texts,
+                     ValueText& out) {
     out.Clear();
     if (count == 0) return;
-    if (directory != kIfdInteroperability && RenderByteRule(tag, type, count, bytes, texts, out))
+    if (directory != kIfdInteroperability &&
+        RenderByteRule(tag, type, count, bytes, order, texts, out))
         return;
     RenderGenericBytes(type, count, bytes, out);
 }

@@ -1,7 +1,8 @@
 #include "rendering/render_integer.h"
 
-#include "parsing/entry.h"
-#include "parsing/value_array.h"
+#include "exif/entry.h"
+#include "exif/tags.h"
+#include "exif/value_array.h"
 #include "rendering/integer_rules.h"
 #include "rendering/lists.h"
 #include "rendering/text_pieces.h"
@@ -84,31 +85,31 @@ void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const Value
     if (count == 0) return;
     const uint32_t first = words.Word(0);
     switch (tag) {
-        case 0x0100:  // ImageWidth
-        case 0x0101:  // ImageLength
-        case 0xA002:  // PixelXDimension
-        case 0xA003:  // PixelYDimension
+        case kTagImageWidth:
+        case kTagImageLength:
+        case kTagPixelXDimension:
+        case kTagPixelYDimension:
             RenderNumberWithUnit(first, type, " pixel", noUnits, out);
             return;
-        case 0xA405:  // FocalLengthIn35mmFilm
+        case kTagFocalLengthIn35mmFilm:
             RenderNumberWithUnit(first, type, " mm", noUnits, out);
             return;
-        case 0x0102:  // BitsPerSample
-        case 0x0115:  // SamplesPerPixel
-        case 0x8827:  // ISOSpeedRatings
+        case kTagBitsPerSample:
+        case kTagSamplesPerPixel:
+        case kTagIsoSpeedRatings:
             AppendList(out, WordItem::kSigned, count, words);
             return;
-        case 0x8831:  // StandardOutputSensitivity
-        case 0x8832:  // RecommendedExposureIndex
-        case 0x8834:  // ISOSpeedLatitudeyyy
-        case 0x8835:  // ISOSpeedLatitudezzz
+        case kTagStandardOutputSensitivity:
+        case kTagRecommendedExposureIndex:
+        case kTagIsoSpeedLatitudeYyy:
+        case kTagIsoSpeedLatitudeZzz:
             AppendWord(out, first, type);
             return;
-        case 0x9214:  // SubjectArea
-        case 0xA214:  // SubjectLocation
+        case kTagSubjectArea:
+        case kTagSubjectLocation:
             RenderSubjectArea(count, words, type, out);
             return;
-        case 0x9209:  // Flash
+        case kTagFlash:
             RenderFlash(first, texts, out);
             return;
         case kTagYCbCrSubSampling:

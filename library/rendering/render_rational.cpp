@@ -4,7 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "parsing/value_array.h"
+#include "exif/tags.h"
+#include "exif/value_array.h"
 #include "rendering/lists.h"
 #include "rendering/number_format.h"
 #include "rendering/rational_rules.h"
@@ -187,50 +188,50 @@ void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray
     const uint32_t numerator = pairs.Word(0);
     const uint32_t denominator = pairs.Word(1);
     switch (tag) {
-        case 0x0002:  // GPSLatitude
-        case 0x0004:  // GPSLongitude
-        case 0x0014:  // GPSDestLatitude
-        case 0x0016:  // GPSDestLongitude
+        case kTagGpsLatitude:
+        case kTagGpsLongitude:
+        case kTagGpsDestLatitude:
+        case kTagGpsDestLongitude:
             RenderGpsCoordinate(count, pairs, texts, out);
             return;
-        case 0x0007:  // GPSTimeStamp
+        case kTagGpsTimeStamp:
             RenderTimeStamp(count, pairs, out);
             return;
-        case 0x011A:  // XResolution
-        case 0x011B:  // YResolution
+        case kTagXResolution:
+        case kTagYResolution:
             // The unsigned quotient, printed with "%d" as a signed number.
             out.AppendDecimal(static_cast<int32_t>(numerator / denominator));
             return;
-        case 0x829A:  // ExposureTime
+        case kTagExposureTime:
             RenderExposureTime(numerator, denominator, noUnits, out);
             return;
-        case 0x9201:  // ShutterSpeedValue
+        case kTagShutterSpeedValue:
             RenderShutterSpeed(numerator, denominator, noUnits, out);
             return;
-        case 0x829D:  // FNumber
+        case kTagFNumber:
             RenderFNumber(UnsignedRatio(numerator, denominator), noUnits, out);
             return;
-        case 0x9202:  // ApertureValue
-        case 0x9205:  // MaxApertureValue
+        case kTagApertureValue:
+        case kTagMaxApertureValue:
             RenderFNumber(std::pow(2.0, SignedRatio(numerator, denominator) * 0.5), noUnits, out);
             return;
-        case 0x9203:  // BrightnessValue
-        case 0x9204:  // ExposureBiasValue
+        case kTagBrightnessValue:
+        case kTagExposureBiasValue:
             RenderTwoDecimals(numerator, denominator, out);
             return;
-        case 0x9102:  // CompressedBitsPerPixel
+        case kTagCompressedBitsPerPixel:
             RenderOneDecimal(numerator, denominator, " bit/pixel", noUnits, out);
             return;
-        case 0x9206:  // SubjectDistance
+        case kTagSubjectDistance:
             RenderOneDecimal(numerator, denominator, " m", noUnits, out);
             return;
-        case 0x920A:  // FocalLength
+        case kTagFocalLength:
             RenderOneDecimal(numerator, denominator, " mm", noUnits, out);
             return;
-        case 0xA404:  // DigitalZoomRatio
+        case kTagDigitalZoomRatio:
             RenderDigitalZoom(type, count, pairs, out);
             return;
-        case 0xA432:  // LensSpecification
+        case kTagLensSpecification:
             RenderLensSpecification(count, pairs, noUnits, out);
             return;
         default:

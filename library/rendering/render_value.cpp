@@ -1,6 +1,7 @@
 #include "rendering/render_value.h"
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
+#include "rendering/lists.h"
 #include "rendering/render_bytes.h"
 #include "rendering/render_integer.h"
 #include "rendering/render_rational.h"
@@ -16,7 +17,8 @@ void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource&
         case kTypeByte:
         case kTypeAscii:
         case kTypeUndefined:
-            RenderByteValue(facts.directory, facts.tag, facts.type, count, *values, texts, out);
+            RenderByteValue(facts.directory, facts.tag, facts.type, count, *values, facts.order, texts,
+                            out);
             return;
         case kTypeShort:
         case kTypeLong:
@@ -27,8 +29,21 @@ void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource&
         case kTypeSRational:
             RenderRationalValue(facts.tag, facts.type, count, *values, facts.noUnits, texts, out);
             return;
+        // No tag has a rule for these types: each shows its generic list.
+        case kTypeSByte:
+            AppendList(out, ByteItem::kSigned, count, *values);
+            return;
+        case kTypeSShort:
+            AppendList(out, WordItem::kSigned, count, *values);
+            return;
+        case kTypeFloat:
+            AppendList(out, RealItem::kFloat, count, *values);
+            return;
+        case kTypeDouble:
+            AppendList(out, RealItem::kDouble, count, *values);
+            return;
         default:
-            return;  // SBYTE, SSHORT, FLOAT, DOUBLE and unknown codes: no text
+            return;  // unknown codes: no text
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "parsing/entry.h"
+#include "exif/byte_order.h"
+#include "exif/entry.h"
 #include "platform/text_source.h"
 #include "rendering/bounded_text.h"
 
@@ -17,11 +18,15 @@ struct RenderFacts {
     uint16_t type;      // TIFF type code
     int32_t count;      // the entry's count; every entry with values has one below 2^31
     bool noUnits;       // numbers without unit words (Open option 0x200)
+    // The file's byte order: the order of texts whose code units are not
+    // single bytes (a UNICODE UserComment without a byte order mark).
+    ByteOrder order = ByteOrder::kLittle;
 };
 
 // Writes an entry's value text into `out`, choosing the renderer by type:
 // BYTE, ASCII, UNDEFINED → byte rules; SHORT, LONG, SLONG → integer rules;
-// RATIONAL, SRATIONAL → rational rules; every other type → empty text.
+// RATIONAL, SRATIONAL → rational rules; SBYTE, SSHORT → signed decimal
+// list; FLOAT, DOUBLE → list of shortest decimals; unknown types → empty.
 // `values` is null when the entry has no values; the text is then empty. The
 // rational rules change `values` in place (zero denominators become 1, a
 // DigitalZoomRatio below 1 becomes 1), and later readers of the array see it.

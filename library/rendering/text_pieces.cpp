@@ -1,6 +1,6 @@
 #include "rendering/text_pieces.h"
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 
 namespace vkb {
 

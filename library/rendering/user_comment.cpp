@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "parsing/value_array.h"
+#include "exif/value_array.h"
 #include "rendering/byte_rules.h"
 #include "rendering/render_bytes.h"
 #include "rendering/text_pieces.h"
@@ -31,17 +31,28 @@ void CopyText(const ValueArray& bytes, ValueText& out) {
         begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : size));
 }
 
-// UTF-16 code units, little-endian, up to the first zero unit, as UTF-8.
-// A lone surrogate becomes U+FFFD. Only whole characters are written: the
-// text ends before the first one that does not fit.
-void ConvertUtf16(uint32_t count, const ValueArray& bytes, ValueText& out) {
+// UTF-16 code units up to the first zero unit, as UTF-8. A byte order mark
+// (FE FF or FF FE) in the first unit says the order and is not shown;
+// without one the units are in the file's byte order, as writers that put
+// no mark write them. A lone surrogate becomes U+FFFD. Only whole characters
+// are written: the text ends before the first one that does not fit.
+void ConvertUtf16(uint32_t count, const ValueArray& bytes, ByteOrder order, ValueText& out) {
     const uint64_t units = count > kCodeLength ? (count - kCodeLength) / 2 : 0;
-    auto unitAt = [&bytes](uint64_t i) -> uint32_t {
-        const uint64_t at = kCodeLength + 2 * i;
-        return bytes.Byte(at) | uint32_t{bytes.Byte(at + 1)} << 8;
+    Endian endian = EndianOf(order);
+    uint64_t first = 0;
+    if (units > 0) {
+        // A byte order mark in the first unit says the order of the rest.
+        const uint16_t mark = bytes.Bytes16(kCodeLength, Endian::kBig);
+        if (mark == 0xFEFF || mark == 0xFFFE) {
+            endian = mark == 0xFEFF ? Endian::kBig : Endian::kLittle;
+            first = 1;
+        }
+    }
+    auto unitAt = [&bytes, endian](uint64_t i) -> uint32_t {
+        return bytes.Bytes16(kCodeLength + 2 * i, endian);
     };
     // Units past the bytes read are zero, so the loop ends within them.
-    for (uint64_t i = 0; i < units; ++i) {
+    for (uint64_t i = first; i < units; ++i) {
         uint32_t c = unitAt(i);
         if (c == 0) break;
         if (utf8::internal::is_lead_surrogate(c) && i + 1 < units &&
@@ -61,12 +72,12 @@ void ConvertUtf16(uint32_t count, const ValueArray& bytes, ValueText& out) {
 
 }  // namespace
 
-void RenderUserComment(uint32_t count, const ValueArray& bytes, ValueText& out) {
+void RenderUserComment(uint32_t count, const ValueArray& bytes, ByteOrder order, ValueText& out) {
     out.Clear();
     if (HasCode(bytes, kCodeJis) || HasCode(bytes, kCodeAscii)) {
         CopyText(bytes, out);
     } else if (HasCode(bytes, kCodeUnicode)) {
-        ConvertUtf16(count, bytes, out);
+        ConvertUtf16(count, bytes, order, out);
     } else {
         return;  // undefined or unknown code: no text
     }

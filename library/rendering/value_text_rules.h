@@ -36,12 +36,4 @@ inline std::optional<uint16_t> FindTextId(std::span<const ValueTextRule> rules, 
     return it->id;
 }
 
-// Whether the family has any rule for `tag`.
-inline bool HasRulesFor(std::span<const ValueTextRule> rules, uint16_t tag) {
-    const auto it = std::lower_bound(
-        rules.begin(), rules.end(), tag,
-        [](const ValueTextRule& a, uint16_t t) { return a.tag < t; });
-    return it != rules.end() && it->tag == tag;
-}
-
 }  // namespace vkb

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
+#include "exif/tags.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -118,6 +119,8 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
     capture.offsetsType = 0;
     capture.offsetsPosition = 0;
     capture.lengths.clear();
+    capture.sawStripOffsets = false;
+    capture.lengthsOfStream = false;
     const size_t room = std::min<size_t>(capture.tiffArea.size(), kFirstEntryPosition + kEntrySize * size_t{entryCount} + 4);
     std::fill_n(capture.tiffArea.begin(), room, uint8_t{0});
     capture.entriesWritten = 0;
@@ -167,11 +170,13 @@ int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t 
                 return VKB_E_THUMBNAIL_MEMORY;
             capture.offsetsType = type;
             capture.offsetsPosition = firstValue;
+            if (tag == kTagStripOffsets) capture.sawStripOffsets = true;
             return 0;
         case kTagStripByteCounts:
         case kTagJpegInterchangeFormatLength:
             if (!ReplaceList(capture.lengths, ReadValues(values, count)))
                 return VKB_E_THUMBNAIL_MEMORY;
+            capture.lengthsOfStream = tag == kTagJpegInterchangeFormatLength;
             return 0;
         default:
             return 0;

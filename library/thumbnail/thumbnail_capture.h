@@ -4,20 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "parsing/byte_order.h"
-#include "parsing/value_array.h"
+#include "exif/byte_order.h"
+#include "exif/value_array.h"
 
 namespace vkb {
-
-// Tags the capture looks at.
-inline constexpr uint16_t kTagNewSubfileType = 254;
-inline constexpr uint16_t kTagSubfileType = 255;
-inline constexpr uint16_t kTagCompression = 259;
-inline constexpr uint16_t kTagStripOffsets = 273;
-inline constexpr uint16_t kTagStripByteCounts = 279;
-inline constexpr uint16_t kTagPlanarConfiguration = 284;
-inline constexpr uint16_t kTagJpegInterchangeFormat = 513;
-inline constexpr uint16_t kTagJpegInterchangeFormatLength = 514;
 
 // The rebuilt TIFF's header, directory and out-of-line values are assembled
 // here, without allocation.
@@ -45,6 +35,11 @@ struct ThumbnailCapture {
     uint16_t offsetsType = 0;         // SHORT, LONG or SLONG
     int32_t offsetsPosition = 0;      // where the first offset lies in the TIFF area
     std::vector<uint32_t> lengths;    // StripByteCounts or JPEGInterchangeFormatLength
+    // Where the lists came from: a directory without StripOffsets whose
+    // lengths came last from JPEGInterchangeFormatLength locates its image
+    // by the JPEG tags alone, whatever its Compression says.
+    bool sawStripOffsets = false;
+    bool lengthsOfStream = false;
     // Only the header and the room of the directory are cleared when a
     // capture begins: the values after them are written back to back, and
     // nothing past the data end is ever used.
@@ -80,11 +75,17 @@ inline bool ReadyToFinish(const ThumbnailCapture& capture) {
     return capture.active && !capture.offsets.empty() && !capture.lengths.empty();
 }
 
-// The thumbnail's kind: the compression value, 1 for a TIFF rebuilt from
-// strips. Callers tell the two forms apart by it, so it is the value as
-// captured even where a directory says "uncompressed" but locates its image
-// with JPEGInterchangeFormat: the stream then goes into the rebuilt TIFF as
-// its one strip, found there through the rewritten offset.
+// The thumbnail's kind as the directory declares it: the compression value,
+// 1 for a TIFF rebuilt from strips. Callers tell the two forms apart by the
+// kind that is stored; a directory that declares 1 but locates a JPEG
+// stream with the JPEG tags alone hands out that stream as kind 6
+// (FinishThumbnail looks at the stream's first bytes).
 inline uint32_t ThumbnailKind(const ThumbnailCapture& capture) { return capture.compression; }
+
+// The directory says "uncompressed" but has no StripOffsets, and its image is
+// located by JPEGInterchangeFormat and JPEGInterchangeFormatLength.
+inline bool LocatesOnlyAStream(const ThumbnailCapture& capture) {
+    return ThumbnailKind(capture) == 1 && !capture.sawStripOffsets && capture.lengthsOfStream;
+}
 
 }  // namespace vkb

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -30,7 +30,7 @@ bool InsideFile(const SourceFile& file, uint64_t position, uint64_t length) {
 }
 
 int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t start,
-                  EntryStore& store) {
+                  uint32_t kind, EntryStore& store) {
     const uint32_t size = capture.lengths.front();
     if (size == 0) return 0;  // an empty stream is no thumbnail
     // The length is checked against the file before anything is allocated.
@@ -38,9 +38,25 @@ int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t st
     auto block = ZeroedBlock(size);
     if (!block) return VKB_E_THUMBNAIL_READ;
     if (file.ReadAt(start, *block) != size || file.Failed()) return VKB_E_THUMBNAIL_READ;
-    store.thumbnailKind = ThumbnailKind(capture);
+    store.thumbnailKind = kind;
     store.thumbnailBytes = std::move(*block);
     return 0;
+}
+
+// A directory that declares strips but locates its image with the JPEG tags
+// alone: the position of that stream when the file holds it whole and it
+// begins with a JPEG start-of-image marker (FF D8). A rebuilt TIFF around it
+// would lack ImageWidth and the rest, and no reader would open it.
+std::optional<uint64_t> MisdeclaredStream(const ThumbnailCapture& capture, SourceFile& file,
+                                          uint64_t base) {
+    if (!LocatesOnlyAStream(capture)) return std::nullopt;
+    const uint64_t position = base + capture.offsets.front();
+    const uint32_t length = capture.lengths.front();
+    if (length < 2 || !InsideFile(file, position, length)) return std::nullopt;
+    uint8_t marker[2];
+    if (file.ReadAt(position, marker) != 2 || marker[0] != 0xFF || marker[1] != 0xD8)
+        return std::nullopt;
+    return position;
 }
 
 // The strips of the rebuilt TIFF: where they go and what the block needs.
@@ -134,9 +150,13 @@ int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t st
     store.FreeThumbnail();
     int32_t result = 0;
     if (ReadyToFinish(capture)) {
-        result = ThumbnailKind(capture) == VKB_THUMBNAIL_TIFF
-                     ? RebuildTiff(capture, file, start, store)
-                     : CutStream(capture, file, start, store);
+        if (ThumbnailKind(capture) != VKB_THUMBNAIL_TIFF) {
+            result = CutStream(capture, file, start, ThumbnailKind(capture), store);
+        } else if (const auto stream = MisdeclaredStream(capture, file, start)) {
+            result = CutStream(capture, file, *stream, VKB_THUMBNAIL_JPEG, store);
+        } else {
+            result = RebuildTiff(capture, file, start, store);
+        }
     }
     capture.active = false;
     capture.offsets = {};

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "parsing/entry_store.h"
+#include "exif/entry_store.h"
 
 namespace vkb {
 

@@ -17,8 +17,4 @@ std::string CompanionName(std::string_view fileName);
 bool PlaceThumbnail(std::string_view folder, std::string_view fileName, std::string_view source,
                     std::string_view name, std::string& relativePath);
 
-// Copies a file whole; the destination takes its name only when every byte
-// was copied, replacing a file of that name.
-bool CopyFileReplacing(const std::string& source, const std::string& destination);
-
 }  // namespace vkb

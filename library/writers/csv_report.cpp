@@ -30,30 +30,30 @@ void AppendTag(std::string& out, uint16_t tag) {
 
 void CSaving::AddCsvRow(const Entry* entry, const CsvReportRequest& request, int add) {
     if (add == 0) {
-        m_rows.clear();
+        rows_.clear();
         return;
     }
     if (entry == nullptr) return;
-    AppendQuoted(m_rows, FieldText(request.kindNames[KindIndex(entry->kind)]));
-    m_rows += ',';
-    AppendTag(m_rows, entry->tag);
-    m_rows += ',';
-    AppendQuoted(m_rows, entry->name);
-    m_rows += ',';
-    AppendQuoted(m_rows, entry->value);
-    m_rows += "\r\n";
+    AppendQuoted(rows_, FieldText(request.kindNames[KindIndex(entry->kind)]));
+    rows_ += ',';
+    AppendTag(rows_, entry->tag);
+    rows_ += ',';
+    AppendQuoted(rows_, entry->name);
+    rows_ += ',';
+    AppendQuoted(rows_, entry->value);
+    rows_ += "\r\n";
 }
 
 int32_t CSaving::WriteCsvReport(const CsvReportRequest& request, uint32_t encodingParameter) {
-    m_output.clear();
+    output_.clear();
     const int32_t headers = ClampCount(request.headerCount, 16);
     for (int32_t i = 0; i < headers; ++i) {
-        AppendQuoted(m_output, FieldText(request.headerLabels[i]));
-        m_output += ',';
-        AppendQuoted(m_output, FieldText(request.headerValues[i]));
-        m_output += "\r\n";
+        AppendQuoted(output_, FieldText(request.headerLabels[i]));
+        output_ += ',';
+        AppendQuoted(output_, FieldText(request.headerValues[i]));
+        output_ += "\r\n";
     }
-    m_output += m_rows;
+    output_ += rows_;
     return SaveReportText(FieldText(request.folder), FieldText(request.fileName), encodingParameter);
 }
 

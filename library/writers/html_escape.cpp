@@ -1,5 +1,6 @@
 #include "writers/html_escape.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -8,43 +9,34 @@ namespace vkb {
 namespace {
 
 struct EntityPair {
-    std::string_view character;
+    char character;
     std::string_view entity;
 };
 
-// In this order: "&" first, so that the ampersands of inserted entities are
-// not escaped again.
-constexpr std::array<EntityPair, 8> kEntities = {{
-    {"&", "&amp;"},
-    {"\"", "&quot;"},
-    {"<", "&lt;"},
-    {">", "&gt;"},
-    {"^", "&circ;"},
-    {"~", "&tilde;"},
-    {"|", "&zwnj;"},
-    {"-", "&ndash;"},
+// The characters that markup gives a meaning, and nothing else: every other
+// character of a value is shown exactly as the listing shows it.
+constexpr std::array<EntityPair, 4> kEntities = {{
+    {'&', "&amp;"},
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+    {'"', "&quot;"},
 }};
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    size_t start = 0;
-    size_t at = text.find(from);
-    if (at == std::string::npos) return;
-    out.reserve(text.size());
-    for (; at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out.append(to);
-        start = at + from.size();
-    }
-    out.append(text, start, std::string::npos);
-    text = std::move(out);
-}
 
 }  // namespace
 
 void EscapeHtml(std::string& text) {
-    for (const EntityPair& pair : kEntities) ReplaceAll(text, pair.entity, pair.character);
-    for (const EntityPair& pair : kEntities) ReplaceAll(text, pair.character, pair.entity);
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto pair = std::find_if(kEntities.begin(), kEntities.end(),
+                                       [c](const EntityPair& p) { return p.character == c; });
+        if (pair != kEntities.end()) {
+            out.append(pair->entity);
+        } else {
+            out.push_back(c);
+        }
+    }
+    text = std::move(out);
 }
 
 }  // namespace vkb

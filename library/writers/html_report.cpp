@@ -36,9 +36,9 @@ std::string Fill(std::string_view segment, std::initializer_list<FormatArg> args
 }  // namespace
 
 void CSaving::AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], int add) {
-    if (!m_templateLoaded) return;
+    if (!templateLoaded_) return;
     if (add == 0) {
-        m_rows.clear();
+        rows_.clear();
         return;
     }
     if (entry == nullptr) return;
@@ -48,16 +48,16 @@ void CSaving::AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], in
     EscapeHtml(value);
     const FormatArg args[] = {Text(FieldText(kindNames[KindIndex(entry->kind)])), FormatArg::Number(entry->tag),
                               Text(name), Text(value)};
-    FillSegment(m_rows, m_template.Segment(kSlotRow), args);
+    FillSegment(rows_, template_.Segment(kSlotRow), args);
 }
 
 int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
-    if (!m_templateLoaded) return VKB_E_NO_TEMPLATE;
+    if (!templateLoaded_) return VKB_E_NO_TEMPLATE;
     if (request.layoutCount < 1 || request.layoutCount > kMaxLayoutCount) return VKB_E_LAYOUT;
-    for (std::string& part : m_parts) part.clear();
+    for (std::string& part : parts_) part.clear();
 
     const std::string header =
-        Fill(m_template.Segment(kSlotHeader), {Text(FieldText(request.header1)), Text(FieldText(request.header2))});
+        Fill(template_.Segment(kSlotHeader), {Text(FieldText(request.header1)), Text(FieldText(request.header2))});
 
     std::string thumbnail;
     const std::string_view thumbnailSource = FieldText(request.thumbnailSource);
@@ -67,22 +67,22 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
         if (!PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName), thumbnailSource, thumbnailName,
                             relativePath))
             return VKB_E_COMPANION;
-        thumbnail = Fill(m_template.Segment(kSlotThumbnail),
+        thumbnail = Fill(template_.Segment(kSlotThumbnail),
                          {FormatArg::Number(request.thumbnailHeight), Text(relativePath), Text(thumbnailName),
                           FormatArg::Number(request.thumbnailWidth)});
     }
 
     const auto& headings = request.columnHeadings;
     const std::string columnHeadings =
-        Fill(m_template.Segment(kSlotColumnHeadings), {Text(FieldText(headings[0])), Text(FieldText(headings[1])),
+        Fill(template_.Segment(kSlotColumnHeadings), {Text(FieldText(headings[0])), Text(FieldText(headings[1])),
                                                        Text(FieldText(headings[2])), Text(FieldText(headings[3]))});
     std::array<std::string, kLines> upperLines;
     std::array<std::string, kLines> lowerLines;
     for (int i = 0; i < kLines; ++i) {
-        upperLines[i] = Fill(m_template.Segment(kSlotUpperLine), {Text(FieldText(request.upperLines[i]))});
-        lowerLines[i] = Fill(m_template.Segment(kSlotLowerLine), {Text(FieldText(request.lowerLines[i]))});
+        upperLines[i] = Fill(template_.Segment(kSlotUpperLine), {Text(FieldText(request.upperLines[i]))});
+        lowerLines[i] = Fill(template_.Segment(kSlotLowerLine), {Text(FieldText(request.lowerLines[i]))});
     }
-    const std::string footer = Fill(m_template.Segment(kSlotFooter), {Text(FieldText(request.footer))});
+    const std::string footer = Fill(template_.Segment(kSlotFooter), {Text(FieldText(request.footer))});
 
     size_t next = 0;
     for (int32_t j = 0; j < request.layoutCount; ++j) {
@@ -95,7 +95,7 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
         } else if (code == kCodeColumnHeadings) {
             part = &columnHeadings;
         } else if (code == kCodeRows) {
-            part = &m_rows;
+            part = &rows_;
         } else if (code >= kCodeFirstUpperLine && code < kCodeFirstUpperLine + kLines) {
             part = &upperLines[code - kCodeFirstUpperLine];
         } else if (code >= kCodeFirstLowerLine && code < kCodeFirstLowerLine + kLines) {
@@ -103,7 +103,7 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
         } else if (code == kCodeFooter) {
             part = &footer;
         }
-        if (part != nullptr) m_parts[next++] = *part;  // unknown codes take no position
+        if (part != nullptr) parts_[next++] = *part;  // unknown codes take no position
     }
     return VKB_OK;
 }
@@ -113,28 +113,28 @@ std::string CSaving::PropertyBlock(const HtmlReportRequest& request) const {
     const int32_t count = ClampCount(request.propertyCount, kMaxProperties);
     for (int32_t i = 0; i < count; ++i) {
         const FormatArg args[] = {Text(FieldText(request.propertyNames[i])), Text(FieldText(request.propertyValues[i]))};
-        FillSegment(block, m_template.Segment(kSlotProperty), args);
+        FillSegment(block, template_.Segment(kSlotProperty), args);
     }
     return block;
 }
 
 int32_t CSaving::WriteHtmlReport(const HtmlReportRequest& request, uint32_t encodingParameter) {
-    if (!m_templateLoaded) return VKB_E_NO_TEMPLATE;
-    if (!m_template.IsHtmlForm()) return VKB_E_TEMPLATE_FORM;
+    if (!templateLoaded_) return VKB_E_NO_TEMPLATE;
+    if (!template_.IsHtmlForm()) return VKB_E_TEMPLATE_FORM;
     if (const int32_t result = BuildPageParts(request); result != VKB_OK) return result;
 
     const std::string properties = PropertyBlock(request);
     std::vector<FormatArg> args = {Text(FieldText(request.title)), Text(properties)};
-    for (const std::string& part : m_parts) args.push_back(Text(part));
-    m_output.clear();
-    FillSegment(m_output, m_template.Segment(kSlotPage), args);
+    for (const std::string& part : parts_) args.push_back(Text(part));
+    output_.clear();
+    FillSegment(output_, template_.Segment(kSlotPage), args);
     return SaveReportText(FieldText(request.folder), FieldText(request.fileName), encodingParameter);
 }
 
 int32_t CSaving::WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter) {
     const HtmlReportRequest& html = request.html;
-    if (!m_templateLoaded) return VKB_E_NO_TEMPLATE;
-    if (!m_template.IsOfficeForm()) return VKB_E_TEMPLATE_FORM;
+    if (!templateLoaded_) return VKB_E_NO_TEMPLATE;
+    if (!template_.IsOfficeForm()) return VKB_E_TEMPLATE_FORM;
     if (const int32_t result = BuildPageParts(html); result != VKB_OK) return result;
 
     const std::string properties = PropertyBlock(html);
@@ -143,7 +143,7 @@ int32_t CSaving::WriteOfficeReport(const OfficeReportRequest& request, uint32_t 
     for (int32_t i = 0; i < documentCount; ++i) {
         const std::string_view name = FieldText(request.documentPropertyNames[i]);
         const FormatArg args[] = {Text(name), Text(FieldText(request.documentPropertyValues[i])), Text(name)};
-        FillSegment(documentProperties, m_template.Segment(kSlotDocumentProperty), args);
+        FillSegment(documentProperties, template_.Segment(kSlotDocumentProperty), args);
     }
     std::string customProperties;
     const int32_t customCount = ClampCount(request.customPropertyCount, kMaxProperties);
@@ -151,14 +151,14 @@ int32_t CSaving::WriteOfficeReport(const OfficeReportRequest& request, uint32_t 
         const std::string_view name = FieldText(request.customPropertyNames[i]);
         const FormatArg args[] = {Text(name), Text(FieldText(request.customPropertyTypes[i])),
                                   Text(FieldText(request.customPropertyValues[i])), Text(name)};
-        FillSegment(customProperties, m_template.Segment(kSlotCustomProperty), args);
+        FillSegment(customProperties, template_.Segment(kSlotCustomProperty), args);
     }
 
     std::vector<FormatArg> args = {Text(FieldText(html.title)), Text(properties), Text(documentProperties),
                                    Text(customProperties)};
-    for (const std::string& part : m_parts) args.push_back(Text(part));
-    m_output.clear();
-    FillSegment(m_output, m_template.Segment(kSlotPage), args);
+    for (const std::string& part : parts_) args.push_back(Text(part));
+    output_.clear();
+    FillSegment(output_, template_.Segment(kSlotPage), args);
     return SaveReportText(FieldText(html.folder), FieldText(html.fileName), encodingParameter);
 }
 

@@ -1,5 +1,8 @@
 #include "writers/report_encoding.h"
 
+#include <span>
+
+#include "platform/endian.h"
 #include "platform/text_encoding.h"
 
 namespace vkb {
@@ -16,15 +19,11 @@ uint8_t HexDigit(char16_t unit) {
     return 0;
 }
 
-std::string Utf16Bytes(std::u16string_view units, bool bigEndian) {
-    std::string out;
-    out.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        out.push_back(bigEndian ? high : low);
-        out.push_back(bigEndian ? low : high);
-    }
+std::string Utf16Bytes(std::u16string_view units, Endian endian) {
+    std::string out(units.size() * 2, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+    for (size_t i = 0; i < units.size(); ++i)
+        Encode<uint16_t>(units[i], std::span<uint8_t, 2>(bytes + 2 * i, 2), endian);
     return out;
 }
 
@@ -74,9 +73,9 @@ std::string EncodeText(std::string_view text, TextEncoding encoding) {
         case kEncodingUtf8:
             return Utf16ToUtf8(Utf8ToUtf16(text));
         case kEncodingUtf16Be:
-            return Utf16Bytes(Utf8ToUtf16(text), true);
+            return Utf16Bytes(Utf8ToUtf16(text), Endian::kBig);
         case kEncodingUtf16Le:
-            return Utf16Bytes(Utf8ToUtf16(text), false);
+            return Utf16Bytes(Utf8ToUtf16(text), Endian::kLittle);
         case kEncodingHex:
             return HexBytes(Utf8ToUtf16(text));
         default:

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "exif/tiff_types.h"
+
 namespace vkb {
 
 // A text field of a caller's record: up to its NUL, or the whole field when
@@ -22,15 +24,15 @@ inline int32_t ClampCount(int32_t count, int32_t capacity) {
 // The slot of a report request's kindNames for an entry's directory.
 inline int KindIndex(uint32_t directoryId) {
     switch (directoryId) {
-        case 0x8769:  // Exif
+        case kIfdExif:
             return 1;
-        case 0x8825:  // GPS
+        case kIfdGps:
             return 2;
-        case 0xA005:  // Interoperability
+        case kIfdInteroperability:
             return 3;
-        case 1:  // Thumbnail (IFD1)
+        case kIfdThumbnail:
             return 4;
-        default:  // Tiff (IFD0) and anything else
+        default:  // IFD0 and anything else
             return 0;
     }
 }

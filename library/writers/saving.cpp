@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/form_resource.h"
+
 namespace vkb {
 
 int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileName,
@@ -11,13 +13,48 @@ int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileNa
     std::string path(folder);
     path += '/';
     path += fileName;
-    if (m_textFile.OpenForWrite(path, encodingParameter) != 0) return VKB_E_REPORT_FILE;
-    const bool written = m_textFile.WriteString(m_output) >= 0;
-    const bool closed = m_textFile.Close();
+    if (textFile_.OpenForWrite(path, encodingParameter) != 0) return VKB_E_REPORT_FILE;
+    const bool written = textFile_.WriteString(output_) >= 0;
+    const bool closed = textFile_.Close();
     return written && closed ? VKB_OK : VKB_E_REPORT_FILE;
 }
 
-int32_t CSaving::LoadHtmlTemplate(const void* request) {
+int32_t CSaving::WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
+                             const void* request) {
+    if (request == nullptr || store.Empty()) return -1;
+    const auto& directories = store.directories;
+    // The caller's record may lie anywhere: the writers read a copy.
+    switch ((options >> 8) & 0xFF) {
+        case 0: {
+            auto csv = std::make_unique<CsvReportRequest>();
+            std::memcpy(csv.get(), request, sizeof *csv);
+            AddCsvRow(nullptr, *csv, 0);
+            for (const auto& directory : directories)
+                for (const Entry& entry : directory) AddCsvRow(&entry, *csv, 1);
+            return WriteCsvReport(*csv, encodingParameter);
+        }
+        case 1: {
+            auto html = std::make_unique<HtmlReportRequest>();
+            std::memcpy(html.get(), request, sizeof *html);
+            AddHtmlRow(nullptr, html->kindNames, 0);
+            for (const auto& directory : directories)
+                for (const Entry& entry : directory) AddHtmlRow(&entry, html->kindNames, 1);
+            return WriteHtmlReport(*html, encodingParameter);
+        }
+        case 2: {
+            auto office = std::make_unique<OfficeReportRequest>();
+            std::memcpy(office.get(), request, sizeof *office);
+            AddHtmlRow(nullptr, office->html.kindNames, 0);
+            for (const auto& directory : directories)
+                for (const Entry& entry : directory) AddHtmlRow(&entry, office->html.kindNames, 1);
+            return WriteOfficeReport(*office, encodingParameter);
+        }
+        default:
+            return -1;
+    }
+}
+
+int32_t CSaving::LoadHtmlTemplate(const LanguageModule* module, const void* request) {
     if (request == nullptr) return VKB_E_FAILED;
     HtmlFormRequest form;
     std::memcpy(&form, request, sizeof form);
@@ -36,7 +73,7 @@ int32_t CSaving::LoadHtmlTemplate(const void* request) {
     const auto length = static_cast<size_t>(sum);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[length]);
     if (buffer == nullptr) return VKB_E_NO_MEMORY;
-    if (sum < 5 || LoadFormResource(form.resourceId, "HTML_FORM", static_cast<int32_t>(sum),
+    if (sum < 5 || LoadFormResource(module, form.resourceId, "HTML_FORM", static_cast<int32_t>(sum),
                                     reinterpret_cast<uint8_t*>(buffer.get())) != 0)
         return VKB_E_NO_TEMPLATE;
     return InstallTemplate(std::move(buffer), length, sizes);
@@ -61,11 +98,11 @@ int32_t CSaving::InstallTemplate(std::unique_ptr<char[]> buffer, size_t length, 
     const std::string_view text(buffer.get(), length);
     if (!CheckTemplate(text, sizes) || !ParseTemplateStrictly(text, sizes)) return VKB_E_PLACEHOLDERS;
 
-    m_template.buffer = std::move(buffer);
-    m_template.length = length;
-    m_template.segmentCount = segmentCount;
-    m_template.sizes = sizes;
-    m_templateLoaded = true;
+    template_.buffer = std::move(buffer);
+    template_.length = length;
+    template_.segmentCount = segmentCount;
+    template_.sizes = sizes;
+    templateLoaded_ = true;
     return VKB_OK;
 }
 

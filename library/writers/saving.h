@@ -6,26 +6,33 @@
 #include <string>
 #include <string_view>
 
-#include "interface/resource_manager.h"
-#include "parsing/entry.h"
+#include "exif/entry.h"
+#include "exif/entry_store.h"
+#include "platform/language_module.h"
 #include "vkbcore.h"
 #include "writers/page_template.h"
 #include "writers/text_file.h"
 
 namespace vkb {
 
-// The report writers' layer: the installed page template, the report texts
-// being assembled, and the text file they are saved through.
-class CSaving : public CResourceManager {
+// The report writer: the installed page template, the report texts being
+// assembled, and the text file they are saved through.
+class CSaving {
 public:
     static constexpr int kPageParts = 25;
 
-    ~CSaving() override = default;
+    // Command 6: installs the HTML_FORM template of `module` (null while none
+    // is loaded) that the HtmlFormRequest names. 0, -1, -104, -402, -403,
+    // -404 or -406; on failure the template installed before stays in force.
+    int32_t LoadHtmlTemplate(const LanguageModule* module, const void* request);
 
-    // Command 6: installs the HTML_FORM template of the language module that
-    // the HtmlFormRequest names. 0, -1, -104, -402, -403, -404 or -406; on
-    // failure the template installed before stays in force.
-    int32_t LoadHtmlTemplate(const void* request);
+    // Command 7: a report of every entry of `store` in the style of bits 8-15
+    // of `options` (0 CSV, 1 HTML, 2 office HTML), whose request record it
+    // reads, written in the 12-bit `encodingParameter`. -1 for a null
+    // request, an empty store or another style; otherwise as the style's
+    // writer below answers.
+    int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
+                        const void* request);
 
     // Installs a template whose segments lie back to back in `buffer` with
     // the given sizes. 0; -403 for a negative size or sizes that do not add
@@ -48,28 +55,28 @@ public:
     int32_t WriteHtmlReport(const HtmlReportRequest& request, uint32_t encodingParameter);
     int32_t WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter);
 
-    // Saves m_output as `folder`/`fileName` in the encoding asked for. 0, or
+    // Saves output_ as `folder`/`fileName` in the encoding asked for. 0, or
     // -401 when the file cannot be created or written whole.
     int32_t SaveReportText(std::string_view folder, std::string_view fileName, uint32_t encodingParameter);
 
-    bool templateLoaded() const { return m_templateLoaded; }
-    const PageTemplate& pageTemplate() const { return m_template; }
-    const std::string& rows() const { return m_rows; }
-    const std::string& output() const { return m_output; }
-    const std::array<std::string, kPageParts>& parts() const { return m_parts; }
+    bool templateLoaded() const { return templateLoaded_; }
+    const PageTemplate& pageTemplate() const { return template_; }
+    const std::string& rows() const { return rows_; }
+    const std::string& output() const { return output_; }
+    const std::array<std::string, kPageParts>& parts() const { return parts_; }
 
 protected:
-    std::string m_output;  // the finished report text
+    std::string output_;  // the finished report text
 
 private:
     // The property block: slot 7 once per property.
     std::string PropertyBlock(const HtmlReportRequest& request) const;
 
-    CTextFile m_textFile;
-    PageTemplate m_template;
-    bool m_templateLoaded = false;
-    std::string m_rows;  // the entry lines or rows collected so far
-    std::array<std::string, kPageParts> m_parts;
+    CTextFile textFile_;
+    PageTemplate template_;
+    bool templateLoaded_ = false;
+    std::string rows_;  // the entry lines or rows collected so far
+    std::array<std::string, kPageParts> parts_;
 };
 
 }  // namespace vkb

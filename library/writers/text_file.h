@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "writers/report_encoding.h"
-#include "writers/sort_box.h"
-#include "writers/staged_file.h"
+#include "platform/staged_file.h"
 
 namespace vkb {
 
@@ -15,9 +14,9 @@ namespace vkb {
 // OpenForWrite, one WriteString, Close. The file takes its name only when
 // Close succeeds, so a report that could not be written whole leaves no file
 // behind (nor changes one of the same name).
-class CTextFile : public CSortBox {
+class CTextFile {
 public:
-    ~CTextFile() override = default;  // an unclosed file is discarded
+    ~CTextFile() = default;  // an unclosed file is discarded
 
     // Creates the file (replacing one of the same name on Close) and writes
     // the byte order mark if the encoding parameter asks for one. 0, or the
@@ -31,12 +30,12 @@ public:
     // Closes the file. False when any byte, the close or the naming failed.
     bool Close();
 
-    TextEncoding encoding() const { return m_encoding; }
+    TextEncoding encoding() const { return encoding_; }
 
 private:
-    bool m_writeBom = false;
-    TextEncoding m_encoding = kEncodingNone;
-    std::unique_ptr<StagedFile> m_pFile;
+    bool writeBom_ = false;
+    TextEncoding encoding_ = kEncodingNone;
+    std::unique_ptr<StagedFile> file_;
 };
 
 }  // namespace vkb

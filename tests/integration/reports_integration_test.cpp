@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tiff_builder.h"
 #include "vkbcore.h"
 
 namespace {
@@ -85,8 +86,7 @@ TEST(TemplatesTest, BothFormsOfBothModulesInstallWithTheViewersSizes) {
 }
 
 TEST(ReportsTest, EverySampleGivesThreeWholeReports) {
-    const fs::path out = fs::temp_directory_path() / ("vkb-reports-" + std::to_string(::getpid()));
-    fs::create_directories(out);
+    const fs::path out = vkbtest::NewTempFolder("reports");
     for (const bool japanese : {false, true}) {
         ASSERT_EQ(Initialize(japanese ? "vkb4jpn.dll" : "vkb4enu.dll"), 0);
         for (const auto& item : fs::directory_iterator(VKB_SAMPLES_DIR)) {

@@ -5,32 +5,26 @@
 #include <filesystem>
 #include <string>
 
-#include "interface/ccrc32.h"
+#include "interface/context.h"
 #include "platform/crc32_bzip2.h"
+#include "platform/file_checksum.h"
 #include "platform/text_encoding.h"
 #include "tiff_builder.h"
+#include "vkbcore.h"
 
 namespace {
 
-uint32_t CrcOf(vkb::CCRC32& crc, const std::string& path) {
-    const std::u16string wide = vkb::Utf8ToUtf16(path);
-    return crc.ComputeFileCrc(wide.c_str());
-}
-
 TEST(FileChecksum, MatchesThePublishedCheckValue) {
-    vkb::CCRC32 crc;
     const std::string path = vkbtest::WriteTempFile("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
-    EXPECT_EQ(CrcOf(crc, path), 0xFC891918u);
+    EXPECT_EQ(vkb::FileChecksum(path), 0xFC891918u);
 }
 
 TEST(FileChecksum, IsZeroForFilesWithoutBytesToRead) {
-    vkb::CCRC32 crc;
     const std::string empty = vkbtest::WriteTempFile("empty.bin", {});
     const std::string folder = std::filesystem::path(empty).parent_path().string();
-    EXPECT_EQ(CrcOf(crc, empty), 0u);
-    EXPECT_EQ(CrcOf(crc, empty + ".missing"), 0u);
-    EXPECT_EQ(CrcOf(crc, folder), 0u) << "a folder opens but cannot be read";
-    EXPECT_EQ(crc.ComputeFileCrc(nullptr), 0u);
+    EXPECT_EQ(vkb::FileChecksum(empty), 0u);
+    EXPECT_EQ(vkb::FileChecksum(empty + ".missing"), 0u);
+    EXPECT_EQ(vkb::FileChecksum(folder), 0u) << "a folder opens but cannot be read";
 }
 
 TEST(FileChecksum, ReadsLargeFilesWholeInBlocks) {
@@ -38,17 +32,21 @@ TEST(FileChecksum, ReadsLargeFilesWholeInBlocks) {
     vkbtest::Bytes bytes(3 * 256 * 1024 + 77);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
     const std::string path = vkbtest::WriteTempFile("large.bin", bytes);
-    vkb::CCRC32 crc;
-    EXPECT_EQ(CrcOf(crc, path), vkb::Crc32Bzip2(bytes));
+    EXPECT_EQ(vkb::FileChecksum(path), vkb::Crc32Bzip2(bytes));
 }
 
-TEST(FileChecksum, TableIsZeroUntilTheFirstChecksum) {
-    vkb::CCRC32 crc;
-    for (uint32_t entry : crc.CrcTable) ASSERT_EQ(entry, 0u);
-    crc.BuildCrcTable();
-    EXPECT_EQ(crc.CrcTable[0], 0u);
-    EXPECT_EQ(crc.CrcTable[1], 0x04C11DB7u);
-    EXPECT_EQ(crc.CrcTable[255], 0xB1F740B4u);
+TEST(FileChecksum, CommandTakesAUtf16PathAndAnswersZeroForNone) {
+    const std::string path = vkbtest::WriteTempFile("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    std::u16string wide = vkb::Utf8ToUtf16(path);
+    vkb::Context context;
+    EXPECT_EQ(static_cast<uint32_t>(context.Begin(VKB_CMD_FILE_CHECKSUM, wide.data())), 0xFC891918u);
+    EXPECT_EQ(context.Begin(VKB_CMD_FILE_CHECKSUM, nullptr), 0);
+}
+
+TEST(FileChecksum, TableHoldsThePolynomialShiftedThroughEachByte) {
+    EXPECT_EQ(vkb::kCrc32Table[0], 0u);
+    EXPECT_EQ(vkb::kCrc32Table[1], 0x04C11DB7u);
+    EXPECT_EQ(vkb::kCrc32Table[255], 0xB1F740B4u);
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "interface/exif.h"
+#include "interface/context.h"
 #include "platform/text_encoding.h"
 #include "tiff_builder.h"
+#include "vkbcore.h"
 
 namespace {
 
@@ -29,11 +30,12 @@ TEST(OpenNaming, NamesEntriesFromTheModule) {
         const std::string path = vkbtest::WriteTempFile("naming.tif", tiff.Build());
         const std::u16string wide = vkb::Utf8ToUtf16(path);
 
-        vkb::CExif store;
+        vkb::Context context;
         const std::u16string module = vkb::Utf8ToUtf16(VKB_TEST_MODULE);
-        ASSERT_TRUE(store.LoadLanguageModule(module.c_str()));
-        ASSERT_EQ(store.Open(wide.c_str(), 0), 6);
-        const auto& dirs = store.entries().published.directories;
+        const InitializeRequest load{module.c_str()};
+        ASSERT_EQ(context.Initialize(&load), 0);
+        ASSERT_EQ(context.Begin(VKB_CMD_OPEN, const_cast<char16_t*>(wide.c_str())), 6);
+        const auto& dirs = context.published().directories;
         ASSERT_EQ(dirs.size(), 3u);
         EXPECT_EQ(dirs[0][0].name, "Model");
         EXPECT_EQ(dirs[0][0].kind, vkb::kIfdTiff);
@@ -51,9 +53,9 @@ TEST(OpenNaming, WithoutAModuleOnlyRawFieldsAreFilled) {
     tiff.Ifd0().Ascii(0x0110, "Camera");
     const std::string path = vkbtest::WriteTempFile("unnamed.tif", tiff.Build());
     const std::u16string wide = vkb::Utf8ToUtf16(path);
-    vkb::CExif store;
-    ASSERT_EQ(store.Open(wide.c_str(), 0), 1);
-    const vkb::Entry& entry = store.entries().published.directories[0][0];
+    vkb::Context context;
+    ASSERT_EQ(context.Begin(VKB_CMD_OPEN, const_cast<char16_t*>(wide.c_str())), 1);
+    const vkb::Entry& entry = context.published().directories[0][0];
     EXPECT_EQ(entry.tag, 0);
     EXPECT_TRUE(entry.name.empty());
     EXPECT_EQ(entry.rawTag, 0x0110);

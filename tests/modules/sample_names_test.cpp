@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "interface/exif.h"
+#include "interface/context.h"
 #include "platform/text_encoding.h"
+#include "vkbcore.h"
 
 namespace {
 
@@ -28,13 +29,14 @@ TEST(SampleNames, EveryEntryIsNamedInBothLanguages) {
     const auto photos = SamplePhotos();
     ASSERT_GE(photos.size(), 5u);
     for (const char16_t* module : {u"vkb4enu.dll", u"vkb4jpn.dll"}) {
-        vkb::CExif exif;
-        ASSERT_TRUE(exif.LoadLanguageModule(module));
+        vkb::Context context;
+        const InitializeRequest load{module};
+        ASSERT_EQ(context.Initialize(&load), 0);
         for (const std::string& photo : photos) {
             const std::u16string path = vkb::Utf8ToUtf16(photo);
-            const int32_t count = exif.Open(path.c_str(), 0);
+            const int32_t count = context.Begin(VKB_CMD_OPEN, const_cast<char16_t*>(path.c_str()));
             ASSERT_GT(count, 0) << photo;
-            for (const auto& directory : exif.entries().published.directories) {
+            for (const auto& directory : context.published().directories) {
                 for (const vkb::Entry& entry : directory) {
                     char hex[8];
                     std::snprintf(hex, sizeof hex, "0x%04x", entry.tag);

@@ -131,5 +131,70 @@ TEST(HostileTest, ManyEntriesSharingOneLargeValueStayWithinTheMemoryBudget) {
     EXPECT_EQ(opened.result, VKB_E_NO_MEMORY);
 }
 
+// The segment scan reads every segment before the Exif segment: files of
+// millions of tiny segments, of fill bytes and of nothing but 0xFF cost what
+// they hold and end with a result.
+TEST(HostileTest, LongSegmentScansEndWithAResult) {
+    TiffBuilder tiff;
+    tiff.Ifd0().Short(0x0112, {1});
+    const Bytes exif = WrapInJpeg(tiff.Build());  // SOI, the Exif segment, EOI
+    // SOI, `count` times `piece`, then what follows SOI in `exif` (or nothing).
+    auto scan = [&exif](const Bytes& piece, size_t count, bool withExif) {
+        Bytes out = {0xFF, 0xD8};
+        out.reserve(2 + piece.size() * count + exif.size());
+        for (size_t i = 0; i < count; ++i) out.insert(out.end(), piece.begin(), piece.end());
+        if (withExif) out.insert(out.end(), exif.begin() + 2, exif.end());
+        return out;
+    };
+    const struct {
+        const char* what;
+        Bytes image;
+        int32_t expected;
+    } cases[] = {
+        {"a million empty segments, then Exif", scan({0xFF, 0xE2, 0x00, 0x02}, 1000000, true), 0},
+        {"a million empty segments, no Exif", scan({0xFF, 0xE2, 0x00, 0x02}, 1000000, false), VKB_E_NOT_EXIF},
+        {"a million XMP-like APP1s, then Exif", scan({0xFF, 0xE1, 0x00, 0x03, 'h'}, 1000000, true), 0},
+        {"four million fill bytes, then Exif", scan({0xFF}, 4000000, true), 0},
+        {"a million restart markers, then Exif", scan({0xFF, 0xD0}, 1000000, true), 0},
+        {"four million bytes of 0xFF", Bytes(4000000, 0xFF), VKB_E_NOT_EXIF},
+        {"one byte of 0xFF", Bytes(1, 0xFF), VKB_E_NOT_EXIF},
+        {"three bytes of 0xFF", Bytes(3, 0xFF), VKB_E_NOT_EXIF},
+        {"SOI and a marker cut short", Bytes{0xFF, 0xD8, 0xFF}, VKB_E_NOT_EXIF},
+        {"a segment whose length is zero", scan({0xFF, 0xE2, 0x00, 0x00}, 1, true), VKB_E_NOT_EXIF},
+    };
+    for (const auto& c : cases) {
+        const Opened opened = OpenImage(c.image, "scan.bin");
+        EXPECT_EQ(opened.result, c.expected) << c.what;
+        if (c.expected == 0) {
+            EXPECT_EQ(opened.store.EntryCount(), 1) << c.what;
+        } else {
+            EXPECT_TRUE(opened.store.Empty()) << c.what;
+        }
+    }
+}
+
+// SBYTE, SSHORT, FLOAT and DOUBLE entries with the largest counts whose
+// values are still read (below 2^31 bytes): the walk's converted array holds
+// only the values read, never the count. (Their rendering is bounded too:
+// tests/rendering/huge_count_render_test.cpp.)
+TEST(HostileTest, HugeCountsOfSignedAndRealTypesConvertOnlyWhatWasRead) {
+    const struct {
+        uint16_t type;
+        uint32_t largestRead;  // (2^31 - 1) / element size
+        size_t stored;         // bytes or words the converted array holds at most
+    } types[] = {{6, 0x7FFFFFFF, 65536}, {8, 0x3FFFFFFF, 65535 / 2}, {11, 0x1FFFFFFF, 65535 / 4},
+                 {12, 0x0FFFFFFF, 2 * (65535 / 8)}};
+    for (const auto& t : types) {
+        TiffBuilder tiff;
+        tiff.Ifd0().RawEntry(0xC000, t.type, t.largestRead, 8);
+        Bytes image = tiff.Build();
+        image.resize(70000, 0x40);
+        const Opened opened = OpenImage(image);
+        ASSERT_EQ(opened.result, 0);
+        const auto& seen = opened.visitor.seen.at(0);
+        EXPECT_EQ(std::max(seen.words.size(), seen.bytes.size()), t.stored) << t.type;
+    }
+}
+
 }  // namespace
 }  // namespace vkbtest

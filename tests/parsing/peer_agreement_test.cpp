@@ -92,7 +92,7 @@ TEST(PeerAgreementTest, EveryEntryOfEverySample) {
         SCOPED_TRACE(path);
         vkb::EntryStore store;
         Opened opened;
-        opened.result = vkb::OpenSource(path, 0, opened.visitor, opened.store);
+        opened.result = OpenPath(path, opened.visitor, opened.store);
         ASSERT_EQ(opened.result, 0);
         const Entries ours = OurEntries(opened);
         const Entries peer = PeerEntries(path);
@@ -109,6 +109,29 @@ TEST(PeerAgreementTest, EveryEntryOfEverySample) {
         ++files;
     }
     EXPECT_GE(files, 10);
+}
+
+// The signed and floating-point types, which the samples do not hold: the
+// peer reads their values too, and the bytes agree in both byte orders.
+TEST(PeerAgreementTest, SignedAndRealTypesInBothByteOrders) {
+    for (const Order order : {Order::kLittle, Order::kBig}) {
+        SCOPED_TRACE(order == Order::kBig ? "MM" : "II");
+        TiffBuilder tiff(order);
+        Ifd& exif = tiff.NewIfd();
+        tiff.Ifd0().SByte(0xC100, {-5, 5}).SByte(0xC101, {-1, -2, -3, -4, -5, -6}).Pointer(0x8769, exif);
+        exif.SShort(0xC102, {-2})
+            .SShort(0xC103, {-1, 2, -3})
+            .Float(0xC104, {1.5f})
+            .Float(0xC105, {0.1f, -0.25f})
+            .Double(0xC106, {1.0 / 3, -1e300});
+        const std::string path = WriteTempFile("types.jpg", WrapInJpeg(tiff.Build()));
+        Opened opened;
+        opened.result = OpenPath(path, opened.visitor, opened.store);
+        ASSERT_EQ(opened.result, 0);
+        const Entries ours = OurEntries(opened);
+        EXPECT_EQ(ours.size(), 7u);
+        EXPECT_EQ(ours, PeerEntries(path));
+    }
 }
 
 }  // namespace

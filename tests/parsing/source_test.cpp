@@ -29,7 +29,7 @@ void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
 
 class FindExifSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
 
-TEST_P(FindExifSegmentTest, FindsTheSegmentAmongTheFirstFour) {
+TEST_P(FindExifSegmentTest, FindsTheSegmentBehindOtherSegments) {
     const SegmentCase& c = GetParam();
     const Bytes jpeg = WrapInJpeg(SmallTiff(), c.before);
     SourceFile file;
@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Segments, FindExifSegmentTest,
     ::testing::Values(SegmentCase{"first", {}, 1}, SegmentCase{"behind_jfif", {kJfif}, 1},
                       SegmentCase{"fourth", {kJfif, kApp2, kApp2}, 1},
-                      SegmentCase{"fifth", {kJfif, kApp2, kApp2, kApp2}, -103},
-                      SegmentCase{"behind_xmp", {kXmp}, -103},
+                      SegmentCase{"fifth", {kJfif, kApp2, kApp2, kApp2}, 1},
+                      SegmentCase{"behind_xmp", {kXmp}, 1},
                       // Large segments put the Exif segment past byte 65535:
                       // it is found at its true place.
                       SegmentCase{"past_64k",
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OpenSourceTest, MissingFileIsMinusOne) {
     vkb::EntryStore store;
     vkb::DirectoryVisitor visitor;
-    EXPECT_EQ(vkb::OpenSource("/nonexistent/dir/file.jpg", 0, visitor, store), -1);
-    EXPECT_EQ(vkb::OpenSource("/", 0, visitor, store), -1);  // a folder is no file
+    EXPECT_EQ(OpenPath("/nonexistent/dir/file.jpg", visitor, store), -1);
+    EXPECT_EQ(OpenPath("/", visitor, store), -1);  // a folder is no file
 }
 
 TEST(OpenSourceTest, FirstOffsetZeroReadsTheDirectoryBehindTheHeader) {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "exif/entry_store.h"
+#include "exif/value_array.h"
 #include "parsing/directory_walk.h"
-#include "parsing/entry_store.h"
 #include "parsing/tiff_source.h"
+#include "platform/source_file.h"
 #include "tiff_builder.h"
 
 namespace vkbtest {
@@ -40,6 +42,13 @@ struct RecordingVisitor : vkb::DirectoryVisitor {
     }
 };
 
+// OpenSource with a source file and a value array of its own.
+inline int32_t OpenPath(const std::string& path, vkb::DirectoryVisitor& visitor, vkb::EntryStore& store) {
+    vkb::SourceFile file;
+    vkb::ValueArray values;
+    return vkb::OpenSource(file, values, path, visitor, store);
+}
+
 struct Opened {
     int32_t result;
     vkb::EntryStore store;
@@ -49,7 +58,7 @@ struct Opened {
 inline Opened OpenImage(const Bytes& image, const std::string& name = "image.bin") {
     Opened opened;
     const std::string path = WriteTempFile(name, image);
-    opened.result = vkb::OpenSource(path, vkb::kOptionCaptureThumbnail, opened.visitor, opened.store);
+    opened.result = OpenPath(path, opened.visitor, opened.store);
     return opened;
 }
 

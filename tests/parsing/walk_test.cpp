@@ -137,7 +137,10 @@ TEST_P(ValueTest, ReadAndConvertedInBothOrders) {
         EXPECT_EQ(seen.bytes, c.bytes);
         const vkb::Entry& entry = opened.store.directories[0][0];
         const uint16_t type = seen.facts.type;
-        const int unit = (type == 3) ? 2 : (type == 4 || type == 5 || type == 9 || type == 10) ? 4 : 1;
+        const int unit = (type == 3 || type == 8)                                          ? 2
+                         : (type == 4 || type == 5 || type == 9 || type == 10 || type == 11) ? 4
+                         : type == 12                                                        ? 8
+                                                                                             : 1;
         EXPECT_EQ(Bytes(entry.rawValue.begin(), entry.rawValue.end()), order == Order::kBig ? SwapUnits(c.rawLittle, unit) : c.rawLittle);
     }
 }
@@ -160,10 +163,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 0, 0, 0, 125, 0, 0, 0}, {1, 125}, {}},
         ValueCase{"srational", [](Ifd& i) { i.SRational(0x9204, {{-7, 10}}); }, 8,
                   {0xF9, 0xFF, 0xFF, 0xFF, 10, 0, 0, 0}, {0xFFFFFFF9, 10}, {}},
-        // SBYTE, SSHORT, FLOAT, DOUBLE and unknown types are not read.
-        ValueCase{"sbyte", [](Ifd& i) { i.Typed(0x1000, 6, 2, {1, 2}); }, -1, {}, {}, {}},
-        ValueCase{"sshort", [](Ifd& i) { i.Typed(0x1000, 8, 1, {1, 0}); }, -1, {}, {}, {}},
-        ValueCase{"float", [](Ifd& i) { i.Typed(0x1000, 11, 1, {0, 0, 0x80, 0x3F}); }, -1, {}, {}, {}},
+        // SBYTE as bytes; SSHORT widened with its sign; FLOAT as its bits;
+        // DOUBLE as two words, the low half first, in both byte orders.
+        ValueCase{"sbyte_in_entry", [](Ifd& i) { i.SByte(0x1000, {-5, 5}); }, 2, {0xFB, 5}, {}, {0xFB, 5, 0}},
+        ValueCase{"sbyte_out_of_line", [](Ifd& i) { i.SByte(0x1000, {-1, -2, -3, -4, -128}); }, 5,
+                  {0xFF, 0xFE, 0xFD, 0xFC, 0x80}, {}, {0xFF, 0xFE, 0xFD, 0xFC, 0x80, 0}},
+        ValueCase{"sshort_one", [](Ifd& i) { i.SShort(0x1000, {-5}); }, 4, {0xFB, 0xFF, 0, 0}, {0xFFFFFFFB}, {}},
+        ValueCase{"sshort_three", [](Ifd& i) { i.SShort(0x1000, {-1, 2, -32768}); }, 6,
+                  {0xFF, 0xFF, 2, 0, 0, 0x80}, {0xFFFFFFFF, 2, 0xFFFF8000}, {}},
+        ValueCase{"float_in_entry", [](Ifd& i) { i.Float(0x1000, {1.0f}); }, 4, {0, 0, 0x80, 0x3F}, {0x3F800000}, {}},
+        ValueCase{"float_two", [](Ifd& i) { i.Float(0x1000, {1.5f, -0.25f}); }, 8,
+                  {0, 0, 0xC0, 0x3F, 0, 0, 0x80, 0xBE}, {0x3FC00000, 0xBE800000}, {}},
+        ValueCase{"double", [](Ifd& i) { i.Double(0x1000, {1.5, -0.1}); }, 16,
+                  {0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0xBF},
+                  {0, 0x3FF80000, 0x9999999A, 0xBFB99999}, {}},
+        // Unknown types are not read.
         ValueCase{"type_99", [](Ifd& i) { i.Typed(0x1000, 99, 1, {1, 2, 3, 4}); }, -1, {}, {}, {}},
         ValueCase{"count_zero", [](Ifd& i) { i.Typed(0x010F, 2, 0, {}); }, -1, {}, {}, {}}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -136,10 +136,10 @@ TEST(GenericRules, ByTypeAsThePeopleReadThem) {
         {"SRATIONAL -5/2", vkb::kTypeSRational, SignedPairValues({{-5, 2}}), "-3"},
         {"SRATIONAL -1/3", vkb::kTypeSRational, SignedPairValues({{-1, 3}}), "0"},
         {"SRATIONAL negative denominator", vkb::kTypeSRational, SignedPairValues({{3, -1}}), "-3"},
-        {"SBYTE", vkb::kTypeSByte, ByteValues("A"), ""},
-        {"SSHORT", vkb::kTypeSShort, WordValues({1}), ""},
-        {"FLOAT", vkb::kTypeFloat, WordValues({1}), ""},
-        {"DOUBLE", vkb::kTypeDouble, PairValues({{1, 1}}), ""},
+        {"SBYTE signed list", vkb::kTypeSByte, ByteValues("\xfb\x05"), "-5, 5"},
+        {"SSHORT signed list", vkb::kTypeSShort, WordValues({0xfffffffb, 5}), "-5, 5"},
+        {"FLOAT shortest", vkb::kTypeFloat, WordValues({0x3fc00000, 0xbe800000}), "1.5, -0.25"},
+        {"DOUBLE shortest", vkb::kTypeDouble, WordValues({0, 0x3ff80000}, 1), "1.5"},
         {"unknown type", 13, WordValues({1}), ""},
     };
     for (auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "parsing/tiff_source.h"
 #include "render_fixture.h"
 #include "tiff_builder.h"
+#include "vkbcore.h"
 
 namespace {
 
@@ -32,6 +33,19 @@ public:
         uint32_t numerator, denominator;
     };
     std::vector<Seen> seen;
+};
+
+// What an Open holds for the visitor and the walk, as the context keeps it.
+struct OpenAreas {
+    vkb::EntryStore store;
+    std::unique_ptr<vkb::ThumbnailCapture> capture;
+    std::unique_ptr<vkb::ValueText> text = std::make_unique<vkb::ValueText>();
+    vkb::SourceFile file;
+    vkb::ValueArray values;
+
+    int32_t Open(const std::string& path, vkb::DirectoryVisitor& visitor) {
+        return vkb::OpenSource(file, values, path, visitor, store);
+    }
 };
 
 const vkb::Entry* FindEntry(const vkb::EntryStore& store, uint32_t kind, uint16_t tag) {
@@ -62,10 +76,10 @@ TEST(OpenRender, EntriesCarryTheirRenderedValuesInBothByteOrders) {
     for (const Order order : {Order::kLittle, Order::kBig}) {
         const std::string path = BuildFile(order);
         FakeTexts texts;
-        vkb::EntryStore store;
-        std::unique_ptr<vkb::ThumbnailCapture> record;
-        RecordingVisitor visitor(&texts, vkb::kOptionCaptureThumbnail, store, record);
-        ASSERT_EQ(vkb::OpenSource(path, vkb::kOptionCaptureThumbnail, visitor, store), 0);
+        OpenAreas open;
+        const vkb::EntryStore& store = open.store;
+        RecordingVisitor visitor(&texts, VKB_CAPTURE_THUMBNAIL, open.store, open.capture, open.text.get());
+        ASSERT_EQ(open.Open(path, visitor), 0);
 
         const struct {
             uint32_t kind;
@@ -103,11 +117,11 @@ TEST(OpenRender, EntriesCarryTheirRenderedValuesInBothByteOrders) {
 TEST(OpenRender, NoUnitsOptionReachesTheRenderer) {
     const std::string path = BuildFile(Order::kLittle);
     FakeTexts texts;
-    const uint32_t options = vkb::kOptionCaptureThumbnail | vkb::kOptionNoUnits;
-    vkb::EntryStore store;
-    std::unique_ptr<vkb::ThumbnailCapture> record;
-    vkb::OpenVisitor visitor(&texts, options, store, record);
-    ASSERT_EQ(vkb::OpenSource(path, options, visitor, store), 0);
+    OpenAreas open;
+    const vkb::EntryStore& store = open.store;
+    vkb::OpenVisitor visitor(&texts, VKB_CAPTURE_THUMBNAIL | VKB_NO_UNITS, open.store, open.capture,
+                             open.text.get());
+    ASSERT_EQ(open.Open(path, visitor), 0);
     EXPECT_EQ(FindEntry(store, vkb::kIfdExif, 0x829A)->value, "1/125");
     EXPECT_EQ(FindEntry(store, vkb::kIfdExif, 0x829D)->value, "2.8");
     EXPECT_EQ(FindEntry(store, vkb::kIfdTiff, 0x0100)->value, "640");
@@ -115,10 +129,10 @@ TEST(OpenRender, NoUnitsOptionReachesTheRenderer) {
 
 TEST(OpenRender, WithoutAModuleNothingIsRenderedAndValuesStayAsRead) {
     const std::string path = BuildFile(Order::kLittle);
-    vkb::EntryStore store;
-    std::unique_ptr<vkb::ThumbnailCapture> record;
-    RecordingVisitor visitor(nullptr, vkb::kOptionCaptureThumbnail, store, record);
-    ASSERT_EQ(vkb::OpenSource(path, vkb::kOptionCaptureThumbnail, visitor, store), 0);
+    OpenAreas open;
+    const vkb::EntryStore& store = open.store;
+    RecordingVisitor visitor(nullptr, VKB_CAPTURE_THUMBNAIL, open.store, open.capture, nullptr);
+    ASSERT_EQ(open.Open(path, visitor), 0);
     for (const auto& directory : store.directories)
         for (const auto& entry : directory) EXPECT_EQ(entry.value, "");
     ASSERT_EQ(visitor.seen.size(), 2u);

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "parsing/entry.h"
-#include "parsing/value_array.h"
+#include "exif/entry.h"
+#include "exif/value_array.h"
 #include "platform/text_source.h"
 #include "rendering/bounded_text.h"
 #include "rendering/render_value.h"
@@ -87,6 +87,7 @@ inline vkb::ValueArray SignedPairValues(const std::vector<std::pair<int32_t, int
 struct RenderOptions {
     bool noUnits = false;
     vkb::IfdKind directory = vkb::kIfdExif;
+    vkb::ByteOrder order = vkb::ByteOrder::kLittle;  // the file's
 };
 
 // Renders one entry whose count is the array's count.
@@ -94,7 +95,7 @@ inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray& values,
                           const vkb::TextSource& texts, RenderOptions options = {}) {
     auto out = std::make_unique<vkb::ValueText>();
     const vkb::RenderFacts facts{options.directory, tag, type, static_cast<int32_t>(values.count()),
-                                 options.noUnits};
+                                 options.noUnits, options.order};
     vkb::RenderValue(facts, &values, texts, *out);
     return std::string(out->view());
 }

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +14,9 @@ namespace vkbtest {
 
 namespace {
 
-constexpr uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5,
-                   kUndefined = 7, kSLong = 9, kSRational = 10;
+constexpr uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5, kSByte = 6,
+                   kUndefined = 7, kSShort = 8, kSLong = 9, kSRational = 10, kFloat = 11,
+                   kDouble = 12;
 
 // The 4-byte field holds the value itself when it fits, as TIFF readers expect.
 bool FitsInField(const Bytes& value) { return value.size() <= 4; }
@@ -89,6 +91,35 @@ Ifd& Ifd::SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>
         owner_->Put32(bytes, static_cast<uint32_t>(d));
     }
     return Typed(tag, kSRational, static_cast<uint32_t>(values.size()), bytes);
+}
+
+Ifd& Ifd::SByte(uint16_t tag, const std::vector<int8_t>& values) {
+    const Bytes bytes(values.begin(), values.end());
+    return Typed(tag, kSByte, static_cast<uint32_t>(values.size()), bytes);
+}
+
+Ifd& Ifd::SShort(uint16_t tag, const std::vector<int16_t>& values) {
+    Bytes bytes;
+    for (int16_t v : values) owner_->Put16(bytes, static_cast<uint16_t>(v));
+    return Typed(tag, kSShort, static_cast<uint32_t>(values.size()), bytes);
+}
+
+Ifd& Ifd::Float(uint16_t tag, const std::vector<float>& values) {
+    Bytes bytes;
+    for (float v : values) owner_->Put32(bytes, std::bit_cast<uint32_t>(v));
+    return Typed(tag, kFloat, static_cast<uint32_t>(values.size()), bytes);
+}
+
+Ifd& Ifd::Double(uint16_t tag, const std::vector<double>& values) {
+    Bytes bytes;
+    for (double v : values) {
+        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        const auto high = static_cast<uint32_t>(bits >> 32), low = static_cast<uint32_t>(bits);
+        const bool big = owner_->order() == Order::kBig;
+        owner_->Put32(bytes, big ? high : low);
+        owner_->Put32(bytes, big ? low : high);
+    }
+    return Typed(tag, kDouble, static_cast<uint32_t>(values.size()), bytes);
 }
 
 Ifd& Ifd::Pointer(uint16_t tag, const Ifd& target, uint16_t type, uint32_t count) {
@@ -232,16 +263,19 @@ Bytes TiffBuilder::Build() const {
 
 // ---- JPEG ------------------------------------------------------------------
 
+Bytes SegmentBytes(const Segment& segment) {
+    const size_t length = segment.payload.size() + 2;
+    if (length > 0xFFFF) throw std::length_error("segment too long");
+    Bytes out = {0xFF, segment.marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    out.insert(out.end(), segment.payload.begin(), segment.payload.end());
+    return out;
+}
+
 Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before) {
     Bytes out = {0xFF, 0xD8};
     auto segment = [&out](uint8_t marker, const Bytes& payload) {
-        const size_t length = payload.size() + 2;
-        if (length > 0xFFFF) throw std::length_error("segment too long");
-        out.push_back(0xFF);
-        out.push_back(marker);
-        out.push_back(static_cast<uint8_t>(length >> 8));
-        out.push_back(static_cast<uint8_t>(length));
-        out.insert(out.end(), payload.begin(), payload.end());
+        const Bytes bytes = SegmentBytes({marker, payload});
+        out.insert(out.end(), bytes.begin(), bytes.end());
     };
     for (const Segment& s : before) segment(s.marker, s.payload);
     Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
@@ -278,11 +312,49 @@ Bytes TinyJpeg() {
     return out;
 }
 
+namespace {
+
+// The folder behind TempFolder(). Only the process that made it removes it:
+// a forked child that exits normally leaves it to its parent.
+class ProcessFolder {
+public:
+    ProcessFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vkbtest-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = std::move(pattern);
+    }
+    ~ProcessFolder() {
+        if (::getpid() != owner_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    pid_t owner_ = ::getpid();
+};
+
+}  // namespace
+
+const std::string& TempFolder() {
+    static const ProcessFolder folder;
+    return folder.path();
+}
+
+std::string NewTempFolder(const std::string& name) {
+    const std::string path = TempFolder() + "/" + name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp ? tmp : "/tmp") + "/vkbtest-" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + name;
+    const std::string path = TempFolder() + "/" + name;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);

@@ -39,6 +39,10 @@ public:
     Ifd& SLong(uint16_t tag, const std::vector<int32_t>& values);
     Ifd& Rational(uint16_t tag, const std::vector<std::pair<uint32_t, uint32_t>>& values);
     Ifd& SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>& values);
+    Ifd& SByte(uint16_t tag, const std::vector<int8_t>& values);
+    Ifd& SShort(uint16_t tag, const std::vector<int16_t>& values);
+    Ifd& Float(uint16_t tag, const std::vector<float>& values);
+    Ifd& Double(uint16_t tag, const std::vector<double>& values);
     // Any type and count with the given value bytes (already in file order).
     Ifd& Typed(uint16_t tag, uint16_t type, uint32_t count, const Bytes& valueBytes);
     // An entry (a LONG unless said otherwise) whose value is the offset of
@@ -128,10 +132,24 @@ struct Segment {
 };
 Bytes WrapInJpeg(const Bytes& tiff, const std::vector<Segment>& before = {});
 
+// The bytes of one segment: 0xFF, the marker, the big-endian length (which
+// counts itself), the payload.
+Bytes SegmentBytes(const Segment& segment);
+
 // A small valid baseline JPEG image (8 x 8 pixels, grey).
 Bytes TinyJpeg();
 
-// Writes bytes to a new file under the test's temporary folder; returns its path.
+// This process's folder for test files: made with mkdtemp under $TMPDIR (or
+// /tmp) on first use, so that no other run or user shares it, and removed
+// with everything in it when the process ends. ctest runs each test in a
+// process of its own, so each test has a folder of its own.
+const std::string& TempFolder();
+
+// A new, empty folder named `name` inside TempFolder(); returns its path.
+std::string NewTempFolder(const std::string& name);
+
+// Writes bytes to a file `name` in TempFolder(), replacing one of that name;
+// returns its path.
 std::string WriteTempFile(const std::string& name, const Bytes& bytes);
 
 }  // namespace vkbtest

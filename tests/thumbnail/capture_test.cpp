@@ -2,16 +2,24 @@
 // TIFF area, and that nothing is ever written outside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
-#include "parsing/entry.h"
+#include "exif/byte_order.h"
+#include "exif/entry.h"
 #include "thumbnail/thumbnail_capture.h"
 #include "thumbnail/thumbnail_finish.h"
+#include "tiff_builder.h"
 
 namespace vkb {
 namespace {
 
 const ByteOrder kOrders[] = {ByteOrder::kLittle, ByteOrder::kBig};
+
+// The numbers the capture wrote at a place of its area.
+uint16_t At16(ByteOrder order, const uint8_t* p) { return Load16(order, std::span<const uint8_t, 2>(p, 2)); }
+uint32_t At32(ByteOrder order, const uint8_t* p) { return Load32(order, std::span<const uint8_t, 4>(p, 4)); }
 
 ValueArray Words(ValueArray::Shape shape, uint32_t count, std::vector<uint32_t> stored) {
     ValueArray values;
@@ -71,22 +79,22 @@ TEST(ThumbnailCapture, ValuePlacement) {
             EXPECT_EQ(capture->entriesWritten, 1);
             EXPECT_EQ(capture->nextEntryPosition, 22);
             const uint8_t* area = capture->tiffArea.data();
-            EXPECT_EQ(Load16(order, area + 10), 0x0200);
-            EXPECT_EQ(Load16(order, area + 12), c.type);
-            EXPECT_EQ(Load32(order, area + 14), c.count);
+            EXPECT_EQ(At16(order, area + 10), 0x0200);
+            EXPECT_EQ(At16(order, area + 12), c.type);
+            EXPECT_EQ(At32(order, area + 14), c.count);
             // In "MM" every 2- or 4-byte element is reversed.
             std::vector<uint8_t> expected = c.littleBytes;
             if (order == ByteOrder::kBig) {
                 const int width = c.type == 3 ? 2 : 4;
                 for (size_t i = 0; i + width <= expected.size(); i += width)
-                    ReverseBytes(width, &expected[i]);
+                    std::reverse(expected.begin() + i, expected.begin() + i + width);
             }
             const int32_t dataStart = 14 + 12 * 2;
             if (c.inField) {
                 EXPECT_EQ(std::vector<uint8_t>(area + 18, area + 22), expected);
                 EXPECT_EQ(capture->dataEnd, dataStart);
             } else {
-                EXPECT_EQ(Load32(order, area + 18), uint32_t(dataStart));
+                EXPECT_EQ(At32(order, area + 18), uint32_t(dataStart));
                 EXPECT_EQ(
                     std::vector<uint8_t>(area + dataStart, area + dataStart + expected.size()),
                     expected);
@@ -179,10 +187,10 @@ TEST(ThumbnailCapture, RendererChangesAreTakenOver) {
         values.NormaliseDenominators();
         ASSERT_EQ(CaptureThumbnailEntry(*capture, 282, 5, 2, &values), 0);
         const uint8_t* data = capture->tiffArea.data() + 26;
-        EXPECT_EQ(Load32(order, data), 72u);
-        EXPECT_EQ(Load32(order, data + 4), 1u);
-        EXPECT_EQ(Load32(order, data + 8), 0u);
-        EXPECT_EQ(Load32(order, data + 12), 1u);
+        EXPECT_EQ(At32(order, data), 72u);
+        EXPECT_EQ(At32(order, data + 4), 1u);
+        EXPECT_EQ(At32(order, data + 8), 0u);
+        EXPECT_EQ(At32(order, data + 12), 1u);
     }
 }
 
@@ -239,13 +247,7 @@ TEST(FinishThumbnail, OverflowedAreaGivesNoTiffButTheStreamStillComes) {
     capture->offsets = {0};
     capture->lengths = {4};
     SourceFile file;
-    const std::string path = ::testing::TempDir() + "finish-overflow.bin";
-    {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("0123456789", f);
-        std::fclose(f);
-    }
+    const std::string path = vkbtest::WriteTempFile("finish-overflow.bin", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
     ASSERT_TRUE(file.Open(path));
     EntryStore store;
     EXPECT_EQ(FinishThumbnail(*capture, file, 0, store), 0);

@@ -87,9 +87,9 @@ TEST(JpegThumbnail, RealStreamDecodes) {
     }
 }
 
-TEST(JpegThumbnail, UncompressedDirectoryCarriesTheStreamInsideTheRebuiltTiff) {
-    // Compression 1 with JPEGInterchangeFormat: kind 1, and the stream is the
-    // rebuilt TIFF's one strip, at the rewritten offset.
+TEST(JpegThumbnail, UncompressedDirectoryWithOnlyAJpegStreamHandsOutTheStream) {
+    // Compression 1, no strips, JPEGInterchangeFormat naming a JPEG stream:
+    // the stream as stored, of kind 6.
     const Bytes stream = TinyJpeg();
     for (Order order : kOrders) {
         SCOPED_TRACE(Name(order));
@@ -97,9 +97,9 @@ TEST(JpegThumbnail, UncompressedDirectoryCarriesTheStreamInsideTheRebuiltTiff) {
                                       JpegDirectoryFile(order, 1, stream, AtStream(),
                                                         static_cast<uint32_t>(stream.size())));
         ASSERT_EQ(got.fetched, 0);
-        EXPECT_EQ(got.kind, 1u);
-        ASSERT_GT(got.bytes.size(), stream.size());
-        EXPECT_TRUE(std::equal(stream.begin(), stream.end(), got.bytes.end() - stream.size()));
+        EXPECT_EQ(got.kind, VKB_THUMBNAIL_JPEG);
+        EXPECT_EQ(got.bytes, stream);
+        EXPECT_TRUE(DecodeWithLibjpeg(got.bytes).decoded);
     }
 }
 

@@ -18,14 +18,16 @@ using vkbtest::Exists;
 using vkbtest::ReadFile;
 using vkbtest::SetField;
 
-TEST(EscapeHtml, EscapesOnceAndRecognisesOnlyTheTablesEntities) {
+TEST(EscapeHtml, EscapesTheMarkupCharactersOnceAndNothingElse) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a<b & c-d", "a&lt;b &amp; c&ndash;d"},
-        {"&lt;", "&lt;"},
+        {"a<b & c-d", "a&lt;b &amp; c-d"},
+        {"-1.00", "-1.00"},
+        {"&lt;", "&amp;lt;"},
         {"&nbsp;", "&amp;nbsp;"},
-        {"&amp;lt;", "&lt;"},
-        {"&\"<>^~|-", "&amp;&quot;&lt;&gt;&circ;&tilde;&zwnj;&ndash;"},
-        {"&quot;&amp;&lt;&gt;&circ;&tilde;&zwnj;&ndash;", "&quot;&amp;&lt;&gt;&circ;&tilde;&zwnj;&ndash;"},
+        {"&amp;lt;", "&amp;amp;lt;"},
+        {"&\"<>^~|-'", "&amp;&quot;&lt;&gt;^~|-'"},
+        {"&quot;&amp;&lt;&gt;", "&amp;quot;&amp;amp;&amp;lt;&amp;gt;"},
+        {"\xe6\x97\xa5 <\xc3\xa9>", "\xe6\x97\xa5 &lt;\xc3\xa9&gt;"},
         {"", ""},
         {"plain text", "plain text"},
     };
@@ -101,7 +103,7 @@ TEST_F(HtmlReportTest, RowsNeedATemplateAndEscapeNamesAndValues) {
     EXPECT_EQ(saving_.rows(), "");
     InstallHtml();
     AddRows({vkbtest::MakeEntry(0, 0x0112, "Name<1>", "a<b & c-d"), vkbtest::MakeEntry(1, 0xA005, "&nbsp;", "&lt;")});
-    EXPECT_EQ(saving_.rows(), "R[Tiff|0112|Name&lt;1&gt;|a&lt;b &amp; c&ndash;d]R[Thumbnail|a005|&amp;nbsp;|&lt;]");
+    EXPECT_EQ(saving_.rows(), "R[Tiff|0112|Name&lt;1&gt;|a&lt;b &amp; c-d]R[Thumbnail|a005|&amp;nbsp;|&amp;lt;]");
 }
 
 TEST_F(HtmlReportTest, TheRowsTagPlaceholderDecidesHowTagsAreWritten) {

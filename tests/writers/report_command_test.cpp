@@ -3,7 +3,6 @@
 // kind, tag, name or value, and no template can be loaded.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -20,24 +19,9 @@
 
 namespace {
 
-// The folders made by the tests, removed when the program ends.
-struct MadeFolders {
-    std::vector<std::string> paths;
-    ~MadeFolders() {
-        std::error_code ignored;
-        for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
-    }
-};
-MadeFolders madeFolders;
-
+// A folder of the test's own, removed with the process's temporary folder.
 std::string FolderForTest() {
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/vkbcommand-" +
-                               std::to_string(::getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    madeFolders.paths.push_back(folder);
-    return folder;
+    return vkbtest::NewTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 std::string Contents(const std::string& path) {

@@ -2,7 +2,6 @@
 // placeholder checks, and the substitution that fills segments.
 #include <gtest/gtest.h>
 
-#include "interface/exif.h"
 #include "vkbcore.h"
 #include "writer_fixture.h"
 #include "writers/saving.h"
@@ -160,12 +159,12 @@ TEST(FillSegment, SubstitutesEachConversion) {
     EXPECT_EQ(out, ">[%s%d] 0112 a005 -5 100% 0007");
 }
 
-// Command 6 through the dispatcher: no module is loaded here, so every
-// request that passes the size checks ends at the resource lookup.
+// Command 6 without a module: every request that passes the size checks
+// ends at the resource lookup.
 TEST(LoadHtmlTemplate, ChecksTheRequestBeforeTheResource) {
-    vkb::CExif exif;
-    ASSERT_EQ(Install(exif, BuildTemplate(HtmlSegments())), VKB_OK);
-    EXPECT_EQ(exif.LoadHtmlTemplate(nullptr), VKB_E_FAILED);
+    vkb::CSaving saving;
+    ASSERT_EQ(Install(saving, BuildTemplate(HtmlSegments())), VKB_OK);
+    EXPECT_EQ(saving.LoadHtmlTemplate(nullptr, nullptr), VKB_E_FAILED);
 
     struct SizeCase {
         const char* what;
@@ -187,9 +186,9 @@ TEST(LoadHtmlTemplate, ChecksTheRequestBeforeTheResource) {
     for (const SizeCase& c : cases) {
         HtmlFormRequest request{64000, c.total, {}};
         std::copy(c.sizes.begin(), c.sizes.end(), request.partSizes);
-        EXPECT_EQ(exif.LoadHtmlTemplate(&request), c.result) << c.what;
+        EXPECT_EQ(saving.LoadHtmlTemplate(nullptr, &request), c.result) << c.what;
     }
-    EXPECT_TRUE(exif.pageTemplate().IsHtmlForm()) << "failures must keep the installed template";
+    EXPECT_TRUE(saving.pageTemplate().IsHtmlForm()) << "failures must keep the installed template";
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(TextFileTest, AWriteErrorFailsAndLeavesNoCutFile) {
         // A CSaving whose output is longer than the limit.
         struct BigReport : vkb::CSaving {
             int32_t Save(const std::string& folder) {
-                m_output.assign(10000, 'x');
+                output_.assign(10000, 'x');
                 return SaveReportText(folder, "report.txt", 0x001);
             }
         } report;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "parsing/entry.h"
+#include "exif/entry.h"
 #include "writers/page_template.h"
 
 namespace vkbtest {

@@ -1,0 +1,26 @@
+#include "exif/byte_arena.h"
+
+namespace vkb {
+
+uint8_t* ByteArena::ReserveChunk(size_t n) {
+    if (n > kChunkSize / 4) {
+        // A large value gets a chunk of its own; the current chunk stays.
+        chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(n));
+        pendingOwn_ = true;
+        return chunks_.back().get();
+    }
+    chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kChunkSize));
+    next_ = chunks_.back().get();
+    free_ = kChunkSize;
+    pendingOwn_ = false;
+    return next_;
+}
+
+void ByteArena::Clear() {
+    chunks_.clear();
+    next_ = nullptr;
+    free_ = 0;
+    pendingOwn_ = false;
+}
+
+}  // namespace vkb

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "exif/tags.h"
+
+namespace vkb {
+
+// Which directory an entry came from: the tag numbers of the pointers that
+// lead to the sub-directories, and 0 and 1 for the chain of image directories.
+enum IfdKind : uint32_t {
+    kIfdTiff = 0,        // IFD0, reached through the TIFF header
+    kIfdThumbnail = 1,   // IFD1, IFD0's next-directory link
+    kIfdExif = kTagExifIfdPointer,
+    kIfdGps = kTagGpsInfoIfdPointer,
+    kIfdInteroperability = kTagInteroperabilityIfdPointer,
+};
+
+inline bool IsPointerTag(uint16_t tag) {
+    return tag == kIfdExif || tag == kIfdGps || tag == kIfdInteroperability;
+}
+
+// TIFF field types.
+enum TiffType : uint16_t {
+    kTypeByte = 1,
+    kTypeAscii = 2,
+    kTypeShort = 3,
+    kTypeLong = 4,
+    kTypeRational = 5,
+    kTypeSByte = 6,
+    kTypeUndefined = 7,
+    kTypeSShort = 8,
+    kTypeSLong = 9,
+    kTypeSRational = 10,
+    kTypeFloat = 11,
+    kTypeDouble = 12,
+};
+
+// Element size by type code for the raw copy. Codes past 12 are unknown:
+// their values are never read, so they copy nothing.
+inline constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+
+inline uint32_t TypeSize(uint32_t type) { return type < std::size(kTypeSizes) ? kTypeSizes[type] : 0; }
+
+}  // namespace vkb

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "exif/entry_store.h"
+#include "exif/value_array.h"
+#include "interface/entry_enumeration.h"
+#include "platform/language_module.h"
+#include "platform/source_file.h"
+#include "rendering/bounded_text.h"
+#include "thumbnail/thumbnail_capture.h"
+#include "writers/saving.h"
+
+namespace vkb {
+
+// One caller's whole state: the language module, the entries of the last
+// file opened and the enumeration over them, the working areas of an Open,
+// and the installed template with the report being written. Every command
+// works on one Context and on nothing else, so contexts are independent of
+// each other. A new Context costs little: the large working areas are made
+// on first use.
+class Context {
+public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Loads the module the InitializeRequest names, or unloads the one held
+    // when the name is null or empty. 0; -1 for a null request or when a
+    // module is already held; -107 when loading or unloading fails.
+    int32_t Initialize(const InitializeRequest* request);
+
+    // Runs one command: bits 0-7 of the command word select it, bits 8-15
+    // are its options, bits 16-27 the encoding parameter of a report.
+    int32_t Begin(uint32_t command, void* request);
+
+    const LanguageModule* module() const { return module_.get(); }
+    const EntryStore& published() const { return published_; }
+    const CSaving& reports() const { return reports_; }
+
+private:
+    int32_t Clear(uint32_t options);
+    int32_t Open(const char16_t* path, uint32_t options);
+    int32_t Checksum(const char16_t* path) const;
+
+    // Read-only once loaded, so that contexts may share one module.
+    std::shared_ptr<const LanguageModule> module_;
+
+    EntryStore published_;  // the last file opened successfully
+    EntryStore staging_;    // filled during an Open only
+    EntryEnumeration enumeration_;  // cursor and the caller's text limits
+
+    // The working areas of an Open, kept from one Open to the next.
+    SourceFile source_;                             // with its read blocks
+    ValueArray values_;                             // the converted values of one entry
+    std::unique_ptr<ValueText> valueText_;          // the renderer's 64 KiB text, once a module is held
+    std::unique_ptr<ThumbnailCapture> capture_;     // the 64 KiB capture area, once a thumbnail is asked for
+
+    CSaving reports_;  // the installed template and the report being written
+};
+
+}  // namespace vkb

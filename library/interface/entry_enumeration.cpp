@@ -1,0 +1,139 @@
+#include "interface/entry_enumeration.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "exif/byte_order.h"
+#include "vkbcore.h"
+
+namespace vkb {
+
+namespace {
+
+// Callers' records need not be aligned: fields are written byte-wise.
+template <typename T>
+void StoreField(void* record, size_t offset, T value) {
+    std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
+}
+
+// Copies `text` NUL-terminated into `limit` bytes at `out`. False when the
+// text had to be cut or there is no room at all (nothing is written then).
+bool CopyText(std::string_view text, char* out, int32_t limit) {
+    if (limit < 1) return false;
+    const size_t room = static_cast<size_t>(limit) - 1;
+    const size_t n = std::min(text.size(), room);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return text.size() <= room;
+}
+
+}  // namespace
+
+int32_t EntryEnumeration::Begin(const EntryStore& store, uint32_t options, const void* request) {
+    cursor_.backward = false;
+    if (store.Empty() || request == nullptr) return -1;
+
+    EnumerationRequest limits;
+    std::memcpy(&limits, request, sizeof limits);
+    nameLimit_ = std::min(limits.nameLimit, int32_t{512});
+    valueLimit_ = std::min(limits.valueLimit, int32_t{65536});
+    rawLimit_ = std::min(limits.rawLimit, int32_t{65536});
+
+    if (options & VKB_BACKWARD) {
+        cursor_.backward = true;
+        cursor_.directory = store.DirectoryCount() - 1;
+        cursor_.entry = static_cast<int32_t>(store.directories.back().size()) - 1;
+    } else {
+        cursor_.directory = 0;
+        cursor_.entry = 0;
+    }
+    return store.EntryCount();
+}
+
+void EntryEnumeration::Rewind() {
+    cursor_.directory = 0;
+    cursor_.entry = 0;
+}
+
+const Entry* EntryEnumeration::EntryUnderCursor(const EntryStore& store) const {
+    const auto& directories = store.directories;
+    if (cursor_.directory < 0 || cursor_.directory >= static_cast<int32_t>(directories.size()))
+        return nullptr;
+    const auto& entries = directories[cursor_.directory];
+    if (cursor_.entry < 0 || cursor_.entry >= static_cast<int32_t>(entries.size())) return nullptr;
+    return &entries[cursor_.entry];
+}
+
+int32_t EntryEnumeration::AdvanceCursor(const EntryStore& store) {
+    const auto& directories = store.directories;
+    const int32_t lastDirectory = static_cast<int32_t>(directories.size()) - 1;
+    if (!cursor_.backward) {
+        const int32_t lastEntry = static_cast<int32_t>(directories[cursor_.directory].size()) - 1;
+        if (cursor_.directory == lastDirectory && cursor_.entry == lastEntry) return VKB_LAST_ENTRY;
+        if (cursor_.entry < lastEntry) {
+            ++cursor_.entry;
+        } else {
+            ++cursor_.directory;
+            cursor_.entry = 0;
+        }
+    } else {
+        if (cursor_.directory == 0 && cursor_.entry == 0) return VKB_LAST_ENTRY;
+        if (cursor_.entry > 0) {
+            --cursor_.entry;
+        } else {
+            --cursor_.directory;
+            cursor_.entry = static_cast<int32_t>(directories[cursor_.directory].size()) - 1;
+        }
+    }
+    return 0;
+}
+
+int32_t EntryEnumeration::Next(const EntryStore& store, bool named, uint32_t options, void* request) {
+    if (store.Empty() || request == nullptr) return -1;
+    if (options & VKB_RAW_MODE) return NextRawEntry(store, request);
+    if (!named) return VKB_E_NO_MODULE;
+    return NextTextEntry(store, request);
+}
+
+int32_t EntryEnumeration::NextTextEntry(const EntryStore& store, void* request) {
+    EntryRequest fetch;
+    std::memcpy(&fetch, request, sizeof fetch);
+    if (fetch.name == nullptr || fetch.value == nullptr) return -1;
+    const Entry* entry = EntryUnderCursor(store);
+    if (entry == nullptr) return -1;
+
+    StoreField(request, offsetof(EntryRequest, kind), entry->kind);
+    StoreField(request, offsetof(EntryRequest, tag), entry->tag);
+    const bool nameCopied = CopyText(entry->name, fetch.name, nameLimit_);
+    const bool valueCopied = CopyText(entry->value, fetch.value, valueLimit_);
+    if (!nameCopied && !valueCopied) return -1;
+    return AdvanceCursor(store);
+}
+
+int32_t EntryEnumeration::NextRawEntry(const EntryStore& store, void* request) {
+    const Entry* entry = EntryUnderCursor(store);
+    if (entry == nullptr) return -1;
+
+    auto* bytes = static_cast<uint8_t*>(request);
+    const int32_t limit = rawLimit_;
+    if (limit >= 1) {
+        const uint16_t type = StoredToHost16(entry->rawType, entry->byteOrder);
+        const uint32_t count = StoredToHost32(entry->rawCount, entry->byteOrder);
+        const uint64_t size = uint64_t{TypeSize(type)} * count;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(size, static_cast<uint64_t>(limit)));
+        // The stored bytes, then the zeros of the rest of the 65536-byte field.
+        const size_t stored = std::min(n, entry->rawValue.size());
+        uint8_t* area = bytes + VKB_RAW_VALUE_OFFSET;
+        if (stored > 0) std::memcpy(area, entry->rawValue.data(), stored);
+        if (n > stored) std::memset(area + stored, 0, n - stored);
+    }
+    StoreField(request, offsetof(RawEntryRequest, byteOrder), entry->byteOrder);
+    StoreField(request, offsetof(RawEntryRequest, rawTag), entry->rawTag);
+    StoreField(request, offsetof(RawEntryRequest, rawType), entry->rawType);
+    StoreField(request, offsetof(RawEntryRequest, rawCount), entry->rawCount);
+    return AdvanceCursor(store);
+}
+
+}  // namespace vkb

@@ -1,0 +1,74 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+#include "platform/staged_file.h"
+
+namespace vkb {
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::Open(const std::string& path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return fd_ >= 0;
+}
+
+std::optional<size_t> InputFile::Read(std::span<uint8_t> out) {
+    if (fd_ < 0) return std::nullopt;
+    for (;;) {
+        const ssize_t got = ::read(fd_, out.data(), out.size());
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+std::optional<uint64_t> InputFile::RegularSize() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize) {
+    InputFile file;
+    if (!file.Open(path)) return std::nullopt;
+    const auto size = file.RegularSize();
+    if (!size || *size > maxSize) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const auto got = file.Read(std::span(bytes).subspan(done));
+        if (!got || *got == 0) return std::nullopt;  // an error, or the file shrank
+        done += *got;
+    }
+    return bytes;
+}
+
+bool MakeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& destination) {
+    InputFile in;
+    if (!in.Open(source)) return false;
+    StagedFile out;
+    if (out.Create(destination) != 0) return false;
+    std::array<uint8_t, 65536> block;
+    for (;;) {
+        const auto got = in.Read(block);
+        if (!got) return false;
+        if (*got == 0) break;
+        if (!out.Write(std::string_view(reinterpret_cast<const char*>(block.data()), *got))) return false;
+    }
+    return out.Commit();
+}
+
+}  // namespace vkb

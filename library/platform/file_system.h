@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vkb {
+
+// The file-system calls of the library beside the source file's reads:
+// whole files read front to back, folders made, files copied. Paths are
+// UTF-8 and used as they stand.
+
+// A file read from its start to its end in blocks of the caller's size.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Opens `path` for reading; false when it cannot be opened. Opening does
+    // not block, so a FIFO named as a file cannot hang the caller.
+    bool Open(const std::string& path);
+
+    // Reads the next bytes into `out`: how many arrived, 0 at the end of the
+    // file, nothing on a read error (a folder opens but cannot be read).
+    std::optional<size_t> Read(std::span<uint8_t> out);
+
+    // The size of the regular file opened; nothing for any other kind.
+    std::optional<uint64_t> RegularSize() const;
+
+private:
+    int fd_ = -1;
+};
+
+// The whole content of the regular file at `path`, read once. Nothing when
+// it cannot be opened or read in full, or is larger than `maxSize` bytes.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize);
+
+// Creates the folder `path`; an existing folder is used as it is. False
+// when it can neither be made nor is there.
+bool MakeFolder(const std::string& path);
+
+// Copies a file whole; the destination takes its name only when every byte
+// was copied, replacing a file of that name.
+bool CopyFileReplacing(const std::string& source, const std::string& destination);
+
+}  // namespace vkb

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vkb {
+
+// A file written under a temporary name in its own folder and given its
+// real name only once every byte and the close have succeeded. A file that
+// could not be written whole never appears under its name, and a file of
+// that name that existed before stays as it was.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile() { Discard(); }
+
+    // 0 when the temporary file is open, else the errno of the failure.
+    int Create(const std::string& path);
+    // False when not every byte could be written (disk full, size limit).
+    bool Write(std::string_view bytes);
+    // Closes the file and gives it its name; false (and nothing left behind)
+    // when a write, the close or the rename failed.
+    bool Commit();
+    // Closes and removes the temporary file without naming it.
+    void Discard();
+
+private:
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string tempPath_;
+    std::string finalPath_;
+};
+
+}  // namespace vkb
