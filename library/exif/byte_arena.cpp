@@ -16,6 +16,19 @@ uint8_t* ByteArena::ReserveChunk(size_t n) {
     return next_;
 }
 
+ByteView ByteArena::Store(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return {};
+    uint8_t* at = Reserve(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    return Commit(at, bytes.size());
+}
+
+TextView ByteArena::StoreText(std::string_view text) {
+    if (text.empty()) return {};
+    const ByteView bytes = Store({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
+}
+
 void ByteArena::Clear() {
     chunks_.clear();
     next_ = nullptr;

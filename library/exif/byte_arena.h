@@ -75,18 +75,10 @@ public:
         return used ? ByteView{at, static_cast<uint32_t>(used)} : ByteView{};
     }
 
-    ByteView Store(std::span<const uint8_t> bytes) {
-        if (bytes.empty()) return {};
-        uint8_t* at = Reserve(bytes.size());
-        std::memcpy(at, bytes.data(), bytes.size());
-        return Commit(at, bytes.size());
-    }
-
-    TextView StoreText(std::string_view text) {
-        if (text.empty()) return {};
-        const ByteView bytes = Store({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-        return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
-    }
+    // Copies of bytes and texts. Out of line: a copy of unknown length
+    // inlined into its callers would not take the library's memcpy.
+    ByteView Store(std::span<const uint8_t> bytes);
+    TextView StoreText(std::string_view text);
 
     void Clear();
 

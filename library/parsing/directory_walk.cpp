@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "exif/byte_order.h"
@@ -28,15 +29,18 @@ constexpr size_t kEntrySize = 12;
 // zero. The caller sizes `words` to what the reader holds.
 template <typename T>
 void DecodeWords(BoundedReader reader, std::span<uint32_t> words) {
-    for (uint32_t& word : words) {
-        if (const auto bytes = reader.ReadFixed<sizeof(T)>()) {
-            word = Decode<T>(*bytes, reader.endian());
-            continue;
-        }
-        std::array<uint8_t, sizeof(T)> last{};
-        if (const auto rest = reader.Read(reader.remaining())) std::copy(rest->begin(), rest->end(), last.begin());
-        word = Decode<T>(last, reader.endian());
-    }
+    // The whole elements are one read, checked once; the loop over them is
+    // plain, so that the compiler turns it into wide loads and swaps.
+    const size_t whole = std::min(words.size(), reader.remaining() / sizeof(T));
+    const auto run = *reader.Read(whole * sizeof(T));
+    const Endian endian = reader.endian();
+    for (size_t i = 0; i < whole; ++i)
+        words[i] = Decode<T>(run.subspan(i * sizeof(T)).template first<sizeof(T)>(), endian);
+    if (whole == words.size()) return;
+    std::array<uint8_t, sizeof(T)> last{};
+    const auto rest = *reader.Read(reader.remaining());
+    std::copy(rest.begin(), rest.end(), last.begin());
+    words[whole] = Decode<T>(last, endian);
 }
 
 }  // namespace
@@ -80,7 +84,11 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     if (size >= kSizeLimit) return 0;
 
     if (inEntry) {
-        output = arena.Store(field.first(static_cast<size_t>(size)));
+        // Most values sit in the field: the whole field is copied in one move
+        // and the value's `size` bytes of it are kept.
+        uint8_t* at = arena.Reserve(field.size());
+        std::memcpy(at, field.data(), field.size());
+        output = arena.Commit(at, static_cast<size_t>(size));
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;
@@ -171,6 +179,55 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
     }
 }
 
+namespace {
+
+// One entry of a directory of `kind`, read and handed to the visitor, then
+// stored into `directory`; a pointer entry's sub-directory is walked at once,
+// after the store (walking it adds directories, which may move `directory`).
+// `position` is where the next entry starts. 0, or the visitor's or the
+// walk's failure, which ends the walk.
+int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory,
+                  std::span<const uint8_t, kEntrySize> record, uint64_t position, bool wantsValues) {
+    // 12 bytes: tag (2), type (2), count (4), value or offset (4). The fields
+    // are cut with fixed extents, so their places and widths are checked when
+    // the library is compiled.
+    const auto tag = record.subspan<0, 2>();
+    const auto type = record.subspan<2, 2>();
+    const auto count = record.subspan<4, 4>();
+    const auto field = record.subspan<8, 4>();
+
+    Entry entry;
+    entry.byteOrder = static_cast<uint16_t>(walk.order);
+    entry.rawTag = AsStored16(tag);
+    entry.rawType = AsStored16(type);
+    entry.rawCount = AsStored32(count);
+    EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
+
+    facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type, field,
+                                     walk.store.bytes, entry.rawValue);
+    ValueArray* values = nullptr;
+    if (facts.valueSize > 0 && wantsValues) {
+        ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
+        values = &walk.values;
+    }
+    if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) return r;
+
+    walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
+    if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
+    directory.push_back(std::move(entry));
+
+    // Pointer tags lead into sub-directories from every directory but the
+    // thumbnail directory, whatever their type and count.
+    if (kind != kIfdThumbnail && IsPointerTag(facts.tag)) {
+        const int32_t r = WalkDirectory(walk, static_cast<IfdKind>(facts.tag), Load32(walk.order, field), position);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position) {
     if (offset != 0) position = walk.base + offset;
 
@@ -193,57 +250,24 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     walk.visitor.OnDirectoryStart(kind, entryCount);
     const bool wantsValues = walk.visitor.WantsValues(kind);
 
-    const uint16_t mark = static_cast<uint16_t>(walk.order);
     // Entries are read a batch at a time: one read serves many entries.
     constexpr uint32_t kBatchEntries = 32;
     std::array<uint8_t, kEntrySize * kBatchEntries> batch;
-    BoundedReader entries;
-    for (uint32_t i = 0; i < entryCount; ++i) {
-        // A directory cut off inside an entry ends with the last whole one.
-        if (entries.remaining() < kEntrySize) {
-            const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
-            const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
-            entries = TiffReader(std::span(batch).first(got), walk.order);
+    for (uint32_t i = 0; i < entryCount;) {
+        const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
+        const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
+        // Only whole entries are taken: a directory cut off inside an entry
+        // ends with the last whole one. Each is cut from the bytes read with
+        // a fixed extent, inside the whole entries' run.
+        const auto records = std::span<const uint8_t>(batch).first(got - got % kEntrySize);
+        for (size_t at = 0; at < records.size(); at += kEntrySize) {
+            ++i;
+            position += kEntrySize;
+            const auto record = records.subspan(at).first<kEntrySize>();
+            const int32_t r = WalkEntry(walk, kind, directories[slot], record, position, wantsValues);
+            if (r != 0) return r;
         }
-        // 12 bytes: tag (2), type (2), count (4), value or offset (4). The
-        // fields are cut with fixed extents, so their places and widths are
-        // checked when the library is compiled.
-        const auto record = entries.ReadFixed<kEntrySize>();
-        if (!record) break;
-        position += kEntrySize;
-        const auto tag = record->subspan<0, 2>();
-        const auto type = record->subspan<2, 2>();
-        const auto count = record->subspan<4, 4>();
-        const auto field = record->subspan<8, 4>();
-
-        Entry entry;
-        entry.byteOrder = mark;
-        entry.rawTag = AsStored16(tag);
-        entry.rawType = AsStored16(type);
-        entry.rawCount = AsStored32(count);
-        EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
-
-        facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
-                                         field, walk.store.bytes, entry.rawValue);
-        ValueArray* values = nullptr;
-        if (facts.valueSize > 0 && wantsValues) {
-            ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize,
-                          walk.values);
-            values = &walk.values;
-        }
-        if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) return r;
-
-        walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
-        if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
-        directories[slot].push_back(std::move(entry));
-
-        // Pointer tags lead into sub-directories from every directory but the
-        // thumbnail directory, whatever their type and count.
-        if (kind != kIfdThumbnail && IsPointerTag(facts.tag)) {
-            const int32_t r = WalkDirectory(walk, static_cast<IfdKind>(facts.tag),
-                                            Load32(walk.order, field), position);
-            if (r < 0) return r;
-        }
+        if (got < wanted) break;
     }
     // Only a directory cut off before its first entry can be empty; it has
     // led nowhere, so its slot is the last one.
