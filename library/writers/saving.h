@@ -29,8 +29,9 @@ public:
     // Command 7: a report of every entry of `store` in the style of bits 8-15
     // of `options` (0 CSV, 1 HTML, 2 office HTML), whose request record it
     // reads, written in the 12-bit `encodingParameter`. -1 for a null
-    // request, an empty store or another style; otherwise as the style's
-    // writer below answers.
+    // request, an empty store, another style or an encoding without bytes
+    // (then no file is touched); otherwise as the style's writer below
+    // answers.
     int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
                         const void* request);
 
