@@ -15,10 +15,14 @@ std::string CompanionName(std::string_view fileName) {
 
 bool PlaceThumbnail(std::string_view folder, std::string_view fileName, std::string_view source,
                     std::string_view name, std::string& relativePath) {
+    // The source is opened first: one that is not a regular file is refused
+    // before the folder is made.
+    InputFile in;
+    if (!in.Open(std::string(source))) return false;
     const std::string companion = CompanionName(fileName);
     const std::string companionPath = std::string(folder) + "/" + companion;
     if (!MakeFolder(companionPath)) return false;
-    if (!CopyFileReplacing(std::string(source), companionPath + "/" + std::string(name))) return false;
+    if (!CopyFileReplacing(in, companionPath + "/" + std::string(name))) return false;
     // The page links to the copy with '/' whatever the name holds.
     relativePath = companion + "/" + std::string(name);
     std::replace(relativePath.begin(), relativePath.end(), '\\', '/');
