@@ -57,9 +57,17 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint6
     return bytes;
 }
 
-bool MakeFolder(const std::string& path) {
-    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+FolderMade MakeFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return FolderMade::kMade;
+    struct stat st {};
+    // A file of that name is no folder to put anything in.
+    if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FolderMade::kExisted;
+    return FolderMade::kFailed;
 }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 bool CopyFileReplacing(InputFile& in, const std::string& destination) {
     StagedFile out;

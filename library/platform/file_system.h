@@ -43,9 +43,16 @@ private:
 // it cannot be opened or read in full, or is larger than `maxSize` bytes.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize);
 
-// Creates the folder `path`; an existing folder is used as it is. False
-// when it can neither be made nor is there.
-bool MakeFolder(const std::string& path);
+// Creates the folder `path`; an existing folder is used as it is. Whether
+// it was made now matters to a caller that may have to take it back.
+enum class FolderMade { kMade, kExisted, kFailed };
+FolderMade MakeFolder(const std::string& path);
+
+// Removes a file; false when it could not be removed.
+bool RemoveFile(const std::string& path);
+
+// Removes a folder if it is empty; one that holds anything stays.
+bool RemoveEmptyFolder(const std::string& path);
 
 // Copies the file opened as `source` whole from where it stands; the
 // destination takes its name only when every byte was copied, replacing a

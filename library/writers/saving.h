@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "exif/entry_store.h"
 #include "platform/language_module.h"
 #include "vkbcore.h"
+#include "writers/companion_folder.h"
 #include "writers/page_template.h"
 #include "writers/text_file.h"
 
@@ -52,7 +54,8 @@ public:
     // The page parts in the order of the request's layout codes, with the
     // thumbnail copied into the companion folder. 0, -400, -404 or -405.
     int32_t BuildPageParts(const HtmlReportRequest& request);
-    // 0, -400, -401, -402, -404 or -405.
+    // 0, -400, -401, -402, -404 or -405. A page that cannot be written
+    // (-401) takes back the companion folder its attempt made.
     int32_t WriteHtmlReport(const HtmlReportRequest& request, uint32_t encodingParameter);
     int32_t WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter);
 
@@ -72,12 +75,16 @@ protected:
 private:
     // The property block: slot 7 once per property.
     std::string PropertyBlock(const HtmlReportRequest& request) const;
+    // Saves output_ as the request's page; a page that fails takes back the
+    // thumbnail placing of its BuildPageParts.
+    int32_t SavePage(const HtmlReportRequest& request, uint32_t encodingParameter);
 
     CTextFile textFile_;
     PageTemplate template_;
     bool templateLoaded_ = false;
     std::string rows_;  // the entry lines or rows collected so far
     std::array<std::string, kPageParts> parts_;
+    std::optional<PlacedThumbnail> placedThumbnail_;  // by the last BuildPageParts
 };
 
 }  // namespace vkb
