@@ -1,7 +1,5 @@
 #include "writers/companion_folder.h"
 
-#include <algorithm>
-
 #include "platform/file_system.h"
 
 namespace vkb {
@@ -13,8 +11,14 @@ std::string CompanionName(std::string_view fileName) {
     return name;
 }
 
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 std::optional<PlacedThumbnail> PlaceThumbnail(std::string_view folder, std::string_view fileName,
                                               std::string_view source, std::string_view name) {
+    if (!IsPlainFileName(name)) return std::nullopt;
     // The source is opened first: one that is not a regular file is refused
     // before the folder is made.
     InputFile in;
@@ -32,9 +36,7 @@ std::optional<PlacedThumbnail> PlaceThumbnail(std::string_view folder, std::stri
         if (!placed.madeFolder.empty()) RemoveEmptyFolder(placed.madeFolder);
         return std::nullopt;
     }
-    // The page links to the copy with '/' whatever the name holds.
     placed.relativePath = companion + "/" + std::string(name);
-    std::replace(placed.relativePath.begin(), placed.relativePath.end(), '\\', '/');
     return placed;
 }
 

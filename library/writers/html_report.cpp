@@ -7,6 +7,7 @@
 #include "writers/html_escape.h"
 #include "writers/request_text.h"
 #include "writers/saving.h"
+#include "writers/url_path.h"
 
 namespace vkb {
 
@@ -67,9 +68,13 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
         placedThumbnail_ =
             PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName), thumbnailSource, thumbnailName);
         if (!placedThumbnail_) return VKB_E_COMPANION;
-        thumbnail = Fill(template_.Segment(kSlotThumbnail),
-                         {FormatArg::Number(request.thumbnailHeight), Text(placedThumbnail_->relativePath),
-                          Text(thumbnailName), FormatArg::Number(request.thumbnailWidth)});
+        // Path and name come from file names, which may hold anything but
+        // '/' and NUL: quotes and brackets that would end the attribute and
+        // start markup, and '%', '#', '?' that a URL reads as its own.
+        const std::string link = EscapeAttribute(PercentEncodePath(placedThumbnail_->relativePath));
+        const std::string alt = EscapeAttribute(thumbnailName);
+        thumbnail = Fill(template_.Segment(kSlotThumbnail), {FormatArg::Number(request.thumbnailHeight), Text(link),
+                                                             Text(alt), FormatArg::Number(request.thumbnailWidth)});
     }
 
     const auto& headings = request.columnHeadings;

@@ -52,7 +52,9 @@ public:
     // entry is appended. Does nothing while no template is installed.
     void AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], int add);
     // The page parts in the order of the request's layout codes, with the
-    // thumbnail copied into the companion folder. 0, -400, -404 or -405.
+    // thumbnail copied into the companion folder and its link escaped. 0,
+    // -400 (a thumbnail name with '/' or "..", a source that is not a
+    // regular file, a failed folder or copy), -404 or -405.
     int32_t BuildPageParts(const HtmlReportRequest& request);
     // 0, -400, -401, -402, -404 or -405. A page that cannot be written
     // (-401) takes back the companion folder its attempt made.
