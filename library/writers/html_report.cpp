@@ -68,9 +68,9 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
         placedThumbnail_ =
             PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName), thumbnailSource, thumbnailName);
         if (!placedThumbnail_) return VKB_E_COMPANION;
-        // Path and name come from file names, which may hold anything but
-        // '/' and NUL: quotes and brackets that would end the attribute and
-        // start markup, and '%', '#', '?' that a URL reads as its own.
+        // Path and name come from file names, which may hold quotes and
+        // brackets that would end the attribute and start markup, and '%',
+        // '#', '?' that a URL reads as its own.
         const std::string link = EscapeAttribute(PercentEncodePath(placedThumbnail_->relativePath));
         const std::string alt = EscapeAttribute(thumbnailName);
         thumbnail = Fill(template_.Segment(kSlotThumbnail), {FormatArg::Number(request.thumbnailHeight), Text(link),
