@@ -17,8 +17,14 @@ namespace {
 // value once, so its entries hold about its own size (value texts of long
 // byte values take up to six times their bytes); a directory of 65535
 // entries that all point at the same 64 KiB would hold 4 GiB of copies.
-// Past the budget the Open fails as out of memory.
-uint64_t StoreBudget(uint64_t fileSize) { return (1ull << 20) + 16 * fileSize; }
+// The size a file claims is no measure on its own: a sparse file of 1 GiB
+// costs a few hundred KB of disk, and 16 times its size would let it ask
+// for 16 GiB. So the budget also has a ceiling, far above the metadata of
+// any real photograph. Past the budget the Open fails as out of memory.
+constexpr uint64_t kStoreCeiling = uint64_t{64} << 20;
+uint64_t StoreBudget(uint64_t fileSize) {
+    return std::min(kStoreCeiling, (uint64_t{1} << 20) + 16 * fileSize);
+}
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
