@@ -46,7 +46,7 @@ extern "C" {
 #define VKB_E_MODULE (-107)          /* vkbInitialize: cannot load, nothing to unload, unload failed */
 #define VKB_E_NO_THUMBNAIL (-108)    /* GetThumbnail: the open file has no thumbnail */
 #define VKB_E_THUMBNAIL_MEMORY (-300) /* Open: out of memory while capturing the thumbnail */
-#define VKB_E_COMPANION (-400)       /* WriteReport: companion folder or thumbnail copy failed */
+#define VKB_E_COMPANION (-400)       /* WriteReport: companion folder or thumbnail copy failed, thumbnail name or source refused */
 #define VKB_E_REPORT_FILE (-401)     /* WriteReport: the report file cannot be written */
 #define VKB_E_TEMPLATE_FORM (-402)   /* a template part is not NUL-terminated; wrong form */
 #define VKB_E_TEMPLATE_SIZES (-403)  /* LoadHtmlTemplate: part sizes do not add up */
