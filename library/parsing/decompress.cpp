@@ -13,6 +13,14 @@ namespace {
 
 // Compressed input is read through this much at a time.
 constexpr size_t kInputPiece = 16 * 1024;
+// Output room is given this much at first and doubled as the stream needs it.
+constexpr size_t kFirstOutput = 64 * 1024;
+
+// Room for more output: doubled, up to one byte past the limit, which tells
+// a stream that ends at the limit from one that would go on.
+void GrowOutput(std::vector<uint8_t>& out, size_t limit) {
+    out.resize(std::min(limit + 1, std::max(kFirstOutput, 2 * out.size())));
+}
 
 // Feeds the `size` bytes at `position` of the source to `step` one piece at
 // a time; `step` takes a piece (empty once the input is spent) and says
@@ -39,14 +47,13 @@ Decompressed InflateZlib(SourceFile& file, uint64_t position, uint64_t size, siz
     if (inflateInit(&stream) != Z_OK) return Decompressed::kBroken;
     std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&stream, inflateEnd);
 
-    // One byte of room past the limit tells a stream that ends at the limit
-    // from one that would go on.
-    out.resize(limit + 1);
+    GrowOutput(out, limit);
     Decompressed result = Decompressed::kBroken;
     FeedPieces(file, position, size, [&](std::span<const uint8_t> piece) {
         stream.next_in = const_cast<Bytef*>(piece.data());
         stream.avail_in = static_cast<uInt>(piece.size());
         do {
+            if (stream.total_out == out.size()) GrowOutput(out, limit);
             stream.next_out = out.data() + stream.total_out;
             stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
             const uInt inputBefore = stream.avail_in;
@@ -79,13 +86,14 @@ Decompressed DecompressBrotli(SourceFile& file, uint64_t position, uint64_t size
     std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> guard(
         state, BrotliDecoderDestroyInstance);
 
-    out.resize(limit + 1);
+    GrowOutput(out, limit);
     size_t written = 0;
     Decompressed result = Decompressed::kBroken;
     FeedPieces(file, position, size, [&](std::span<const uint8_t> piece) {
         const uint8_t* next_in = piece.data();
         size_t avail_in = piece.size();
         for (;;) {
+            if (written == out.size()) GrowOutput(out, limit);
             uint8_t* next_out = out.data() + written;
             size_t avail_out = out.size() - written;
             const BrotliDecoderResult r =
@@ -101,7 +109,7 @@ Decompressed DecompressBrotli(SourceFile& file, uint64_t position, uint64_t size
             }
             if (r == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT) return !piece.empty();
             // An error, or a call that asks for room it has: nothing more comes.
-            if (r != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT || avail_out > 0) return false;
+            if (r != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT || written < out.size()) return false;
         }
     });
     out.resize(result == Decompressed::kDone ? written : 0);
