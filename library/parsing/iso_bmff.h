@@ -15,6 +15,7 @@
 // against what remains of its parent, so that no size can lead a read
 // outside the box that holds it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
