@@ -7,6 +7,8 @@
 //   (exif_data_new_from_file, exif_entry_get_value of every entry) and
 //   exiv2_print (ImageFactory::open, readMetadata, print() of every
 //   Exifdatum). Ours also names every entry, which the other two skip.
+// - the same two for the container files of tests/data, which hold the
+//   Exif of Canon_40D.jpg: a HEIC and the others against that JPEG.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libexif/exif-data.h>
@@ -167,6 +169,12 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("vkb_open_text/" + name).c_str(), VkbOpenText, path);
         if (jpeg) benchmark::RegisterBenchmark(("libexif_text/" + name).c_str(), LibexifText, path);
         benchmark::RegisterBenchmark(("exiv2_print/" + name).c_str(), Exiv2Print, path);
+    }
+    for (const char* name : {"canon_40d_heifenc.heic", "canon_40d.avif", "canon_40d.png", "canon_40d.webp",
+                             "canon_40d.jxl", "canon_40d_cjxl.jxl"}) {
+        const std::string path = std::string(VKB_TEST_DATA_DIR) + "/" + name;
+        benchmark::RegisterBenchmark((std::string("vkb_open_raw/") + name).c_str(), VkbOpenRaw, path);
+        benchmark::RegisterBenchmark((std::string("vkb_open_text/") + name).c_str(), VkbOpenText, path);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@ packages=(
   libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libexif-dev libexiv2-dev libtiff-dev libjpeg-dev nlohmann-json3-dev
+  zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic
 )
 

@@ -38,10 +38,19 @@ bool SourceFile::Open(const std::string& path) {
     return true;
 }
 
+void SourceFile::OpenBytes(std::vector<uint8_t> bytes) {
+    Close();
+    memory_ = std::move(bytes);
+    inMemory_ = true;
+    size_ = memory_.size();
+}
+
 void SourceFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    inMemory_ = false;
+    memory_.clear();
     last_ = nullptr;
     for (Block& b : blocks_) {
         b.index = UINT64_MAX;
@@ -93,6 +102,12 @@ size_t SourceFile::ReadAt(uint64_t position, std::span<uint8_t> out) {
             std::memcpy(out.data(), last_->bytes.get() + inBlock, out.size());
             return out.size();
         }
+    }
+    if (inMemory_) {
+        if (out.empty() || position >= size_) return 0;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - position));
+        std::memcpy(out.data(), memory_.data() + position, n);
+        return n;
     }
     if (fd_ < 0 || out.empty() || position >= size_) return 0;
     // Never ask for more than the file held when it was opened.

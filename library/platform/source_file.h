@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vkb {
 
@@ -27,6 +28,10 @@ public:
     // it cannot be opened or is not a regular file. A SourceFile may be opened
     // again after Close; its blocks are kept for the next file.
     bool Open(const std::string& path);
+    // Closes the file and serves `bytes` instead, until Close: the reads of
+    // a structure that a container holds compressed or in pieces, rebuilt in
+    // memory, behave as if it were a file of those bytes.
+    void OpenBytes(std::vector<uint8_t> bytes);
     void Close();
 
     uint64_t Size() const { return size_; }
@@ -55,6 +60,8 @@ private:
     bool failed_ = false;
     uint64_t useClock_ = 0;
     std::array<Block, 4> blocks_{};
+    std::vector<uint8_t> memory_;  // the bytes served after OpenBytes
+    bool inMemory_ = false;
     const Block* last_ = nullptr;  // the block that served the last read
 };
 

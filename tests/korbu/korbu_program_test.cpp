@@ -58,6 +58,11 @@ TEST(KorbuProgram, PrintsChecksumsAndVersions) {
 TEST(KorbuProgram, NamesTheFileThatFailed) {
     const korbutest::TempFolder folder;
     const std::string text = folder.Write("k2.txt", {'h', 'i'});
+    // Containers without Exif: a PNG with nothing but its signature and a
+    // HEIF whose file-type box leads nowhere.
+    const std::string png = folder.Write("plain.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    const std::string heif =
+        folder.Write("plain.heic", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0});
     struct Case {
         std::string args;
         std::string message;
@@ -66,6 +71,8 @@ TEST(KorbuProgram, NamesTheFileThatFailed) {
         {"--checksum " + text + ".missing", text + ".missing: cannot be opened"},
         {"--file-version " + text, text + ": not found, or carries no version information"},
         {text, text + ": is neither a JPEG file with Exif data nor a TIFF file"},
+        {png, png + ": is a PNG file without Exif data"},
+        {heif, heif + ": is a HEIF file without Exif data"},
         {"--bogus", "unknown option"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/photo_container.h"
 #include "json_lines.h"
 #include "raw_listing.h"
 #include "report_command.h"
@@ -21,6 +22,9 @@ namespace {
 std::string OpenFailure(const std::string& path, int32_t code) {
     if (code == VKB_E_FAILED && ::access(path.c_str(), R_OK) != 0)
         return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) + ")";
+    // Name the container that was found when it holds no Exif.
+    if (const std::string container = vkbclient::ContainerName(path); code == VKB_E_NOT_EXIF && !container.empty())
+        return "is a " + container + " file without Exif data (error " + std::to_string(code) + ")";
     return ResultMessage(code) + " (error " + std::to_string(code) + ")";
 }
 
