@@ -1,5 +1,6 @@
 #include "common/raw_value_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -8,9 +9,9 @@ namespace vkbclient {
 namespace {
 
 // How one element is written: "0x%lx," (hexadecimal), "%d," (the low 32
-// bits signed), "%d/" (a numerator or denominator), or the type's number
-// itself for the types that are not decoded.
-enum class Item { kHex, kDecimal, kFraction, kTypeNumber };
+// bits signed), "%d/" (a numerator or denominator). A type without an
+// element size is not decoded at all.
+enum class Item { kHex, kDecimal, kFraction, kNone };
 
 struct TypeRow {
     const char* name;
@@ -20,26 +21,25 @@ struct TypeRow {
 
 // Indexed by type 0 to 10.
 constexpr TypeRow kTypes[11] = {
-    {"0", Item::kTypeNumber, 0},     {"BYTE", Item::kHex, 1},
-    {"ASCII", Item::kTypeNumber, 1}, {"SHORT", Item::kDecimal, 2},
-    {"LONG", Item::kDecimal, 4},     {"RATIONAL", Item::kFraction, 4},
-    {"6", Item::kTypeNumber, 0},     {"UNDEFINED", Item::kHex, 1},
-    {"8", Item::kTypeNumber, 0},     {"SLONG", Item::kDecimal, 4},
+    {"0", Item::kNone, 0},        {"BYTE", Item::kHex, 1},
+    {"ASCII", Item::kNone, 1},    {"SHORT", Item::kDecimal, 2},
+    {"LONG", Item::kDecimal, 4},  {"RATIONAL", Item::kFraction, 4},
+    {"6", Item::kNone, 0},        {"UNDEFINED", Item::kHex, 1},
+    {"8", Item::kNone, 0},        {"SLONG", Item::kDecimal, 4},
     {"SRATIONAL", Item::kFraction, 4},
 };
 
-int FormatItem(char (&item)[32], Item kind, uint16_t type, uint32_t value) {
+int FormatItem(char (&item)[32], Item kind, uint32_t value) {
     switch (kind) {
         case Item::kHex:
             return std::snprintf(item, sizeof item, "0x%lx,", static_cast<unsigned long>(value));
         case Item::kDecimal:
             return std::snprintf(item, sizeof item, "%d,", static_cast<int32_t>(value));
         case Item::kFraction:
-            return std::snprintf(item, sizeof item, "%d/", static_cast<int32_t>(value));
-        case Item::kTypeNumber:
+        case Item::kNone:
             break;
     }
-    return std::snprintf(item, sizeof item, "%u", unsigned{type});
+    return std::snprintf(item, sizeof item, "%d/", static_cast<int32_t>(value));
 }
 
 constexpr size_t kTextLimit = 65535;
@@ -51,6 +51,13 @@ size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
     static constexpr uint32_t kSizes[11] = {0, 1, 1, 2, 4, 8, 0, 1, 0, 4, 8};
     const uint64_t size = uint64_t{type < 11 ? kSizes[type] : 0} * count;
     return size < limit ? static_cast<size_t>(size) : limit;
+}
+
+// A type that is not decoded says what it holds, once: its elements have
+// no size, so a count of four billion costs no more than a count of one.
+std::string NotDecoded(const RawEntry& entry) {
+    return "(" + std::to_string(entry.count) + (entry.count == 1 ? " value" : " values") + " of type " +
+           std::to_string(entry.type) + ")";
 }
 
 }  // namespace
@@ -77,16 +84,16 @@ std::string RawValueText(const RawEntry& entry) {
             text.push_back(static_cast<char>(entry.data[i]));
         return text;
     }
-    if (entry.type > 10) return text;
+    if (entry.type > 10 || kTypes[entry.type].size == 0) return entry.count == 0 ? text : NotDecoded(entry);
 
     const TypeRow& row = kTypes[entry.type];
     const uint64_t per = (entry.type == 5 || entry.type == 10) ? 2 : 1;
-    const uint64_t elements = per * entry.count;
+    // The delivered bytes bound the loop, whatever the count claims.
+    const uint64_t elements = std::min<uint64_t>(per * entry.count, entry.data.size() / row.size);
     for (uint64_t i = 0; i < elements; ++i) {
-        if ((i + 1) * row.size > entry.data.size()) break;
         const uint32_t value = LoadUnsigned(entry.order, entry.data.subspan(i * row.size, row.size));
         char item[32];
-        FormatItem(item, row.item, entry.type, value);
+        FormatItem(item, row.item, value);
         const std::string_view piece(item);
         if (text.size() + piece.size() > kTextLimit) {
             text.append(piece.substr(0, kTextLimit - text.size()));

@@ -32,7 +32,9 @@ std::string TypeName(uint16_t type);
 
 // The value as a list of its elements: ASCII as text up to its first NUL,
 // BYTE and UNDEFINED in hexadecimal, integers in decimal, rationals as
-// numerator/denominator; at most 65535 characters.
+// numerator/denominator; at most 65535 characters, a longer list cut like
+// the library's value texts. A type that is not decoded is said once with
+// its count, "(3 values of type 6)", whatever the count.
 std::string RawValueText(const RawEntry& entry);
 
 }  // namespace vkbclient

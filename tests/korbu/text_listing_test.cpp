@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "display_width.h"
@@ -15,6 +17,18 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The listing of `rows` as it reaches standard output.
+std::string Listed(const std::vector<korbu::TextRow>& rows) {
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    korbu::WriteListing(rows, out);
+    std::fclose(out);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
 TEST(TextListing, AlignsValuesByDisplayColumns) {
     const std::vector<korbu::TextRow> rows = {
         {VKB_KIND_TIFF, 0x010F, "メーカー名", "Canon"},
@@ -23,7 +37,7 @@ TEST(TextListing, AlignsValuesByDisplayColumns) {
         {VKB_KIND_GPS, 0x0000, "GPSタグのバージョン", "2.2.0.0"},
         {VKB_KIND_THUMBNAIL, 0x0103, "圧縮の種類", "JPEG圧縮"},
     };
-    const auto lines = Lines(korbu::FormatListing(rows));
+    const auto lines = Lines(Listed(rows));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].substr(0, 4), "Kind");
     const size_t valueColumn = korbu::DisplayWidth(lines[0].substr(0, lines[0].find("Value")));
@@ -40,7 +54,7 @@ TEST(TextListing, AlignsValuesByDisplayColumns) {
 }
 
 TEST(TextListing, KeepsEachEntryOnOneLine) {
-    const auto text = korbu::FormatListing({{VKB_KIND_EXIF, 0x9286, "UserComment", "two\nlines\tand tab"},
+    const auto text = Listed({{VKB_KIND_EXIF, 0x9286, "UserComment", "two\nlines\tand tab"},
                                             {VKB_KIND_EXIF, 0x9290, "SubSecTime", ""}});
     const auto lines = Lines(text);
     ASSERT_EQ(lines.size(), 3u);

@@ -58,27 +58,26 @@ void BatchRun::Problem(const std::string& path, const std::string& message) {
     ++counts_.failed;
 }
 
-void BatchRun::File(const FoundFile& file) {
+void BatchRun::File(const FoundFile& file) { Process(file, workspace_); }
+
+void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
     uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
     // The pages show the thumbnail too.
     if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
-    const int32_t opened = reader_.Open(file.path, flags);
+    const int32_t opened = work.reader.Open(file.path, flags);
     if (opened < 0) {
         // The library still holds the previous file's entries: nothing of
         // this file may be written from them.
         const std::string message = OpenFailure(file.path, opened);
         Fail(file.path, message);
-        if (listing_ == Listing::kJson) {
-            const std::string line = JsonLine(file.path, opened, message, {}, {});
-            std::fwrite(line.data(), 1, line.size(), out_);
-        }
+        if (listing_ == Listing::kJson) JsonLine(out_).Failed(file.path, opened, message);
         ++counts_.failed;
         console_.Tick(counts_);
         return;
     }
     ++counts_.read;
     counts_.entries += static_cast<uint64_t>(opened);
-    bool ok = List(file, opened);
+    bool ok = List(file, opened, work);
     if (options_.thumbnail) ok &= Thumbnail(file);
     if (options_.WritesReports()) {
         if (opened == 0)
@@ -90,8 +89,9 @@ void BatchRun::File(const FoundFile& file) {
     console_.Tick(counts_);
 }
 
-bool BatchRun::List(const FoundFile& file, int32_t opened) {
+bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) {
     std::string error;
+    int32_t r = 0;
     switch (listing_) {
         case Listing::kText:
         case Listing::kRaw: {
@@ -99,25 +99,38 @@ bool BatchRun::List(const FoundFile& file, int32_t opened) {
             listedOne_ = true;
             std::fprintf(out_, "%s: %d entries\n", file.path.c_str(), opened);
             if (opened == 0) return true;
-            const int32_t r = listing_ == Listing::kText ? reader_.ReadText(text_, error) : reader_.ReadRaw(raw_, error);
-            const std::string table = listing_ == Listing::kText ? FormatListing(text_) : FormatRawListing(raw_);
-            std::fwrite(table.data(), 1, table.size(), out_);
-            if (r < 0) Fail(file.path, error);
-            return r >= 0;
+            if (listing_ == Listing::kText) {
+                r = work.reader.ReadText(work.text, error);
+                WriteListing(work.text, out_);
+            } else {
+                RawListing listing(out_);
+                r = work.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); }, error);
+            }
+            break;
         }
         case Listing::kJson: {
-            int32_t r = reader_.ReadText(text_, error);
-            if (r >= 0) r = reader_.ReadRaw(raw_, error);
-            const std::string line = JsonLine(file.path, r < 0 ? r : 0, r < 0 ? error : "ok", text_, raw_);
-            std::fwrite(line.data(), 1, line.size(), out_);
-            if (r < 0) Fail(file.path, error);
-            return r >= 0;
+            r = work.reader.ReadText(work.text, error);
+            if (r < 0) {
+                JsonLine(out_).Failed(file.path, r, error);
+                break;
+            }
+            JsonLine line(out_);
+            line.Begin(file.path);
+            size_t i = 0;
+            r = work.reader.ForEachRaw(
+                [&](const vkbclient::RawEntry& entry) {
+                    if (i < work.text.size()) line.Entry(work.text[i++], entry);
+                },
+                error);
+            line.End();
+            break;
         }
         case Listing::kCsv:
         case Listing::kNone:
             break;
     }
-    return true;
+    if (r < 0) Fail(file.path, error);
+    return r >= 0;
 }
 
 bool BatchRun::Thumbnail(const FoundFile& file) {
@@ -165,6 +178,11 @@ bool BatchRun::Reports(const FoundFile& file) {
     auto done = [&](const char* what, const ReportOutcome& outcome, const std::string& path) {
         if (outcome.code != 0) {
             Fail(file.path, ReportFailure(what, outcome));
+            ok = false;
+        } else if (!outcome.withoutThumbnail.empty()) {
+            // The page stands, but it is not the page that was asked for.
+            Fail(file.path, std::string("the ") + what + " was written to " + path + " without its thumbnail: " +
+                                outcome.withoutThumbnail);
             ok = false;
         } else if (!batch_) {
             console_.Note(file.path + ": " + what + " written to " + path);

@@ -18,6 +18,13 @@
 
 namespace korbu {
 
+// What reading one file needs of its own: the reader it opens the file
+// through and the buffers it reuses from file to file.
+struct FileWorkspace {
+    EntryReader reader;
+    std::vector<TextRow> text;
+};
+
 class BatchRun {
 public:
     // `batch`: more than one file, or a folder (thumbnails are then named
@@ -33,7 +40,9 @@ public:
     const RunCounts& counts() const { return counts_; }
 
 private:
-    bool List(const FoundFile& file, int32_t opened);
+    // Everything done for one file, through `work`.
+    void Process(const FoundFile& file, FileWorkspace& work);
+    bool List(const FoundFile& file, int32_t opened, FileWorkspace& work);
     bool Thumbnail(const FoundFile& file);
     bool Reports(const FoundFile& file);
     void Fail(const std::string& path, const std::string& message);
@@ -48,9 +57,7 @@ private:
     bool listedOne_ = false;
 
     // Kept for the whole run, so that no file pays for them again.
-    EntryReader reader_;
-    std::vector<TextRow> text_;
-    std::vector<RawRow> raw_;
+    FileWorkspace workspace_;
     std::optional<OutputPlaces> thumbnails_;
     std::optional<OutputPlaces> csvFiles_;
     std::optional<OutputPlaces> htmlFiles_;

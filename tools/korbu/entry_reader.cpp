@@ -67,27 +67,19 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
     return 0;
 }
 
-int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
+int32_t EntryReader::ForEachRaw(const std::function<void(const vkbclient::RawEntry&)>& visit,
+                                std::string& error) {
     EnumerationRequest limits{0, 0, kRawLimit};
     const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
-    rows.resize(total > 0 ? static_cast<size_t>(total) : 0);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (int32_t i = 0; i < total; ++i) {
         const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
         if (r < 0) {
-            error = EntryError(i, r);
-            rows.resize(i);
+            error = EntryError(static_cast<size_t>(i), r);
             return r;
         }
         RawEntryRequest head;
         std::memcpy(&head, record_.data(), sizeof head);
-        const vkbclient::RawEntry entry =
-            vkbclient::HostRawEntry(head, {record_.data() + VKB_RAW_VALUE_OFFSET, kRawLimit});
-        RawRow& row = rows[i];
-        row.order = entry.order;
-        row.tag = entry.tag;
-        row.type = entry.type;
-        row.count = entry.count;
-        row.bytes.assign(entry.data.begin(), entry.data.end());
+        visit(vkbclient::HostRawEntry(head, {record_.data() + VKB_RAW_VALUE_OFFSET, kRawLimit}));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // raw, with buffers that live for the whole run.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,6 @@
 #include "text_listing.h"
 
 namespace korbu {
-
-// One entry as raw mode hands it over, with its value bytes kept.
-struct RawRow {
-    vkbclient::ByteOrder order = vkbclient::ByteOrder::kLittle;
-    uint16_t tag = 0;
-    uint16_t type = 0;
-    uint32_t count = 0;
-    std::vector<uint8_t> bytes;  // the value bytes delivered
-
-    vkbclient::RawEntry View() const { return {order, tag, type, count, {bytes.data(), bytes.size()}}; }
-};
 
 class EntryReader {
 public:
@@ -34,7 +24,12 @@ public:
     // The entries of the file opened last; on failure the library's code
     // and a message. Rows are reused: the vectors keep their capacity.
     int32_t ReadText(std::vector<TextRow>& rows, std::string& error);
-    int32_t ReadRaw(std::vector<RawRow>& rows, std::string& error);
+
+    // Hands each entry of the file opened last, as raw mode delivers it, to
+    // `visit` in turn. The entry's bytes live in the reader's one buffer
+    // until the next entry is fetched: a raw copy holds up to 64 KiB
+    // whatever the file holds, so no more than one is kept.
+    int32_t ForEachRaw(const std::function<void(const vkbclient::RawEntry&)>& visit, std::string& error);
 
 private:
     std::u16string path_;

@@ -1,10 +1,7 @@
 #include "json_lines.h"
 
-#include <algorithm>
 #include <charconv>
-#include <string_view>
 
-#include <nlohmann/json.hpp>
 #include <utf8.h>
 
 #include "vkbcore.h"
@@ -41,66 +38,81 @@ const char* JsonDirectoryName(uint32_t kind) {
 
 const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : kTypeNames[0]; }
 
-std::string JsonLine(const std::string& path, int32_t code, const std::string& message,
-                     const std::vector<TextRow>& text, const std::vector<RawRow>& raw) {
-    // The frame of the line is fixed ASCII, written here; every text from
-    // the file or the system goes through the JSON library's serializer,
-    // which escapes it and replaces what is not UTF-8 (camera files carry
-    // text in any encoding) rather than throw or write a line no parser
-    // accepts. Building the whole document as a tree first cost several
-    // times what reading the file does.
-    nlohmann::json holder = std::string();
-    std::string& held = holder.get_ref<std::string&>();
-    std::string line;
-    auto put = [&](std::string_view piece) { line.append(piece); };
-    auto putText = [&](std::string_view value) {
-        held.assign(value);
-        line += holder.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
-    auto putNumber = [&](int64_t value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        line.append(digits, end);
-    };
+// The frame of the line is fixed ASCII, written here; every text from the
+// file or the system goes through the JSON library's serializer, which
+// escapes it and replaces what is not UTF-8 (camera files carry text in any
+// encoding) rather than throw or write a line no parser accepts. Building
+// the whole document as a tree first cost several times what reading the
+// file does.
+JsonLine::JsonLine(std::FILE* out) : out_(out), holder_(std::string()) {}
 
-    put("{\"path\":");
-    putText(path);
+void JsonLine::Text(std::string_view value) {
+    holder_.get_ref<std::string&>().assign(value);
+    line_ += holder_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void JsonLine::Number(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line_.append(digits, end);
+}
+
+void JsonLine::Flush() {
+    std::fwrite(line_.data(), 1, line_.size(), out_);
+    line_.clear();
+}
+
+void JsonLine::Head(const std::string& path, int32_t code, const std::string& message) {
+    line_ += "{\"path\":";
+    Text(path);
     if (!utf8::is_valid(path.begin(), path.end())) {
-        put(",\"path_hex\":\"");
-        AppendHex(line, reinterpret_cast<const uint8_t*>(path.data()), path.size());
-        put("\"");
+        line_ += ",\"path_hex\":\"";
+        AppendHex(line_, reinterpret_cast<const uint8_t*>(path.data()), path.size());
+        line_ += '"';
     }
-    put(",\"result\":{\"code\":");
-    putNumber(code);
-    put(",\"message\":");
-    putText(message);
-    put("},\"entries\":[");
-    const size_t n = code < 0 ? 0 : std::min(text.size(), raw.size());
-    for (size_t i = 0; i < n; ++i) {
-        const TextRow& t = text[i];
-        const RawRow& r = raw[i];
-        put(i == 0 ? "{\"directory\":{\"name\":\"" : ",{\"directory\":{\"name\":\"");
-        put(JsonDirectoryName(t.kind));
-        put("\",\"id\":");
-        putNumber(t.kind);
-        put("},\"tag\":");
-        putNumber(t.tag);
-        put(",\"name\":");
-        putText(t.name);
-        put(",\"type\":{\"name\":\"");
-        put(JsonTypeName(r.type));
-        put("\",\"code\":");
-        putNumber(r.type);
-        put("},\"count\":");
-        putNumber(r.count);
-        put(",\"value\":");
-        putText(t.value);
-        put(",\"raw\":\"");
-        AppendHex(line, r.bytes.data(), r.bytes.size());
-        put("\"}");
-    }
-    put("]}\n");
-    return line;
+    line_ += ",\"result\":{\"code\":";
+    Number(code);
+    line_ += ",\"message\":";
+    Text(message);
+    line_ += "},\"entries\":[";
+    first_ = true;
+}
+
+void JsonLine::Failed(const std::string& path, int32_t code, const std::string& message) {
+    Head(path, code, message);
+    line_ += "]}\n";
+    Flush();
+}
+
+void JsonLine::Begin(const std::string& path) { Head(path, 0, "ok"); }
+
+void JsonLine::Entry(const TextRow& text, const vkbclient::RawEntry& raw) {
+    line_ += first_ ? "{\"directory\":{\"name\":\"" : ",{\"directory\":{\"name\":\"";
+    first_ = false;
+    line_ += JsonDirectoryName(text.kind);
+    line_ += "\",\"id\":";
+    Number(text.kind);
+    line_ += "},\"tag\":";
+    Number(text.tag);
+    line_ += ",\"name\":";
+    Text(text.name);
+    line_ += ",\"type\":{\"name\":\"";
+    line_ += JsonTypeName(raw.type);
+    line_ += "\",\"code\":";
+    Number(raw.type);
+    line_ += "},\"count\":";
+    Number(raw.count);
+    line_ += ",\"value\":";
+    Text(text.value);
+    line_ += ",\"raw\":\"";
+    AppendHex(line_, raw.data.data(), raw.data.size());
+    line_ += "\"}";
+    Flush();
+}
+
+void JsonLine::End() {
+    line_ += "]}\n";
+    Flush();
 }
 
 }  // namespace korbu

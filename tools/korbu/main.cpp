@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "csv_stdout.h"
 #include "entry_reader.h"
 #include "options.h"
+#include "program_end.h"
 #include "common/utf_text.h"
 #include "common/version_stamp.h"
 #include "vkbcore.h"
@@ -87,31 +89,38 @@ bool ReadFiles(const korbu::Options& options) {
     return run.counts().failed == 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Korbu(int argc, char** argv) {
     const korbu::ParsedOptions parsed = korbu::ParseOptions(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "korbu: %s\n\nTry 'korbu --help' for the options.\n", parsed.error.c_str());
-        return 2;
+        return korbu::kExitUsageOrMemory;
     }
     const korbu::Options& options = *parsed.options;
+    // A batch writes much to a pipe or file: fill large blocks rather than
+    // pay a system call per line. (Without a buffer of its own, setvbuf
+    // keeps the C library's size: 4 KiB.)
+    static char outputBuffer[1 << 16];
+    if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     if (options.help) {
         std::fputs(korbu::kUsage, stdout);
-        return 0;
+        return korbu::CloseStandardOutput() ? 0 : 1;
     }
-    // A batch writes much to a pipe or file: fill large blocks rather than
-    // pay a system call per line.
-    if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 
     bool failed = false;
     for (const std::string& file : options.checksumFiles) failed |= !PrintChecksum(file);
     for (const std::string& file : options.versionFiles) failed |= !PrintFileVersion(file);
     if (!options.files.empty()) failed |= !ReadFiles(options);
 
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "korbu: cannot write standard output: %s\n", std::strerror(errno));
-        failed = true;
-    }
+    failed |= !korbu::CloseStandardOutput();
     return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A file-size limit then fails the write that reaches it, which korbu
+    // reports and cleans up after, instead of killing korbu half-way
+    // through a file and leaving its temporary files behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return korbu::RunGuarded([&] { return Korbu(argc, argv); });
 }

@@ -84,8 +84,9 @@ const char* const kUsage =
     "the run takes more than a second, shows its progress there. A file without\n"
     "a thumbnail is noted, not failed.\n"
     "\n"
-    "Exit status: 0 when every file and query succeeded, 1 when any failed,\n"
-    "2 for a wrong command line.\n";
+    "Exit status: 0 when every file and query succeeded, 1 when any failed or\n"
+    "standard output could not be written, 2 for a wrong command line or when\n"
+    "memory ran out.\n";
 
 const char* ModuleName(Language language) {
     return language == Language::kJapanese ? "vkb4jpn.dll" : "vkb4enu.dll";

@@ -1,20 +1,18 @@
 #include "raw_listing.h"
 
-#include <cstdio>
+#include <string>
 
 namespace korbu {
 
-std::string FormatRawListing(const std::vector<RawRow>& rows) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-6s  %-9s  %10s  %s\n", "Tag", "Type", "Count", "Value");
-    std::string out = line;
-    for (const RawRow& row : rows) {
-        std::snprintf(line, sizeof line, "0x%04x  %-9s  %10u  ", row.tag, vkbclient::TypeName(row.type).c_str(), row.count);
-        out += line;
-        out += vkbclient::RawValueText(row.View());
-        out += '\n';
-    }
-    return out;
+RawListing::RawListing(std::FILE* out) : out_(out) {
+    std::fprintf(out_, "%-6s  %-9s  %10s  %s\n", "Tag", "Type", "Count", "Value");
+}
+
+void RawListing::Row(const vkbclient::RawEntry& entry) {
+    std::fprintf(out_, "0x%04x  %-9s  %10u  ", entry.tag, vkbclient::TypeName(entry.type).c_str(), entry.count);
+    const std::string value = vkbclient::RawValueText(entry);
+    std::fwrite(value.data(), 1, value.size(), out_);
+    std::fputc('\n', out_);
 }
 
 }  // namespace korbu

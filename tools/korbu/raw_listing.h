@@ -1,14 +1,22 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstdio>
 
-#include "entry_reader.h"
+#include "common/raw_value_text.h"
 
 namespace korbu {
 
-// The raw listing of one file: a heading line, then tag, type name, count
-// and the value as RawValueText writes it, one entry per line.
-std::string FormatRawListing(const std::vector<RawRow>& rows);
+// The raw listing of one file, written as it is read: a heading line, then
+// tag, type name, count and the value as RawValueText writes it, one entry
+// per line. Nothing of it is held: a file's raw copies can claim 64 KiB
+// each, whatever the file holds.
+class RawListing {
+public:
+    explicit RawListing(std::FILE* out);
+    void Row(const vkbclient::RawEntry& entry);
+
+private:
+    std::FILE* out_;
+};
 
 }  // namespace korbu

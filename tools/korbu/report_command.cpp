@@ -212,10 +212,10 @@ ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outpu
     if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese); loaded.code != 0) return loaded;
     auto request = Zeroed<HtmlReportRequest>();
     ReportThumbnail thumbnail;
-    thumbnail.Fetch();
+    std::string withoutThumbnail = thumbnail.Fetch();
     if (!FillHtmlRequest(facts, outputFolder, *request) || !PutThumbnail(thumbnail, *request)) return TooLong();
     return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter), request.get()),
-            {}};
+            {}, std::move(withoutThumbnail)};
 }
 
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
@@ -223,11 +223,11 @@ ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& out
     if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese); loaded.code != 0) return loaded;
     auto request = Zeroed<OfficeReportRequest>();
     ReportThumbnail thumbnail;
-    thumbnail.Fetch();
+    std::string withoutThumbnail = thumbnail.Fetch();
     if (!FillOfficeRequest(facts, outputFolder, *request) || !PutThumbnail(thumbnail, request->html)) return TooLong();
     return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_OFFICE | VKB_ENCODING_PARAMETER(encodingParameter),
                      request.get()),
-            {}};
+            {}, std::move(withoutThumbnail)};
 }
 
 }  // namespace korbu

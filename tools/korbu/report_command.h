@@ -38,10 +38,12 @@ inline constexpr uint32_t kCsvEncoding = VKB_ENCODING_UTF8;
 inline constexpr uint32_t kHtmlEncoding = VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM;
 
 // The result of one report: the library's code, and a message when korbu
-// itself refused (a path too long for the request's fields).
+// itself refused (a path too long for the request's fields). A page written
+// without the thumbnail it should show says why in `withoutThumbnail`.
 struct ReportOutcome {
     int32_t code = 0;
     std::string message;
+    std::string withoutThumbnail;
 };
 
 // Names of the files written into the output folder.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -75,21 +76,30 @@ ReportThumbnail::~ReportThumbnail() {
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-void ReportThumbnail::Fetch() {
+std::string ReportThumbnail::Fetch() {
     ThumbnailRequest request{0, 0, nullptr};
-    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return;
+    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
     request.buffer = bytes.data();
-    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0) return;
+    if (const int32_t r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request); r != 0)
+        return "the thumbnail cannot be copied (error " + std::to_string(r) + ")";
 
+    // The library copies the page's thumbnail from a file.
     const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp ? tmp : "/tmp") + "/korbu-thumbnail-XXXXXX";
+    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string path = folder + "/korbu-thumbnail-XXXXXX";
     const int fd = ::mkstemp(path.data());
-    if (fd < 0) return;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
+    if (fd < 0) return "the thumbnail cannot be staged in " + folder + ": " + std::strerror(errno);
     path_ = path;
-    if (!written) return;
+    std::span<const uint8_t> rest(bytes);
+    int error = 0;
+    while (!rest.empty() && error == 0) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n > 0) rest = rest.subspan(static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) error = n == 0 ? EIO : errno;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return "the thumbnail cannot be staged in " + path + ": " + std::strerror(error);
     if (request.kind == VKB_THUMBNAIL_JPEG) {
         name_ = "thumbnail.jpg";
         size_ = vkbclient::JpegFrameSize(bytes).value_or(vkbclient::ImageSize{});
@@ -99,6 +109,7 @@ void ReportThumbnail::Fetch() {
         // theirs. A stream of another compression is not measured.
         if (request.kind == VKB_THUMBNAIL_TIFF) size_ = OpenFileThumbnailSize();
     }
+    return {};
 }
 
 }  // namespace korbu

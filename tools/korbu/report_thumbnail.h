@@ -21,9 +21,11 @@ public:
     ReportThumbnail& operator=(const ReportThumbnail&) = delete;
     ~ReportThumbnail();
 
-    // Fetches the thumbnail of the file opened last; without one, or when it
-    // cannot be written, the page goes without (name() stays empty).
-    void Fetch();
+    // Fetches the thumbnail of the file opened last and stages it in a
+    // temporary file. Without one the page goes without, and so it does when
+    // the thumbnail cannot be staged: then the message says why (name()
+    // stays empty either way).
+    std::string Fetch();
 
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }  // thumbnail.jpg, thumbnail.tif

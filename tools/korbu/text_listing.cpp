@@ -31,30 +31,31 @@ std::string KindName(uint32_t kind) {
     }
 }
 
-std::string FormatListing(const std::vector<TextRow>& rows) {
+void WriteListing(const std::vector<TextRow>& rows, std::FILE* out) {
     size_t kindWidth = DisplayWidth("Kind");
     size_t nameWidth = DisplayWidth("Name");
     for (const TextRow& row : rows) {
         kindWidth = std::max(kindWidth, KindName(row.kind).size());
         nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(OnOneLine(row.name))));
     }
-    std::string out = PadToWidth("Kind", kindWidth) + "  Tag     " + PadToWidth("Name", nameWidth) +
-                      "  Value\n";
+    std::string line = PadToWidth("Kind", kindWidth) + "  Tag     " + PadToWidth("Name", nameWidth) + "  Value\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+    // One line at a time: a file's values can run to megabytes.
     for (const TextRow& row : rows) {
         char tag[16];
         std::snprintf(tag, sizeof tag, "0x%04x", row.tag);
-        out += PadToWidth(KindName(row.kind), kindWidth);
-        out += "  ";
-        out += tag;
-        out += "  ";
-        out += PadToWidth(OnOneLine(row.name), nameWidth);
-        out += "  ";
-        out += OnOneLine(row.value);
+        line = PadToWidth(KindName(row.kind), kindWidth);
+        line += "  ";
+        line += tag;
+        line += "  ";
+        line += PadToWidth(OnOneLine(row.name), nameWidth);
+        line += "  ";
+        line += OnOneLine(row.value);
         // No trailing blanks on rows whose value is empty.
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-        out += '\n';
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
     }
-    return out;
 }
 
 }  // namespace korbu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ std::string KindName(uint32_t kind);
 // The rows as a table for a terminal: a heading line, then kind, tag, name
 // and value per line, the columns aligned by display width. Names wider than
 // 40 columns push their value to the right rather than widen every row.
-// Line breaks and tabs inside a text are shown as blanks.
-std::string FormatListing(const std::vector<TextRow>& rows);
+// Line breaks and tabs inside a text are shown as blanks. Written to `out`
+// line by line.
+void WriteListing(const std::vector<TextRow>& rows, std::FILE* out);
 
 }  // namespace korbu

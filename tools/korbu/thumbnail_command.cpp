@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/staged_file.h"
 #include "result_message.h"
 #include "vkbcore.h"
 
@@ -23,18 +24,12 @@ ThumbnailOutcome Fail(const std::string& source, const std::string& what, int32_
     return outcome;
 }
 
-// Empty when written, else why not.
+// Empty when written, else why not. Staged: a write that fails half-way
+// (a full disk, a size limit) leaves a file of that name as it was, and a
+// symbolic link in the target's place is replaced, not written through.
 std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return "cannot create " + path + ": " + std::strerror(errno);
-    int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) error = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error != 0) {
-        std::remove(path.c_str());  // leave no cut thumbnail behind
-        return "cannot write " + path + ": " + std::strerror(error);
-    }
-    return {};
+    const int error = vkbclient::WriteFileStaged(path, bytes);
+    return error == 0 ? std::string() : "cannot write " + path + ": " + std::strerror(error);
 }
 
 const char* KindText(uint32_t kind) {
@@ -67,6 +62,7 @@ ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget&
     outcome.size = bytes.size();
     outcome.error = WriteFile(path, bytes);
     outcome.written = outcome.error.empty();
+    if (!outcome.written) outcome.error = source + ": " + outcome.error;
     if (!outcome.written) outcome.code = VKB_E_FAILED;
     return outcome;
 }

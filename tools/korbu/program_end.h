@@ -1,0 +1,22 @@
+#pragma once
+
+// How a run of korbu ends, as the shell sees it.
+
+#include <functional>
+
+namespace korbu {
+
+// Exit status of a wrong command line, and of a run that ran out of memory.
+inline constexpr int kExitUsageOrMemory = 2;
+
+// Runs `body`, the whole program, and gives its status; an allocation that
+// fails anywhere in it ends the run with a message on standard error and
+// kExitUsageOrMemory instead of an abort.
+int RunGuarded(const std::function<int()>& body);
+
+// Flushes and closes standard output. False, with a message on standard
+// error, when anything written to it was lost (a full disk, a closed pipe,
+// /dev/full): a listing that did not arrive is a failed run.
+bool CloseStandardOutput();
+
+}  // namespace korbu
