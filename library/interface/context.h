@@ -18,8 +18,10 @@ namespace vkb {
 // file opened and the enumeration over them, the working areas of an Open,
 // and the installed template with the report being written. Every command
 // works on one Context and on nothing else, so contexts are independent of
-// each other. A new Context costs little: the large working areas are made
-// on first use.
+// each other: any number of them may be used at once, each by one thread at
+// a time. All they share is the module of a file that several of them load,
+// which is read-only (module_registry.h). A new Context costs little: the
+// large working areas are made on first use.
 class Context {
 public:
     Context() = default;

@@ -6,14 +6,14 @@
 #include "platform/bounded_reader.h"
 #include "platform/crc32_bzip2.h"
 #include "platform/module_format.h"
-#include "platform/file_system.h"
 
 namespace vkb {
 
 namespace mf = module_format;
 
-std::unique_ptr<LanguageModule> LanguageModule::Load(const std::string& path) {
-    auto bytes = ReadWholeFile(path, mf::kMaxFileSize);
+std::unique_ptr<LanguageModule> LanguageModule::Load(const std::string& path,
+                                                     FileIdentity* identity) {
+    auto bytes = ReadWholeFile(path, mf::kMaxFileSize, identity);
     if (!bytes) return nullptr;
     std::unique_ptr<LanguageModule> module(new LanguageModule);
     module->bytes_ = std::move(*bytes);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/text_source.h"
 
 namespace vkb {
@@ -19,11 +20,17 @@ using VersionNumbers = std::array<uint16_t, 4>;
 // HTML_FORM blocks by id, all served from one copy of the file. A module is
 // accepted only when its header, both indexes, every block and its trailer
 // checksum are sound, so that nothing read later can lie outside the file.
+//
+// A loaded module never changes: every member function is const and reads
+// only, so one module may serve any number of threads at once (contexts
+// that load the same file share it, module_registry.h).
 class LanguageModule : public TextSource {
 public:
     // Reads and checks the module file at `path` (UTF-8). Null when the file
-    // cannot be read or is not a sound module.
-    static std::unique_ptr<LanguageModule> Load(const std::string& path);
+    // cannot be read or is not a sound module. With `identity`, also the
+    // identity of the file the bytes were read from.
+    static std::unique_ptr<LanguageModule> Load(const std::string& path,
+                                                FileIdentity* identity = nullptr);
     // The same for a module already in memory (the bytes are copied).
     static std::unique_ptr<LanguageModule> FromBytes(std::span<const uint8_t> bytes);
 
