@@ -53,11 +53,12 @@ size_t ModuleRegistry::LiveCount() const {
 }
 
 ModuleRegistry& ProcessModules() {
-    // Made on first use and never destroyed: a thread of the caller's may
-    // still load a module while the process runs its exit handlers. The
-    // modules themselves go with their holders; only the map stays.
-    static ModuleRegistry* const registry = new ModuleRegistry;
-    return *registry;
+    // Made on first use, destroyed when the library is unloaded (a viewer
+    // may unload it and load it again). It holds its modules weakly, so the
+    // order in which it and the default context go does not matter: a
+    // module lives as long as a context holds it.
+    static ModuleRegistry registry;
+    return registry;
 }
 
 }  // namespace vkb

@@ -1,0 +1,195 @@
+// What one context costs in memory beyond the entries of its open file.
+//
+//   vkb_context_memory
+//
+// Every allocation of the process is counted (operator new and delete are
+// replaced here, and the library's calls come here too), so the figures are
+// bytes asked for, not pages touched. For each sample, with the English
+// module loaded: Open with the thumbnail, a text enumeration, the thumbnail
+// fetched, a CSV and an HTML report written; then the entries and thumbnail
+// freed. A context's own cost is what it holds once its entries are freed
+// (the working areas kept for the next Open), and at its peak during a
+// command, less the entries it held then.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "samples.h"
+#include "vkbcore.h"
+
+namespace {
+
+std::atomic<int64_t> live{0};
+std::atomic<int64_t> peak{0};
+
+// Each block carries its size in front of it, aligned for anything.
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* Allocate(size_t size) {
+    void* block = std::malloc(size + kHeader);
+    if (block == nullptr) throw std::bad_alloc();
+    std::memcpy(block, &size, sizeof size);
+    const int64_t now = live += static_cast<int64_t>(size);
+    int64_t high = peak.load();
+    while (now > high && !peak.compare_exchange_weak(high, now)) {}
+    return static_cast<char*>(block) + kHeader;
+}
+
+void Release(void* p) {
+    if (p == nullptr) return;
+    void* block = static_cast<char*>(p) - kHeader;
+    size_t size;
+    std::memcpy(&size, block, sizeof size);
+    live -= static_cast<int64_t>(size);
+    std::free(block);
+}
+
+int64_t Live() { return live.load(); }
+// The peak from now on.
+void ResetPeak() { peak = live.load(); }
+int64_t Peak() { return peak.load(); }
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+
+namespace {
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+struct Figures {
+    int64_t held = 0;        // after the commands, entries and thumbnail freed
+    int64_t peakOwn = 0;     // the highest of (live - entries) during the commands
+    int64_t entries = 0;     // what the open file's entries and thumbnail held
+};
+
+// The commands over one photo; the context's figures relative to `base`.
+Figures Measure(VkbContext* context, const std::string& photo, const std::string& folder, int64_t base) {
+    Figures f;
+    std::u16string path(photo.begin(), photo.end());
+    ResetPeak();
+    const int32_t n = vkbContextBegin(context, VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, path.data());
+    const int64_t openPeak = Peak();
+    const int64_t opened = Live();
+
+    ResetPeak();
+    EnumerationRequest limits{512, 65536, 0};
+    vkbContextBegin(context, VKB_CMD_BEGIN_ENUMERATION, &limits);
+    static char name[512], value[65536];
+    for (int32_t i = 0; i < n; ++i) {
+        EntryRequest entry{0, 0, 0, name, value};
+        vkbContextBegin(context, VKB_CMD_NEXT_ENTRY, &entry);
+    }
+    ThumbnailRequest ask{0, 0, nullptr};
+    if (vkbContextBegin(context, VKB_CMD_GET_THUMBNAIL, &ask) == 0 && ask.size > 0) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(ask.size));
+        ThumbnailRequest fetch{0, ask.size, bytes.data()};
+        vkbContextBegin(context, VKB_CMD_GET_THUMBNAIL, &fetch);
+    }
+    auto csv = std::make_unique<CsvReportRequest>();
+    Put(csv->folder, folder);
+    Put(csv->fileName, "report.csv");
+    vkbContextBegin(context, VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8),
+                    csv.get());
+    csv.reset();
+    HtmlFormRequest form{64000, 1754, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494}};
+    vkbContextBegin(context, VKB_CMD_LOAD_HTML_TEMPLATE, &form);
+    auto html = std::make_unique<HtmlReportRequest>();
+    Put(html->folder, folder);
+    Put(html->fileName, "page.htm");
+    for (int k = 0; k < 25; ++k) html->layout[k] = k + 1;
+    html->layoutCount = 25;
+    const int64_t requests = static_cast<int64_t>(sizeof(HtmlReportRequest));
+    vkbContextBegin(context, VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8),
+                    html.get());
+    const int64_t commandsPeak = Peak() - requests;  // the request record is the caller's
+    html.reset();
+    const int64_t afterCommands = Live();
+
+    vkbContextBegin(context, VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
+    const int64_t cleared = Live();
+    f.entries = opened - cleared;  // what the Open published and the Clear gave back
+    f.held = cleared - base;
+    // While the entries of this file were held (the Open's peak also holds
+    // the staging store, which becomes them), they are not the context's.
+    f.peakOwn = std::max(openPeak, commandsPeak) - base - f.entries;
+    if (std::getenv("VKB_MEMORY_DETAIL"))
+        std::fprintf(stderr, "open peak %lld, commands peak %lld, after commands %lld\n", (long long)(openPeak - base - f.entries), (long long)(commandsPeak - base - f.entries), (long long)(afterCommands - base - f.entries));
+    return f;
+}
+
+}  // namespace
+
+int main() {
+    char folder[] = "/tmp/vkb-memory-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) return 1;
+
+    const int64_t start = Live();
+    VkbContext* context = vkbContextCreate();
+    if (context == nullptr) return 1;
+    const int64_t made = Live();
+    const InitializeRequest module{u"vkb4enu.dll"};
+    if (vkbContextInitialize(context, &module) != 0) {
+        std::fprintf(stderr, "vkb4enu.dll not found next to the library\n");
+        return 1;
+    }
+    const int64_t withModule = Live();
+
+    // A second context loading the same module: what sharing leaves it.
+    VkbContext* second = vkbContextCreate();
+    const int64_t beforeSecond = Live();
+    vkbContextInitialize(second, &module);
+    const int64_t secondModule = Live() - beforeSecond;
+    vkbContextDestroy(second);
+
+    std::printf("context made: %lld bytes; English module: %lld bytes, shared (a second context loading it adds %lld)\n",
+                static_cast<long long>(made - start), static_cast<long long>(withModule - made),
+                static_cast<long long>(secondModule));
+    std::printf("%-34s %10s %12s %16s\n", "sample", "entries", "held after", "peak less entries");
+    int64_t worstHeld = 0, worstPeak = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& photo : SamplePaths()) {
+            const Figures f = Measure(context, photo, folder, withModule);
+            worstHeld = std::max(worstHeld, f.held);
+            worstPeak = std::max(worstPeak, f.peakOwn);
+            if (round == 1)
+                std::printf("%-34s %10lld %12lld %16lld\n", std::filesystem::path(photo).filename().c_str(),
+                            static_cast<long long>(f.entries), static_cast<long long>(f.held),
+                            static_cast<long long>(f.peakOwn));
+        }
+    }
+    std::printf("a context costs at most %lld bytes (%.1f KiB) beyond its module and its open file's entries, "
+                "%lld bytes (%.1f KiB) at its peak\n",
+                static_cast<long long>(worstHeld), worstHeld / 1024.0, static_cast<long long>(worstPeak),
+                worstPeak / 1024.0);
+    vkbContextDestroy(context);
+    std::printf("destroyed: %lld bytes left of what the contexts held\n", static_cast<long long>(Live() - start));
+    std::filesystem::remove_all(folder);
+    return 0;
+}
