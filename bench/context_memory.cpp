@@ -130,7 +130,6 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
                     html.get());
     const int64_t commandsPeak = Peak() - requests;  // the request record is the caller's
     html.reset();
-    const int64_t afterCommands = Live();
 
     vkbContextBegin(context, VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
     const int64_t cleared = Live();
@@ -139,8 +138,6 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     // While the entries of this file were held (the Open's peak also holds
     // the staging store, which becomes them), they are not the context's.
     f.peakOwn = std::max(openPeak, commandsPeak) - base - f.entries;
-    if (std::getenv("VKB_MEMORY_DETAIL"))
-        std::fprintf(stderr, "open peak %lld, commands peak %lld, after commands %lld\n", (long long)(openPeak - base - f.entries), (long long)(commandsPeak - base - f.entries), (long long)(afterCommands - base - f.entries));
     return f;
 }
 
