@@ -1,7 +1,6 @@
 #include "interface/open_visitor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -49,9 +48,11 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     if (name) {
         entry.name = staging_.bytes.StoreText(name->substr(0, kNameCapacity - 1));
     } else {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%04x", facts.tag);
-        entry.name = staging_.bytes.StoreText(hex);
+        // "0x%04x" of the tag, without a printf per unnamed entry.
+        constexpr char kDigits[] = "0123456789abcdef";
+        const char hex[6] = {'0', 'x', kDigits[facts.tag >> 12], kDigits[(facts.tag >> 8) & 0xF],
+                             kDigits[(facts.tag >> 4) & 0xF], kDigits[facts.tag & 0xF]};
+        entry.name = staging_.bytes.StoreText({hex, sizeof hex});
     }
     if (facts.valueSize == 0) {
         if (const auto text = texts_->Find(kNoValueTextId))

@@ -65,11 +65,20 @@ private:
     std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index,
                                                       uint16_t id) const;
 
+    // The string lookup table: Find runs for every entry of every Open,
+    // most of them twice, so an id leads to its string in two steps. The
+    // ids a module holds lie in a few ranges of 256 (the tag numbers of each
+    // directory, the value texts at the top), so the table holds a page of
+    // 256 slots for each range in use: a few KiB for the whole module.
+    static constexpr uint16_t kNoPage = 0xFFFF;
+    void BuildStringTable();
+
     std::vector<uint8_t> bytes_;
     VersionNumbers fileVersion_{};
     VersionNumbers productVersion_{};
     std::vector<Block> strings_;
-    std::vector<uint16_t> stringIds_;  // strings_' ids, for a quick search
+    std::array<uint16_t, 256> stringPages_{};  // page of each high byte, or kNoPage
+    std::vector<uint32_t> stringSlots_;        // 256 per page: index into strings_ + 1, 0 for none
     std::vector<Block> forms_;
 };
 

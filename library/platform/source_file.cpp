@@ -20,7 +20,7 @@ bool SourceFile::Open(const std::string& path) {
     fd_ = fd;
     failed_ = false;
     size_ = UINT64_MAX;  // until known: the first block tells it for most photos
-    const Block* first = Fetch(0);
+    const Block* first = FetchFirst();
     if (failed_) {  // a folder, a FIFO or an unreadable file
         Close();
         return false;
@@ -64,6 +64,27 @@ size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
         done += static_cast<size_t>(got);
     }
     return done;
+}
+
+const SourceFile::Block* SourceFile::FetchFirst() {
+    // One read for the first block: a regular file delivers less than asked
+    // only at its end, so a short read is the whole file and needs no second
+    // read to find that out (what does not deliver at once, a FIFO or a
+    // folder, fails instead). Most photos' metadata lie in this block.
+    Block* first = &blocks_[0];
+    if (!first->bytes) first->bytes = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+    first->index = 0;
+    first->lastUse = ++useClock_;
+    first->length = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd_, first->bytes.get(), kBlockSize, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed_ = true;
+        if (got > 0) first->length = static_cast<size_t>(got);
+        break;
+    }
+    last_ = first;
+    return first;
 }
 
 const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {

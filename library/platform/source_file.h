@@ -47,6 +47,7 @@ private:
         std::unique_ptr<uint8_t[]> bytes;
     };
 
+    const Block* FetchFirst();
     const Block* Fetch(uint64_t blockIndex);
     size_t ReadDirect(uint64_t position, std::span<uint8_t> out);
 
