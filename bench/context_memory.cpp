@@ -2,56 +2,57 @@
 //
 //   vkb_context_memory
 //
-// Every allocation of the process is counted (operator new and delete are
-// replaced here, and the library's calls come here too), so the figures are
-// bytes asked for, not pages touched. For each sample, with the English
-// module loaded: Open with the thumbnail, a text enumeration, the thumbnail
-// fetched, a CSV and an HTML report written; then the entries and thumbnail
-// freed. A context's own cost is what it holds once its entries are freed
-// (the working areas kept for the next Open), and at its peak during a
-// command, less the entries it held then.
+// Every allocation of the process is counted: malloc and its kin are
+// replaced here, and the library's allocations come here too (also those of
+// the C++ runtime linked inside it). The figures are bytes handed out as
+// malloc_usable_size tells them, not pages touched. For each sample, with
+// the English module loaded: Open with the thumbnail, a text enumeration,
+// the thumbnail fetched, a CSV and an HTML report written; then the entries
+// and thumbnail freed. A context's own cost is what it holds once its
+// entries are freed (the working areas kept for the next Open), and at its
+// peak during a command, less the entries it held then. The caller's
+// records are made before counting starts.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "samples.h"
 #include "vkbcore.h"
 
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+}
+
 namespace {
 
 std::atomic<int64_t> live{0};
 std::atomic<int64_t> peak{0};
 
-// Each block carries its size in front of it, aligned for anything.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-void* Allocate(size_t size) {
-    void* block = std::malloc(size + kHeader);
-    if (block == nullptr) throw std::bad_alloc();
-    std::memcpy(block, &size, sizeof size);
-    const int64_t now = live += static_cast<int64_t>(size);
+void* Counted(void* p) {
+    if (p == nullptr) return p;
+    const int64_t now = live += static_cast<int64_t>(malloc_usable_size(p));
     int64_t high = peak.load();
     while (now > high && !peak.compare_exchange_weak(high, now)) {}
-    return static_cast<char*>(block) + kHeader;
+    return p;
 }
 
-void Release(void* p) {
-    if (p == nullptr) return;
-    void* block = static_cast<char*>(p) - kHeader;
-    size_t size;
-    std::memcpy(&size, block, sizeof size);
-    live -= static_cast<int64_t>(size);
-    std::free(block);
+void Uncount(void* p) {
+    if (p != nullptr) live -= static_cast<int64_t>(malloc_usable_size(p));
 }
 
 int64_t Live() { return live.load(); }
@@ -61,20 +62,26 @@ int64_t Peak() { return peak.load(); }
 
 }  // namespace
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+extern "C" {
+void* malloc(size_t size) { return Counted(__libc_malloc(size)); }
+void* calloc(size_t count, size_t size) { return Counted(__libc_calloc(count, size)); }
+void* realloc(void* p, size_t size) {
+    Uncount(p);
+    return Counted(__libc_realloc(p, size));
 }
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
+void* memalign(size_t alignment, size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(size_t alignment, size_t size) { return Counted(__libc_memalign(alignment, size)); }
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* p = Counted(__libc_memalign(alignment, size));
+    if (p == nullptr) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) {
+    Uncount(p);
+    __libc_free(p);
+}
+}
 
 namespace {
 
@@ -89,10 +96,21 @@ struct Figures {
     int64_t entries = 0;     // what the open file's entries and thumbnail held
 };
 
+// The caller's side of the commands, made once, before anything is counted.
+struct Records {
+    char name[512];
+    char value[65536];
+    uint8_t thumbnail[65536];
+    CsvReportRequest csv;
+    HtmlReportRequest html;
+};
+
 // The commands over one photo; the context's figures relative to `base`.
-Figures Measure(VkbContext* context, const std::string& photo, const std::string& folder, int64_t base) {
+Figures Measure(VkbContext* context, const std::string& photo, const std::string& folder, int64_t base,
+                Records& r) {
     Figures f;
     std::u16string path(photo.begin(), photo.end());
+    path.reserve(512);
     ResetPeak();
     const int32_t n = vkbContextBegin(context, VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, path.data());
     const int64_t openPeak = Peak();
@@ -101,35 +119,31 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     ResetPeak();
     EnumerationRequest limits{512, 65536, 0};
     vkbContextBegin(context, VKB_CMD_BEGIN_ENUMERATION, &limits);
-    static char name[512], value[65536];
     for (int32_t i = 0; i < n; ++i) {
-        EntryRequest entry{0, 0, 0, name, value};
+        EntryRequest entry{0, 0, 0, r.name, r.value};
         vkbContextBegin(context, VKB_CMD_NEXT_ENTRY, &entry);
     }
     ThumbnailRequest ask{0, 0, nullptr};
-    if (vkbContextBegin(context, VKB_CMD_GET_THUMBNAIL, &ask) == 0 && ask.size > 0) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(ask.size));
-        ThumbnailRequest fetch{0, ask.size, bytes.data()};
+    if (vkbContextBegin(context, VKB_CMD_GET_THUMBNAIL, &ask) == 0 && ask.size > 0 &&
+        ask.size <= static_cast<int32_t>(sizeof r.thumbnail)) {
+        ThumbnailRequest fetch{0, ask.size, r.thumbnail};
         vkbContextBegin(context, VKB_CMD_GET_THUMBNAIL, &fetch);
     }
-    auto csv = std::make_unique<CsvReportRequest>();
-    Put(csv->folder, folder);
-    Put(csv->fileName, "report.csv");
+    std::memset(&r.csv, 0, sizeof r.csv);
+    Put(r.csv.folder, folder);
+    Put(r.csv.fileName, "report.csv");
     vkbContextBegin(context, VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8),
-                    csv.get());
-    csv.reset();
+                    &r.csv);
     HtmlFormRequest form{64000, 1754, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494}};
     vkbContextBegin(context, VKB_CMD_LOAD_HTML_TEMPLATE, &form);
-    auto html = std::make_unique<HtmlReportRequest>();
-    Put(html->folder, folder);
-    Put(html->fileName, "page.htm");
-    for (int k = 0; k < 25; ++k) html->layout[k] = k + 1;
-    html->layoutCount = 25;
-    const int64_t requests = static_cast<int64_t>(sizeof(HtmlReportRequest));
+    std::memset(&r.html, 0, sizeof r.html);
+    Put(r.html.folder, folder);
+    Put(r.html.fileName, "page.htm");
+    for (int k = 0; k < 25; ++k) r.html.layout[k] = k + 1;
+    r.html.layoutCount = 25;
     vkbContextBegin(context, VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8),
-                    html.get());
-    const int64_t commandsPeak = Peak() - requests;  // the request record is the caller's
-    html.reset();
+                    &r.html);
+    const int64_t commandsPeak = Peak();
 
     vkbContextBegin(context, VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
     const int64_t cleared = Live();
@@ -146,6 +160,10 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
 int main() {
     char folder[] = "/tmp/vkb-memory-XXXXXX";
     if (::mkdtemp(folder) == nullptr) return 1;
+    // The caller's own allocations, and stdout's buffer, before counting.
+    auto records = std::make_unique<Records>();
+    const std::vector<std::string> photos = SamplePaths();
+    std::printf("memory of one context, counted by malloc (bytes)\n");
 
     const int64_t start = Live();
     VkbContext* context = vkbContextCreate();
@@ -171,8 +189,8 @@ int main() {
     std::printf("%-34s %10s %12s %16s\n", "sample", "entries", "held after", "peak less entries");
     int64_t worstHeld = 0, worstPeak = 0;
     for (int round = 0; round < 2; ++round) {
-        for (const std::string& photo : SamplePaths()) {
-            const Figures f = Measure(context, photo, folder, withModule);
+        for (const std::string& photo : photos) {
+            const Figures f = Measure(context, photo, folder, withModule, *records);
             worstHeld = std::max(worstHeld, f.held);
             worstPeak = std::max(worstPeak, f.peakOwn);
             if (round == 1)
@@ -186,7 +204,8 @@ int main() {
                 static_cast<long long>(worstHeld), worstHeld / 1024.0, static_cast<long long>(worstPeak),
                 worstPeak / 1024.0);
     vkbContextDestroy(context);
-    std::printf("destroyed: %lld bytes left of what the contexts held\n", static_cast<long long>(Live() - start));
+    std::printf("destroyed: %lld bytes left of what the contexts held (the module registry's entry)\n",
+                static_cast<long long>(Live() - start));
     std::filesystem::remove_all(folder);
     return 0;
 }
