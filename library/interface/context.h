@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "exif/entry_store.h"
 #include "exif/value_array.h"
@@ -54,6 +55,7 @@ private:
     EntryEnumeration enumeration_;  // cursor and the caller's text limits
 
     // The working areas of an Open, kept from one Open to the next.
+    std::string path_;                              // the UTF-8 path of the Open, its room kept
     SourceFile source_;                             // with its read blocks
     ValueArray values_;                             // the converted values of one entry
     std::unique_ptr<ValueText> valueText_;          // the renderer's 64 KiB text, once a module is held

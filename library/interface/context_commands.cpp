@@ -31,7 +31,8 @@ int32_t Context::Open(const char16_t* path, uint32_t options) {
     try {
         if (module_ && !valueText_) valueText_ = std::make_unique<ValueText>();
         OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get());
-        result = OpenSource(source_, values_, Utf16ToUtf8(path), visitor, staging_);
+        Utf16ToUtf8(path, path_);
+        result = OpenSource(source_, values_, path_, visitor, staging_);
     } catch (const std::bad_alloc&) {
         result = VKB_E_NO_MEMORY;
     }

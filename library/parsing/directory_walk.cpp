@@ -23,19 +23,22 @@ constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
 constexpr size_t kEntrySize = 12;
 
-// Fills `words` with the numbers of width T that `reader` holds; one that the
-// reader cuts short (the end of the file came first) has its missing bytes
-// zero. The caller sizes `words` to what the reader holds.
+// Fills `words` with the numbers of width T that `raw` holds, in `endian`
+// order; one that the bytes cut short (the end of the file came first) has
+// its missing bytes zero, and any after it is zero. The caller sizes `words`
+// to what the bytes hold. Whole numbers are decoded straight from the bytes:
+// this runs for nearly every entry of every Open.
 template <typename T>
-void DecodeWords(BoundedReader reader, std::span<uint32_t> words) {
-    for (uint32_t& word : words) {
-        if (const auto bytes = reader.ReadFixed<sizeof(T)>()) {
-            word = Decode<T>(*bytes, reader.endian());
-            continue;
-        }
+void DecodeWords(std::span<const uint8_t> raw, Endian endian, std::span<uint32_t> words) {
+    const size_t whole = std::min(words.size(), raw.size() / sizeof(T));
+    const uint8_t* at = raw.data();
+    for (size_t i = 0; i < whole; ++i, at += sizeof(T))
+        words[i] = Decode<T>(std::span<const uint8_t, sizeof(T)>(at, sizeof(T)), endian);
+    for (size_t i = whole; i < words.size(); ++i) {
         std::array<uint8_t, sizeof(T)> last{};
-        if (const auto rest = reader.Read(reader.remaining())) std::copy(rest->begin(), rest->end(), last.begin());
-        word = Decode<T>(last, reader.endian());
+        const size_t from = i * sizeof(T);
+        if (from < raw.size()) std::copy(raw.begin() + from, raw.end(), last.begin());
+        words[i] = Decode<T>(last, endian);
     }
 }
 
@@ -136,12 +139,12 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             auto& words = values.words();
             words.resize(n);
             if (shorts) {
-                DecodeWords<uint16_t>(TiffReader(raw, order), words);
+                DecodeWords<uint16_t>(raw, EndianOf(order), words);
                 // SSHORT is widened with its sign, SHORT without.
                 if (type == kTypeSShort)
                     for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
-                DecodeWords<uint32_t>(TiffReader(raw, order), words);
+                DecodeWords<uint32_t>(raw, EndianOf(order), words);
             }
             return;
         }
