@@ -93,6 +93,7 @@ void Put(char (&field)[N], const std::string& text) {
 struct Figures {
     int64_t held = 0;        // after the commands, entries and thumbnail freed
     int64_t peakOwn = 0;     // the highest of (live - entries) during the commands
+    int64_t openPeak = 0;    // the same during the Open alone
     int64_t entries = 0;     // what the open file's entries and thumbnail held
 };
 
@@ -111,6 +112,9 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     Figures f;
     std::u16string path(photo.begin(), photo.end());
     path.reserve(512);
+    // An Open before the measured one, so that the staging store holds the
+    // room it keeps from one file to the next (part of the context's cost).
+    vkbContextBegin(context, VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, path.data());
     ResetPeak();
     const int32_t n = vkbContextBegin(context, VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, path.data());
     const int64_t openPeak = Peak();
@@ -152,6 +156,7 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     // While the entries of this file were held (the Open's peak also holds
     // the staging store, which becomes them), they are not the context's.
     f.peakOwn = std::max(openPeak, commandsPeak) - base - f.entries;
+    f.openPeak = openPeak - base - f.entries;
     return f;
 }
 
@@ -186,7 +191,8 @@ int main() {
     std::printf("context made: %lld bytes; English module: %lld bytes, shared (a second context loading it adds %lld)\n",
                 static_cast<long long>(made - start), static_cast<long long>(withModule - made),
                 static_cast<long long>(secondModule));
-    std::printf("%-34s %10s %12s %16s\n", "sample", "entries", "held after", "peak less entries");
+    std::printf("%-34s %10s %12s %22s %18s\n", "sample", "entries", "held after", "Open's peak less entries",
+                "peak less entries");
     int64_t worstHeld = 0, worstPeak = 0;
     for (int round = 0; round < 2; ++round) {
         for (const std::string& photo : photos) {
@@ -194,9 +200,9 @@ int main() {
             worstHeld = std::max(worstHeld, f.held);
             worstPeak = std::max(worstPeak, f.peakOwn);
             if (round == 1)
-                std::printf("%-34s %10lld %12lld %16lld\n", std::filesystem::path(photo).filename().c_str(),
+                std::printf("%-34s %10lld %12lld %22lld %18lld\n", std::filesystem::path(photo).filename().c_str(),
                             static_cast<long long>(f.entries), static_cast<long long>(f.held),
-                            static_cast<long long>(f.peakOwn));
+                            static_cast<long long>(f.openPeak), static_cast<long long>(f.peakOwn));
         }
     }
     std::printf("a context costs at most %lld bytes (%.1f KiB) beyond its module and its open file's entries, "

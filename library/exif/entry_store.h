@@ -25,6 +25,23 @@ struct EntryStore {
     void FreeEntries();
     void FreeThumbnail();
     void Clear();
+
+    // A new directory at the end, made from a spare one when there is one.
+    std::vector<Entry>& AddDirectory();
+    // The last directory taken off again (it stays spare).
+    void DropLastDirectory();
+    // Empties the store for the next file like Clear, but keeps the room it
+    // had for entries and their bytes (within small bounds), so that filling
+    // it again with a file of the same shape costs no allocation.
+    void Recycle();
+    // Frees the spare room that filling the store left unused.
+    void ReleaseSpares() { spare_.clear(); }
+
+private:
+    // The room for this many entries, in all, is kept by Recycle, so that
+    // what one large file needed is not held for the next.
+    static constexpr size_t kSpareEntries = 256;
+    std::vector<std::vector<Entry>> spare_;
 };
 
 }  // namespace vkb

@@ -187,7 +187,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     auto& directories = walk.store.directories;
     if (directories.size() >= EntryStore::kMaxDirectories) return VKB_E_NO_MEMORY;
     const size_t slot = directories.size();
-    directories.emplace_back();
+    walk.store.AddDirectory();
     {
         // Room for the entries the file can still hold, not for what it claims.
         const uint64_t left = walk.file.Size() > position ? walk.file.Size() - position : 0;
@@ -250,7 +250,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     }
     // Only a directory cut off before its first entry can be empty; it has
     // led nowhere, so its slot is the last one.
-    if (directories[slot].empty()) directories.pop_back();
+    if (directories[slot].empty()) walk.store.DropLastDirectory();
 
     if (kind != kIfdTiff) return 0;
 
