@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/short_copy.h"
+
 namespace vkb {
 
 // A read-only view of bytes held by a ByteArena.
@@ -78,7 +80,7 @@ public:
     ByteView Store(std::span<const uint8_t> bytes) {
         if (bytes.empty()) return {};
         uint8_t* at = Reserve(bytes.size());
-        std::memcpy(at, bytes.data(), bytes.size());
+        CopyShort(at, bytes.data(), bytes.size());
         return Commit(at, bytes.size());
     }
 

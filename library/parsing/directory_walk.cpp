@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "exif/byte_order.h"
@@ -83,7 +84,11 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     if (size >= kSizeLimit) return 0;
 
     if (inEntry) {
-        output = arena.Store(field.first(static_cast<size_t>(size)));
+        // The whole 4-byte field is copied (a fixed-size copy, no call) and
+        // the value's bytes of it kept.
+        uint8_t* at = arena.Reserve(field.size());
+        std::memcpy(at, field.data(), field.size());
+        output = arena.Commit(at, static_cast<size_t>(size));
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;

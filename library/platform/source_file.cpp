@@ -97,13 +97,7 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
     return victim;
 }
 
-size_t SourceFile::ReadAt(uint64_t position, std::span<uint8_t> out) {
-    // The walk's reads are small and close together, and most lie in the
-    // head: serve those without looking further.
-    if (position < headLength_ && out.size() <= headLength_ - position) {
-        if (!out.empty()) std::memcpy(out.data(), head_.get() + position, out.size());
-        return out.size();
-    }
+size_t SourceFile::ReadPastHead(uint64_t position, std::span<uint8_t> out) {
     if (last_ != nullptr && position / kBlockSize == last_->index) {
         const size_t inBlock = static_cast<size_t>(position % kBlockSize);
         if (inBlock + out.size() <= last_->length) {

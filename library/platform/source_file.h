@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,7 +44,15 @@ public:
     // Reads up to out.size() bytes at `position` into `out`; returns how many
     // bytes were delivered. Fewer than asked means the end of the file (or an
     // I/O error, which also sets Failed()).
-    size_t ReadAt(uint64_t position, std::span<uint8_t> out);
+    size_t ReadAt(uint64_t position, std::span<uint8_t> out) {
+        // The walk's reads are small and close together, and most lie in
+        // the head: those are served here, without a call.
+        if (position < headLength_ && out.size() <= headLength_ - position) {
+            if (!out.empty()) std::memcpy(out.data(), head_.get() + position, out.size());
+            return out.size();
+        }
+        return ReadPastHead(position, out);
+    }
 
     // An I/O error happened on some read since Open.
     bool Failed() const { return failed_; }
@@ -57,6 +66,7 @@ private:
     };
 
     bool ReadHead();
+    size_t ReadPastHead(uint64_t position, std::span<uint8_t> out);
     const Block* Fetch(uint64_t blockIndex);
     size_t ReadDirect(uint64_t position, std::span<uint8_t> out);
 
