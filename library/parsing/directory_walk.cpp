@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "exif/byte_order.h"
 #include "platform/bounded_reader.h"
@@ -41,6 +42,21 @@ void DecodeWords(std::span<const uint8_t> raw, Endian endian, std::span<uint32_t
         if (from < raw.size()) std::copy(raw.begin() + from, raw.end(), last.begin());
         words[i] = Decode<T>(last, endian);
     }
+}
+
+// The numbers of width T of a value field of `fieldBytes` bytes, of which
+// `raw` were delivered: whole elements, and one cut by the end of the file
+// (its missing bytes are zero) when it still lies within the value field;
+// `wanted` at most. (The width is a constant here, so the sizes are counted
+// without a division.)
+template <typename T>
+void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t wanted, Endian endian,
+                  std::vector<uint32_t>& words) {
+    constexpr size_t width = sizeof(T);
+    const size_t n = static_cast<size_t>(
+        std::min<uint64_t>({wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
+    words.resize(n);
+    DecodeWords<T>(raw, endian, words);
 }
 
 }  // namespace
@@ -135,21 +151,15 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                          : pairs ? ValueArray::Shape::kPairs
                                  : ValueArray::Shape::kWords,
                          count);
-            const size_t width = shorts ? 2 : 4;
             const uint64_t wanted = pairs ? uint64_t{count} * 2 : count;
-            // Whole elements, and one cut by the end of the file (its missing
-            // bytes are zero) when it still lies within the value field.
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(
-                {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
-            words.resize(n);
             if (shorts) {
-                DecodeWords<uint16_t>(raw, EndianOf(order), words);
+                ConvertWords<uint16_t>(raw, fieldBytes, wanted, EndianOf(order), words);
                 // SSHORT is widened with its sign, SHORT without.
                 if (type == kTypeSShort)
                     for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
-                DecodeWords<uint32_t>(raw, EndianOf(order), words);
+                ConvertWords<uint32_t>(raw, fieldBytes, wanted, EndianOf(order), words);
             }
             return;
         }
