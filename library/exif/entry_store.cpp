@@ -11,6 +11,7 @@ int32_t EntryStore::EntryCount() const {
 void EntryStore::FreeEntries() {
     directories.clear();
     bytes.Clear();
+    texts.reset();
 }
 
 void EntryStore::FreeThumbnail() {
@@ -49,6 +50,7 @@ void EntryStore::Recycle() {
     }
     directories.clear();
     bytes.Recycle();
+    texts.reset();
     FreeThumbnail();
 }
 

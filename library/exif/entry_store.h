@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "exif/entry.h"
+#include "platform/text_source.h"
 
 namespace vkb {
 
@@ -16,6 +18,9 @@ struct EntryStore {
     ByteArena bytes;                              // the entries' texts and raw values
     uint32_t thumbnailKind = 0;                   // Compression value; 1 = rebuilt TIFF
     std::vector<uint8_t> thumbnailBytes;          // empty = no thumbnail
+    // The language module while entries' names view its strings instead of
+    // copies of them: held as long as the entries are.
+    std::shared_ptr<const TextSource> texts;
 
     bool Empty() const { return directories.empty(); }
     int32_t DirectoryCount() const { return static_cast<int32_t>(directories.size()); }

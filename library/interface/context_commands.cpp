@@ -30,6 +30,8 @@ int32_t Context::Open(const char16_t* path, uint32_t options) {
     int32_t result;
     try {
         if (module_ && !valueText_) valueText_ = std::make_unique<ValueText>();
+        // The entries' names will view the module's strings.
+        staging_.texts = module_;
         OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get());
         Utf16ToUtf8(path, path_);
         result = OpenSource(source_, values_, path_, visitor, staging_);

@@ -45,8 +45,13 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     entry.kind = facts.kind;
     entry.tag = facts.tag;
     const auto name = facts.kind == kIfdInteroperability ? std::nullopt : texts_->Find(facts.tag);
+    // While the store holds the module, names view its strings: a module
+    // never changes, and it lives as long as the entries.
+    const bool viewTexts = staging_.texts.get() == texts_;
     if (name) {
-        entry.name = staging_.bytes.StoreText(name->substr(0, kNameCapacity - 1));
+        const std::string_view text = name->substr(0, kNameCapacity - 1);
+        entry.name = viewTexts ? TextView(text.data(), static_cast<uint32_t>(text.size()))
+                               : staging_.bytes.StoreText(text);
     } else {
         // "0x%04x" of the tag, without a printf per unnamed entry.
         constexpr char kDigits[] = "0123456789abcdef";

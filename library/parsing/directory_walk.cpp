@@ -61,9 +61,14 @@ void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t want
 
 }  // namespace
 
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
-                       ByteView& output) {
+namespace {
+
+// ReadValueBytes, made part of the walk's loop: it runs for every entry, and
+// a call of its own cost as much as most of its work.
+[[gnu::always_inline]] inline int32_t ReadValueBytesInline(SourceFile& file, uint64_t base, uint32_t count,
+                                                           ByteOrder order, uint16_t type,
+                                                           std::span<const uint8_t, 4> field, ByteArena& arena,
+                                                           ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -116,6 +121,14 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     uint8_t* at = arena.Reserve(wanted);
     output = arena.Commit(at, wanted ? file.ReadAt(position, {at, wanted}) : 0);
     return static_cast<int32_t>(size);
+}
+
+}  // namespace
+
+int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output) {
+    return ReadValueBytesInline(file, base, count, order, type, field, arena, output);
 }
 
 void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
@@ -241,8 +254,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         entry.rawCount = AsStored32(count);
         EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
 
-        facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
-                                         field, walk.store.bytes, entry.rawValue);
+        facts.valueSize = ReadValueBytesInline(walk.file, walk.base, facts.count, walk.order, facts.type,
+                                               field, walk.store.bytes, entry.rawValue);
         ValueArray* values = nullptr;
         if (facts.valueSize > 0 && wantsValues) {
             ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize,
