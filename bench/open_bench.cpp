@@ -9,6 +9,8 @@
 //   Exifdatum). Ours also names every entry, which the other two skip.
 // - the same two for the container files of tests/data, which hold the
 //   Exif of Canon_40D.jpg: a HEIC and the others against that JPEG.
+// - vkb_open_text_thumbnail: what a viewer does for each file, Open with
+//   the module and the thumbnail, a text enumeration, the thumbnail fetched.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libexif/exif-data.h>
@@ -68,6 +70,35 @@ void VkbOpenText(benchmark::State& state, const std::string& path) {
         for (int32_t i = 0; i < n; ++i) {
             EntryRequest request{0, 0, 0, name.data(), value.data()};
             vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        }
+        benchmark::DoNotOptimize(value.data());
+        entries += n;
+    }
+    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
+void VkbOpenTextThumbnail(benchmark::State& state, const std::string& path) {
+    if (!UseModule(true)) return state.SkipWithError("vkb4enu.dll not found next to the library");
+    const std::u16string wide = Wide(path);
+    std::vector<char> name(512), value(65536);
+    std::vector<uint8_t> thumbnail(65536);
+    EnumerationRequest limits{512, 65536, 0};
+    int64_t entries = 0;
+    for (auto _ : state) {
+        const int32_t n = vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(wide.c_str()));
+        if (n <= 0 || vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits) != n) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            EntryRequest request{0, 0, 0, name.data(), value.data()};
+            vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        }
+        ThumbnailRequest ask{0, 0, nullptr};
+        if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &ask) == 0 && ask.size > 0 &&
+            ask.size <= static_cast<int32_t>(thumbnail.size())) {
+            ThumbnailRequest fetch{0, ask.size, thumbnail.data()};
+            vkbBegin(VKB_CMD_GET_THUMBNAIL, &fetch);
         }
         benchmark::DoNotOptimize(value.data());
         entries += n;
@@ -167,6 +198,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("vkb_open_raw/" + name).c_str(), VkbOpenRaw, path);
         if (jpeg) benchmark::RegisterBenchmark(("libexif_load/" + name).c_str(), LibexifLoad, path);
         benchmark::RegisterBenchmark(("vkb_open_text/" + name).c_str(), VkbOpenText, path);
+        benchmark::RegisterBenchmark(("vkb_open_text_thumbnail/" + name).c_str(), VkbOpenTextThumbnail, path);
         if (jpeg) benchmark::RegisterBenchmark(("libexif_text/" + name).c_str(), LibexifText, path);
         benchmark::RegisterBenchmark(("exiv2_print/" + name).c_str(), Exiv2Print, path);
     }

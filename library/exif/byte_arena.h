@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/short_copy.h"
+
 namespace vkb {
 
 // A read-only view of bytes held by a ByteArena.
@@ -81,6 +83,10 @@ public:
     TextView StoreText(std::string_view text);
 
     void Clear();
+    // Clear, but the chunk in use is kept for the next file's bytes (one
+    // chunk of the standard size at most), so that filling the arena again
+    // costs no allocation.
+    void Recycle();
 
 private:
     static constexpr size_t kChunkSize = 16 * 1024;
@@ -89,6 +95,8 @@ private:
     uint8_t* ReserveChunk(size_t n);
 
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+    const uint8_t* current_ = nullptr;  // the standard chunk next_ points into
+    std::unique_ptr<uint8_t[]> spare_;  // a standard chunk kept by Recycle
     uint8_t* next_ = nullptr;
     size_t free_ = 0;
     bool pendingOwn_ = false;

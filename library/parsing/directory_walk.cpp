@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "exif/byte_order.h"
 #include "platform/bounded_reader.h"
@@ -30,30 +31,50 @@ constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
 constexpr size_t kEntrySize = 12;
 
-// Fills `words` with the numbers of width T that `reader` holds; one that the
-// reader cuts short (the end of the file came first) has its missing bytes
-// zero. The caller sizes `words` to what the reader holds.
+// Fills `words` with the numbers of width T that `raw` holds, in `endian`
+// order; one that the bytes cut short (the end of the file came first) has
+// its missing bytes zero, and any after it is zero. The caller sizes `words`
+// to what the bytes hold. Whole numbers are decoded straight from the bytes:
+// this runs for nearly every entry of every Open.
 template <typename T>
-void DecodeWords(BoundedReader reader, std::span<uint32_t> words) {
-    // The whole elements are one read, checked once; the loop over them is
-    // plain, so that the compiler turns it into wide loads and swaps.
-    const size_t whole = std::min(words.size(), reader.remaining() / sizeof(T));
-    const auto run = *reader.Read(whole * sizeof(T));
-    const Endian endian = reader.endian();
-    for (size_t i = 0; i < whole; ++i)
-        words[i] = Decode<T>(run.subspan(i * sizeof(T)).template first<sizeof(T)>(), endian);
-    if (whole == words.size()) return;
-    std::array<uint8_t, sizeof(T)> last{};
-    const auto rest = *reader.Read(reader.remaining());
-    std::copy(rest.begin(), rest.end(), last.begin());
-    words[whole] = Decode<T>(last, endian);
+void DecodeWords(std::span<const uint8_t> raw, Endian endian, std::span<uint32_t> words) {
+    const size_t whole = std::min(words.size(), raw.size() / sizeof(T));
+    const uint8_t* at = raw.data();
+    for (size_t i = 0; i < whole; ++i, at += sizeof(T))
+        words[i] = Decode<T>(std::span<const uint8_t, sizeof(T)>(at, sizeof(T)), endian);
+    for (size_t i = whole; i < words.size(); ++i) {
+        std::array<uint8_t, sizeof(T)> last{};
+        const size_t from = i * sizeof(T);
+        if (from < raw.size()) std::copy(raw.begin() + from, raw.end(), last.begin());
+        words[i] = Decode<T>(last, endian);
+    }
+}
+
+// The numbers of width T of a value field of `fieldBytes` bytes, of which
+// `raw` were delivered: whole elements, and one cut by the end of the file
+// (its missing bytes are zero) when it still lies within the value field;
+// `wanted` at most. (The width is a constant here, so the sizes are counted
+// without a division.)
+template <typename T>
+void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t wanted, Endian endian,
+                  std::vector<uint32_t>& words) {
+    constexpr size_t width = sizeof(T);
+    const size_t n = static_cast<size_t>(
+        std::min<uint64_t>({wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
+    words.resize(n);
+    DecodeWords<T>(raw, endian, words);
 }
 
 }  // namespace
 
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
-                       ByteView& output) {
+namespace {
+
+// ReadValueBytes, made part of the walk's loop: it runs for every entry, and
+// a call of its own cost as much as most of its work.
+[[gnu::always_inline]] inline int32_t ReadValueBytesInline(SourceFile& file, uint64_t base, uint32_t count,
+                                                           ByteOrder order, uint16_t type,
+                                                           std::span<const uint8_t, 4> field, ByteArena& arena,
+                                                           ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -108,6 +129,14 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     return static_cast<int32_t>(size);
 }
 
+}  // namespace
+
+int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output) {
+    return ReadValueBytesInline(file, base, count, order, type, field, arena, output);
+}
+
 void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
                    int32_t readSize, ValueArray& values) {
     // An element counts when all its bytes lie within the readSize bytes of
@@ -141,21 +170,15 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                          : pairs ? ValueArray::Shape::kPairs
                                  : ValueArray::Shape::kWords,
                          count);
-            const size_t width = shorts ? 2 : 4;
             const uint64_t wanted = pairs ? uint64_t{count} * 2 : count;
-            // Whole elements, and one cut by the end of the file (its missing
-            // bytes are zero) when it still lies within the value field.
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(
-                {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
-            words.resize(n);
             if (shorts) {
-                DecodeWords<uint16_t>(TiffReader(raw, order), words);
+                ConvertWords<uint16_t>(raw, fieldBytes, wanted, EndianOf(order), words);
                 // SSHORT is widened with its sign, SHORT without.
                 if (type == kTypeSShort)
                     for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
-                DecodeWords<uint32_t>(TiffReader(raw, order), words);
+                ConvertWords<uint32_t>(raw, fieldBytes, wanted, EndianOf(order), words);
             }
             return;
         }
@@ -209,8 +232,8 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     entry.rawCount = AsStored32(count);
     EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
 
-    facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type, field,
-                                     walk.store.bytes, entry.rawValue);
+    facts.valueSize = ReadValueBytesInline(walk.file, walk.base, facts.count, walk.order, facts.type, field,
+                                           walk.store.bytes, entry.rawValue);
     ValueArray* values = nullptr;
     if (facts.valueSize > 0 && wantsValues) {
         ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
@@ -247,7 +270,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     auto& directories = walk.store.directories;
     if (directories.size() >= EntryStore::kMaxDirectories) return VKB_E_NO_MEMORY;
     const size_t slot = directories.size();
-    directories.emplace_back();
+    walk.store.AddDirectory();
     {
         // Room for the entries the file can still hold, not for what it claims.
         const uint64_t left = walk.file.Size() > position ? walk.file.Size() - position : 0;
@@ -277,7 +300,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     }
     // Only a directory cut off before its first entry can be empty; it has
     // led nowhere, so its slot is the last one.
-    if (directories[slot].empty()) directories.pop_back();
+    if (directories[slot].empty()) walk.store.DropLastDirectory();
 
     if (kind != kIfdTiff) return 0;
 

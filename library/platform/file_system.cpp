@@ -12,6 +12,23 @@
 
 namespace vkb {
 
+namespace {
+
+std::optional<FileIdentity> IdentityOfStat(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                        static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOfStat(st);
+}
+
 InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -42,18 +59,26 @@ std::optional<uint64_t> InputFile::Size() const {
     return static_cast<uint64_t>(st.st_size);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize) {
+std::optional<FileIdentity> InputFile::Identity() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return IdentityOfStat(st);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize,
+                                                  FileIdentity* identity) {
     InputFile file;
     if (!file.Open(path)) return std::nullopt;
-    const auto size = file.Size();
-    if (!size || *size > maxSize) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+    const auto opened = file.Identity();
+    if (!opened || opened->size > maxSize) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(opened->size));
     size_t done = 0;
     while (done < bytes.size()) {
         const auto got = file.Read(std::span(bytes).subspan(done));
         if (!got || *got == 0) return std::nullopt;  // an error, or the file shrank
         done += *got;
     }
+    if (identity != nullptr) *identity = *opened;
     return bytes;
 }
 

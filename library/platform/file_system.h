@@ -12,6 +12,22 @@ namespace vkb {
 // whole files read front to back, folders made, files copied. Paths are
 // UTF-8 and used as they stand.
 
+// What tells one file from another: the same device and inode are the same
+// file whatever path led to it, and its size and modification time tell
+// whether it was written since.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the regular file at `path`; nothing for any other kind.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
 // A file read from its start to its end in blocks of the caller's size.
 class InputFile {
 public:
@@ -34,6 +50,8 @@ public:
 
     // The size of the file opened; nothing when none is open.
     std::optional<uint64_t> Size() const;
+    // The identity of the file opened; nothing when none is open.
+    std::optional<FileIdentity> Identity() const;
 
 private:
     int fd_ = -1;
@@ -41,7 +59,11 @@ private:
 
 // The whole content of the regular file at `path`, read once. Nothing when
 // it cannot be opened or read in full, or is larger than `maxSize` bytes.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize);
+// With `identity`, also the identity of the file that was read (taken from
+// the open file, so it names the bytes delivered even when the path is
+// given to another file meanwhile).
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize,
+                                                  FileIdentity* identity = nullptr);
 
 // Creates the folder `path`; an existing folder is used as it is. Whether
 // it was made now matters to a caller that may have to take it back.
