@@ -35,6 +35,8 @@ bool In(const Range (&ranges)[N], char32_t c) {
 
 }  // namespace
 
+size_t CodePointWidth(char32_t code) { return In(kZero, code) ? 0 : In(kWide, code) ? 2 : 1; }
+
 size_t DisplayWidth(std::string_view text) {
     // Invalid bytes become U+FFFD first, one column each.
     std::string valid;
@@ -42,7 +44,7 @@ size_t DisplayWidth(std::string_view text) {
     size_t width = 0;
     for (auto it = valid.begin(); it != valid.end();) {
         const char32_t code = utf8::unchecked::next(it);
-        width += In(kZero, code) ? 0 : In(kWide, code) ? 2 : 1;
+        width += CodePointWidth(code);
     }
     return width;
 }

@@ -14,10 +14,6 @@
 
 namespace korbu {
 
-// The name of a directory in JSON: Tiff, Exif, GPS, Interoperability,
-// Thumbnail, or "unknown".
-const char* JsonDirectoryName(uint32_t kind);
-
 // The name of a TIFF type 1 to 12 (BYTE ... DOUBLE), or "unknown".
 const char* JsonTypeName(uint16_t type);
 
