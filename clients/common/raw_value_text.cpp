@@ -88,8 +88,14 @@ size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
 // A type that is not decoded says what it holds, once: its elements have
 // no size, so a count of four billion costs no more than a count of one.
 std::string NotDecoded(const RawEntry& entry) {
-    return "(" + std::to_string(entry.count) + (entry.count == 1 ? " value" : " values") + " of type " +
-           std::to_string(entry.type) + ")";
+    // Appended piece by piece: GCC 12 warns (wrongly, -Wrestrict) of a
+    // literal put in front of a temporary string.
+    std::string text = "(";
+    text += std::to_string(entry.count);
+    text += entry.count == 1 ? " value of type " : " values of type ";
+    text += std::to_string(entry.type);
+    text += ')';
+    return text;
 }
 
 }  // namespace

@@ -34,7 +34,14 @@ bool IsByteList(std::string_view text) {
 std::string ShownValue(const TextRow& row, bool full) {
     const bool binary = (row.type == kTypeByte || row.type == kTypeUndefined) && row.count > kLongestBinaryShown &&
                         IsByteList(row.value);
-    if (binary && !full) return "(" + std::to_string(row.count) + " bytes of binary data)";
+    if (binary && !full) {
+        // Appended: GCC 12 warns (wrongly, -Wrestrict) of a literal put in
+        // front of a temporary string.
+        std::string told = "(";
+        told += std::to_string(row.count);
+        told += " bytes of binary data)";
+        return told;
+    }
     return VisibleText(row.value);
 }
 
