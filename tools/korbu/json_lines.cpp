@@ -11,6 +11,8 @@ namespace korbu {
 
 namespace {
 
+constexpr size_t kBlock = 1 << 16;
+
 constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT",  "LONG",  "RATIONAL", "SBYTE",
                                         "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
 
@@ -120,7 +122,8 @@ void JsonLine::Entry(const TextRow& text, const vkbclient::RawEntry& raw) {
     line_ += ",\"raw\":\"";
     AppendHex(line_, raw.data.data(), raw.data.size());
     line_ += "\"}";
-    Flush();
+    // Written in blocks: what is held stays below one block and one entry.
+    if (line_.size() >= kBlock) Flush();
 }
 
 void JsonLine::End() {

@@ -48,6 +48,9 @@ std::string ShownValue(const TextRow& row, bool full) {
 std::vector<std::string_view> WrapLines(std::string_view text, size_t width) {
     std::vector<std::string_view> lines;
     width = std::max<size_t>(width, 1);
+    // No character takes more than two columns: a text of half the width in
+    // bytes fits, however wide its characters are.
+    if (text.size() <= width / 2) return {text};
     for (;;) {
         // Where the first character that does not fit begins, and the last
         // blank before it.

@@ -1,5 +1,6 @@
 #include "visible_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -35,6 +36,9 @@ void AppendValid(std::string& out, std::string_view valid) {
 }  // namespace
 
 std::string VisibleText(std::string_view text) {
+    // Printable ASCII, the common case, stays as it is.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (auto it = text.begin(); it != text.end();) {
