@@ -19,6 +19,7 @@
 #include "common/jpeg_frame.h"
 #include "common/raw_value_text.h"
 #include "common/staged_file.h"
+#include "common/thumbnail_name.h"
 #include "common/utf_text.h"
 #include "korbu_run.h"
 #include "tiff_builder.h"
@@ -253,6 +254,32 @@ TEST_F(ClientsStagedFile, RefusesTargetsItCannotReplaceAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
     vkbclient::StagedFile never;
     EXPECT_EQ(never.Commit(), EBADF);
+}
+
+// What korbu and the viewer name a thumbnail: by its bytes, by the kind
+// only when the bytes are neither JPEG nor TIFF.
+TEST(ClientsThumbnailName, FollowsTheBytesAndOnlyThenTheKind) {
+    using vkbclient::ImageFormat;
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        std::vector<uint8_t> bytes;
+        ImageFormat format;
+        const char* extension;
+    } cases[] = {
+        {"JPEG", 6, {0xFF, 0xD8, 0xFF, 0xE0}, ImageFormat::kJpeg, ".jpg"},
+        {"JPEG declared uncompressed", 1, {0xFF, 0xD8, 0xFF}, ImageFormat::kJpeg, ".jpg"},
+        {"JPEG without a Compression entry", 0, {0xFF, 0xD8, 0xFF, 0xDB}, ImageFormat::kJpeg, ".jpg"},
+        {"TIFF, little-endian", 1, {'I', 'I', 0x2A, 0x00}, ImageFormat::kTiff, ".tif"},
+        {"TIFF, big-endian, declared JPEG", 6, {'M', 'M', 0x00, 0x2A}, ImageFormat::kTiff, ".tif"},
+        {"SOI without a marker after it", 6, {0xFF, 0xD8, 0x00}, ImageFormat::kUnknown, ".jpg"},
+        {"a TIFF order mark without 42", 1, {'I', 'I', 0x2B, 0x00}, ImageFormat::kUnknown, ".tif"},
+        {"nothing", 7, {}, ImageFormat::kUnknown, ".tif"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vkbclient::FormatOfImage(c.bytes), c.format) << c.what;
+        EXPECT_STREQ(vkbclient::ThumbnailExtension(c.kind, c.bytes), c.extension) << c.what;
+    }
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST_F(KorbuHardening, RawListingOfEntriesClaimingBillionsOfElementsStaysSmall) 
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), size_t{3 + kEntries});  // the file's line, the heading, Make, the entries
-    EXPECT_EQ(lines[3].substr(0, 200), "0x1000  0          4294967295  (4294967295 values of type 0)");
+    EXPECT_TRUE(lines[3].substr(0, 200).ends_with("0x1000  0          4294967295  (4294967295 values of type 0)"))
+        << lines[3].substr(0, 200);
     size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
     EXPECT_LT(longest, 100u);

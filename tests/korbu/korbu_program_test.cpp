@@ -31,8 +31,8 @@ const std::string kPhoto = std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg";
 TEST(KorbuProgram, ListsNamesInEitherLanguage) {
     const KorbuRun english = Korbu(kPhoto);
     EXPECT_EQ(english.status, 0) << english.out;
-    EXPECT_NE(english.out.find("Tiff       0x010f  Make"), std::string::npos) << english.out;
-    EXPECT_NE(english.out.find("Interop"), std::string::npos);
+    EXPECT_NE(english.out.find("\nTiff              0x010f  Make"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("\nInteroperability  0x0001"), std::string::npos) << english.out;
 
     const KorbuRun japanese = Korbu("--lang ja --no-units " + kPhoto);
     EXPECT_EQ(japanese.status, 0) << japanese.out;
@@ -44,7 +44,7 @@ TEST(KorbuProgram, PrintsChecksumsAndVersions) {
     const std::string digits = folder.Write("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     const KorbuRun crc = Korbu("--checksum " + digits);
     EXPECT_EQ(crc.status, 0);
-    EXPECT_EQ(crc.out, digits + ": CRC-32 0xFC891918\n");
+    EXPECT_EQ(crc.out, digits + ": CRC-32/BZIP2 0xFC891918\n");
 
     // korbu's own numbers come from the stamp of clients/common, which the
     // library's version reader must read as it reads its own.

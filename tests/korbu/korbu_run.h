@@ -104,13 +104,15 @@ inline Run Korbu(const std::string& arguments, const std::string& environment = 
 }
 
 // The counts of a batch's summary line, the last line of standard error:
-// "korbu: 3 files read, 0 failed, 1 skipped, 150 entries, 0.02 s[, 2 without thumbnail]".
+// "korbu: 3 files read, 0 failed, 1 skipped, 150 entries, 0.02 s[, 2 without
+// thumbnail][, 1 without Exif]".
 struct Summary {
     uint64_t read = 0;
     uint64_t failed = 0;
     uint64_t skipped = 0;
     uint64_t entries = 0;
     uint64_t withoutThumbnail = 0;
+    uint64_t withoutExif = 0;
 };
 
 namespace detail {
@@ -147,14 +149,18 @@ inline std::optional<Summary> ReadSummary(const std::string& err) {
     const std::vector<std::string> lines = Lines(err);
     if (lines.empty() || !lines.back().starts_with("korbu: ")) return std::nullopt;
     const std::vector<std::string_view> pieces = detail::Pieces(std::string_view(lines.back()).substr(7), ", ");
-    if (pieces.size() != 5 && pieces.size() != 6) return std::nullopt;
+    if (pieces.size() < 5 || pieces.size() > 7) return std::nullopt;
     Summary s;
     using detail::Count;
     const bool read = Count(pieces[0], " files read", s.read) ? s.read != 1 : Count(pieces[0], " file read", s.read) && s.read == 1;
     if (!read || !Count(pieces[1], " failed", s.failed) || !Count(pieces[2], " skipped", s.skipped) ||
         !Count(pieces[3], " entries", s.entries) || !detail::Seconds(pieces[4]))
         return std::nullopt;
-    if (pieces.size() == 6 && !Count(pieces[5], " without thumbnail", s.withoutThumbnail)) return std::nullopt;
+    // The optional counts, each at most once and in this order.
+    size_t next = 5;
+    if (next < pieces.size() && Count(pieces[next], " without thumbnail", s.withoutThumbnail)) ++next;
+    if (next < pieces.size() && Count(pieces[next], " without Exif", s.withoutExif)) ++next;
+    if (next != pieces.size()) return std::nullopt;
     return s;
 }
 

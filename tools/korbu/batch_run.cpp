@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "common/photo_container.h"
+#include "jpeg_without_exif.h"
 #include "json_lines.h"
 #include "raw_listing.h"
 #include "report_command.h"
 #include "result_message.h"
 #include "thumbnail_command.h"
+#include "visible_text.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -36,12 +38,14 @@ std::string ReportFailure(const char* what, const ReportOutcome& outcome) {
 
 }  // namespace
 
-BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out, CsvStdout* csvStdout)
+BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
+                   const ListingStyle& style, CsvStdout* csvStdout)
     : options_(options),
       listing_(options.StdoutListing()),
       batch_(batch),
       console_(console),
       out_(out),
+      style_(style),
       csvStdout_(csvStdout) {
     if (options.thumbnail && batch) thumbnails_.emplace(*options.thumbnail);
     if (options.csv && !options.CsvToStdout()) csvFiles_.emplace(*options.csv);
@@ -60,25 +64,60 @@ void BatchRun::Problem(const std::string& path, const std::string& message) {
 
 void BatchRun::File(const FoundFile& file) { Process(file, workspace_); }
 
-void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
+int32_t BatchRun::Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail) {
     uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
     // The pages show the thumbnail too.
     if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
     const int32_t opened = work.reader.Open(file.path, flags);
-    if (opened < 0) {
-        // The library still holds the previous file's entries: nothing of
-        // this file may be written from them.
-        const std::string message = OpenFailure(file.path, opened);
-        Fail(file.path, message);
-        if (listing_ == Listing::kJson) JsonLine(out_).Failed(file.path, opened, message);
+    damagedThumbnail = false;
+    if (opened != VKB_E_THUMBNAIL_READ || (flags & VKB_CAPTURE_THUMBNAIL) == 0) return opened;
+    // Only the thumbnail is broken: the entries are worth their listing and
+    // their reports all the same.
+    const int32_t again = work.reader.Open(file.path, flags & ~VKB_CAPTURE_THUMBNAIL);
+    if (again < 0) return opened;
+    damagedThumbnail = true;
+    std::string message = ResultMessage(opened) + " (error " + std::to_string(opened) + ")";
+    if (options_.WritesReports()) message += "; the reports are written without it";
+    if (options_.thumbnail) message += "; no thumbnail written";
+    Fail(file.path, message);
+    return again;
+}
+
+// A file that could not be opened: the library still holds the previous
+// file's entries, and nothing of this file may be written from them.
+void BatchRun::Unread(const FoundFile& file, int32_t code) {
+    std::string message;
+    // A photo in a container we read that simply holds no Exif is not damaged.
+    const std::string container = code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
+    if (code == VKB_E_NOT_EXIF && (!container.empty() || IsJpegWithoutExif(file.path))) {
+        message = "is a " + (container.empty() ? std::string("JPEG") : container) + " file without Exif data (error " +
+                  std::to_string(code) + ")";
+        ++counts_.withoutExif;
+        // A batch counts these in its summary line; one file says it.
+        if (!batch_) console_.Note(file.path + ": " + message);
+    } else {
+        message = OpenFailure(file.path, code);
         ++counts_.failed;
+        Fail(file.path, message);
+    }
+    if (listing_ == Listing::kJson) JsonLine(out_).Failed(file.path, code, message);
+}
+
+void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
+    bool damagedThumbnail = false;
+    const int32_t opened = Open(file, work, damagedThumbnail);
+    if (opened < 0) {
+        Unread(file, opened);
         console_.Tick(counts_);
         return;
     }
     ++counts_.read;
     counts_.entries += static_cast<uint64_t>(opened);
-    bool ok = List(file, opened, work);
-    if (options_.thumbnail) ok &= Thumbnail(file);
+    // A file whose thumbnail was lost is not fully processed, whatever
+    // else succeeds.
+    bool ok = !damagedThumbnail;
+    ok &= List(file, opened, work);
+    if (options_.thumbnail && !damagedThumbnail) ok &= Thumbnail(file);
     if (options_.WritesReports()) {
         if (opened == 0)
             console_.Note(file.path + ": has no entries; no report written");
@@ -97,13 +136,17 @@ bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) 
         case Listing::kRaw: {
             if (listedOne_) std::fputc('\n', out_);
             listedOne_ = true;
-            std::fprintf(out_, "%s: %d entries\n", file.path.c_str(), opened);
+            std::fprintf(out_, "%s: %d entries\n", VisibleText(file.path).c_str(), opened);
             if (opened == 0) return true;
             if (listing_ == Listing::kText) {
                 r = work.reader.ReadText(work.text, error);
-                WriteListing(work.text, out_);
+                // Types and counts tell binary data from text.
+                if (r >= 0 && !style_.full) r = work.reader.ReadTypes(work.text, error);
+                WriteListing(work.text, style_, out_);
             } else {
-                RawListing listing(out_);
+                r = work.reader.ReadKinds(work.kinds, error);
+                if (r < 0) break;
+                RawListing listing(work.kinds, out_);
                 r = work.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); }, error);
             }
             break;
@@ -148,16 +191,18 @@ bool BatchRun::Thumbnail(const FoundFile& file) {
     const ThumbnailOutcome outcome = SaveThumbnail(file.path, target);
     if (outcome.code == VKB_E_NO_THUMBNAIL) {
         ++counts_.withoutThumbnail;
-        console_.Note(file.path + ": has no thumbnail; none written");
+        // A batch counts these in its summary line; one file says it.
+        if (!batch_) console_.Note(file.path + ": has no thumbnail; none written");
         return true;
     }
+    if (!outcome.warning.empty()) console_.Warning(outcome.warning);
     if (!outcome.written) {
         console_.Failure(outcome.error);
         return false;
     }
     if (!batch_)
         console_.Note(file.path + ": thumbnail written to " + outcome.path + " (" + std::to_string(outcome.size) +
-                      " bytes)");
+                      " bytes, " + outcome.format + ")");
     return true;
 }
 
@@ -184,8 +229,9 @@ bool BatchRun::Reports(const FoundFile& file) {
             Fail(file.path, std::string("the ") + what + " was written to " + path + " without its thumbnail: " +
                                 outcome.withoutThumbnail);
             ok = false;
-        } else if (!batch_) {
-            console_.Note(file.path + ": " + what + " written to " + path);
+        } else {
+            if (!outcome.note.empty()) console_.Note(file.path + ": " + outcome.note);
+            if (!batch_) console_.Note(file.path + ": " + what + " written to " + path);
         }
     };
     if (csvFiles_) {

@@ -23,6 +23,7 @@ namespace korbu {
 struct FileWorkspace {
     EntryReader reader;
     std::vector<TextRow> text;
+    std::vector<uint32_t> kinds;
 };
 
 class BatchRun {
@@ -31,7 +32,7 @@ public:
     // per file, and notes of what was written are left out). `csvStdout` is
     // needed for --csv -.
     BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
-             CsvStdout* csvStdout);
+             const ListingStyle& style, CsvStdout* csvStdout);
 
     void File(const FoundFile& file);
     void Skipped(const std::string& path);
@@ -42,6 +43,10 @@ public:
 private:
     // Everything done for one file, through `work`.
     void Process(const FoundFile& file, FileWorkspace& work);
+    // Opens the file; one whose thumbnail cannot be read is opened again
+    // without it (`damagedThumbnail`), so that its entries are not lost.
+    int32_t Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail);
+    void Unread(const FoundFile& file, int32_t code);
     bool List(const FoundFile& file, int32_t opened, FileWorkspace& work);
     bool Thumbnail(const FoundFile& file);
     bool Reports(const FoundFile& file);
@@ -52,6 +57,7 @@ private:
     const bool batch_;
     BatchConsole& console_;
     std::FILE* out_;
+    const ListingStyle style_;
     CsvStdout* csvStdout_;
     RunCounts counts_;
     bool listedOne_ = false;

@@ -4,11 +4,14 @@
 
 #include <utf8.h>
 
+#include "directory_names.h"
 #include "vkbcore.h"
 
 namespace korbu {
 
 namespace {
+
+constexpr size_t kBlock = 1 << 16;
 
 constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT",  "LONG",  "RATIONAL", "SBYTE",
                                         "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
@@ -25,17 +28,6 @@ void AppendHex(std::string& out, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-const char* JsonDirectoryName(uint32_t kind) {
-    switch (kind) {
-        case VKB_KIND_TIFF: return "Tiff";
-        case VKB_KIND_THUMBNAIL: return "Thumbnail";
-        case VKB_KIND_EXIF: return "Exif";
-        case VKB_KIND_GPS: return "GPS";
-        case VKB_KIND_INTEROPERABILITY: return "Interoperability";
-        default: return "unknown";
-    }
-}
-
 const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : kTypeNames[0]; }
 
 // The frame of the line is fixed ASCII, written here; every text from the
@@ -48,7 +40,30 @@ JsonLine::JsonLine(std::FILE* out) : out_(out), holder_(std::string()) {}
 
 void JsonLine::Text(std::string_view value) {
     holder_.get_ref<std::string&>().assign(value);
-    line_ += holder_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = holder_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The serializer escapes C0 controls; DEL and the C1 controls (U+0080
+    // to U+009F, which some terminals obey) it leaves as they are, and a
+    // line read on a terminal must not carry them either. In its output,
+    // valid UTF-8, a C2 byte followed by 80 to 9F is exactly such a code point.
+    if (text.find_first_of("\x7F\xC2") == std::string::npos) {
+        line_ += text;
+        return;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == 0x7F) {
+            line_ += "\\u007f";
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            line_ += "\\u00";
+            line_ += kDigits[next >> 4];
+            line_ += kDigits[next & 0xF];
+            ++i;
+        } else {
+            line_ += static_cast<char>(byte);
+        }
+    }
 }
 
 void JsonLine::Number(int64_t value) {
@@ -89,7 +104,7 @@ void JsonLine::Begin(const std::string& path) { Head(path, 0, "ok"); }
 void JsonLine::Entry(const TextRow& text, const vkbclient::RawEntry& raw) {
     line_ += first_ ? "{\"directory\":{\"name\":\"" : ",{\"directory\":{\"name\":\"";
     first_ = false;
-    line_ += JsonDirectoryName(text.kind);
+    line_ += NameOfDirectory(text.kind);
     line_ += "\",\"id\":";
     Number(text.kind);
     line_ += "},\"tag\":";
@@ -107,7 +122,8 @@ void JsonLine::Entry(const TextRow& text, const vkbclient::RawEntry& raw) {
     line_ += ",\"raw\":\"";
     AppendHex(line_, raw.data.data(), raw.data.size());
     line_ += "\"}";
-    Flush();
+    // Written in blocks: what is held stays below one block and one entry.
+    if (line_.size() >= kBlock) Flush();
 }
 
 void JsonLine::End() {

@@ -14,10 +14,6 @@
 
 namespace korbu {
 
-// The name of a directory in JSON: Tiff, Exif, GPS, Interoperability,
-// Thumbnail, or "unknown".
-const char* JsonDirectoryName(uint32_t kind);
-
 // The name of a TIFF type 1 to 12 (BYTE ... DOUBLE), or "unknown".
 const char* JsonTypeName(uint16_t type);
 
@@ -26,8 +22,8 @@ const char* JsonTypeName(uint16_t type);
 //     {"directory":{"name":"Tiff","id":0}, "tag":271, "name":"Make",
 //      "type":{"name":"ASCII","code":2}, "count":6, "value":"Canon",
 //      "raw":"43616e6f6e00"}, ...]}
-// Written to `out` entry by entry, as the raw pass hands them over: a raw
-// copy can claim 64 KiB, so a file's line is never held whole. An entry
+// Written to `out` as the raw pass hands the entries over, in blocks of
+// 64 KiB: a raw copy can claim 64 KiB, so a file's line is never held whole. An entry
 // takes its directory, tag, name and value text from the text pass and its
 // type, count and bytes from the raw pass. A failed file has code < 0, its
 // message and no entries. Bytes that are not UTF-8 become U+FFFD, so the

@@ -20,7 +20,9 @@ enum class Listing {
 
 struct Options {
     bool help = false;
+    bool version = false;   // --version
     bool raw = false;       // list entries as stored instead of as text
+    bool full = false;      // --full: the table shows every value whole, on one line
     bool noUnits = false;   // open with the NoUnits option
     bool json = false;      // JSON Lines on standard output
     bool recursive = false; // -r: read the JPEG and TIFF files inside folders
@@ -38,9 +40,6 @@ struct Options {
     bool CsvToStdout() const { return csv && *csv == "-"; }
     bool WritesReports() const { return csv || html || office; }
     Listing StdoutListing() const;
-    // Names and value texts come from the language module; only a raw
-    // listing without reports does without it.
-    bool NeedsModule() const { return !raw || json || WritesReports(); }
 };
 
 // The command line, or a message saying what is wrong with it.

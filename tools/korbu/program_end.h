@@ -6,8 +6,13 @@
 
 namespace korbu {
 
-// Exit status of a wrong command line, and of a run that ran out of memory.
-inline constexpr int kExitUsageOrMemory = 2;
+// Exit statuses, in the order they win when a run has several outcomes:
+// a failure of any file, folder, query or output; a JPEG without Exif among
+// files that were otherwise all read.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsageOrMemory = 2;  // a wrong command line; memory ran out
+inline constexpr int kExitWithoutExif = 3;
 
 // Runs `body`, the whole program, and gives its status; an allocation that
 // fails anywhere in it ends the run with a message on standard error and

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/thumbnail_name.h"
+#include "tiff_to_png.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -84,6 +86,34 @@ std::string ReportThumbnail::Fetch() {
     if (const int32_t r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request); r != 0)
         return "the thumbnail cannot be copied (error " + std::to_string(r) + ")";
 
+    std::string name;
+    vkbclient::ImageSize size;
+    switch (vkbclient::FormatOfImage(bytes)) {
+        case vkbclient::ImageFormat::kJpeg:
+            name = "thumbnail.jpg";
+            size = vkbclient::JpegFrameSize(bytes).value_or(vkbclient::ImageSize{});
+            break;
+        case vkbclient::ImageFormat::kTiff: {
+            std::string why;
+            if (std::optional<PngImage> png = TiffToPng(bytes, why)) {
+                name = "thumbnail.png";
+                size = png->size;
+                bytes = std::move(png->bytes);
+                break;
+            }
+            note_ = "its TIFF thumbnail cannot be converted to PNG (" + why + "); the page links it as TIFF";
+            name = "thumbnail.tif";
+            // A rebuilt TIFF holds the thumbnail directory's entries: its
+            // size is theirs.
+            if (request.kind == VKB_THUMBNAIL_TIFF) size = OpenFileThumbnailSize();
+            break;
+        }
+        case vkbclient::ImageFormat::kUnknown:
+            // A stream of another compression: copied, not measured.
+            name = std::string("thumbnail") + vkbclient::ThumbnailExtension(request.kind, bytes);
+            break;
+    }
+
     // The library copies the page's thumbnail from a file.
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
@@ -99,16 +129,12 @@ std::string ReportThumbnail::Fetch() {
         else if (n == 0 || errno != EINTR) error = n == 0 ? EIO : errno;
     }
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return "the thumbnail cannot be staged in " + path + ": " + std::strerror(error);
-    if (request.kind == VKB_THUMBNAIL_JPEG) {
-        name_ = "thumbnail.jpg";
-        size_ = vkbclient::JpegFrameSize(bytes).value_or(vkbclient::ImageSize{});
-    } else {
-        name_ = "thumbnail.tif";
-        // A rebuilt TIFF holds the thumbnail directory's entries: its size is
-        // theirs. A stream of another compression is not measured.
-        if (request.kind == VKB_THUMBNAIL_TIFF) size_ = OpenFileThumbnailSize();
+    if (error != 0) {
+        note_.clear();
+        return "the thumbnail cannot be staged in " + path + ": " + std::strerror(error);
     }
+    name_ = std::move(name);
+    size_ = size;
     return {};
 }
 
