@@ -14,13 +14,16 @@ using nlohmann::json;
 
 // `object` is a JSON object with exactly the keys `required`, and `optional`
 // besides when present.
-void ExpectKeys(const json& object, std::initializer_list<const char*> required, const char* optional = nullptr) {
+void ExpectKeys(const json& object, std::initializer_list<const char*> required,
+                const char* optional = nullptr) {
     if (!object.is_object()) throw std::runtime_error("not an object: " + object.dump());
     size_t expected = required.size();
     for (const char* key : required)
-        if (!object.contains(key)) throw std::runtime_error(std::string("no \"") + key + "\" in " + object.dump());
+        if (!object.contains(key))
+            throw std::runtime_error(std::string("no \"") + key + "\" in " + object.dump());
     if (optional != nullptr && object.contains(optional)) ++expected;
-    if (object.size() != expected) throw std::runtime_error("keys besides the expected ones in " + object.dump());
+    if (object.size() != expected)
+        throw std::runtime_error("keys besides the expected ones in " + object.dump());
 }
 
 JsonEntry ReadEntry(const json& e) {

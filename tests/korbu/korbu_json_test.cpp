@@ -78,7 +78,10 @@ TEST(KorbuJsonLines, BytesThatAreNotUtf8LeaveTheJsonValid) {
     const korbutest::TempFolder folder;
     TiffBuilder tiff(Order::kBig);
     tiff.Ifd0().AsciiRaw(0x010E, {'a', 0xFF, 0xC3, 'b', 0}).Ascii(0x010F, "Maker");
-    const std::string path = folder.Write("bad\xFF" "name.tif", tiff.Build());
+    const std::string path = folder.Write(
+        "bad\xFF"
+        "name.tif",
+        tiff.Build());
     // The file is read although the library takes paths as UTF-16.
     const auto run = Korbu("--json '" + path + "'");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -107,14 +110,15 @@ TEST(KorbuJsonLines, TheReaderRefusesLinesOfAnotherShape) {
         R"("tag":271,"name":"Make","type":{"name":"ASCII","code":2},"count":6,"value":"Canon","raw":"00"}]})";
     EXPECT_EQ(ReadJsonLines(good + "\n").size(), 1u);
     const std::string bad[] = {
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"}})",                        // no entries
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[],"more":1})",  // a key too many
-        R"({"path":"a.jpg","result":{"code":0},"entries":[]})",                          // no message
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[{"tag":1}]})",  // a short entry
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"}})",                         // no entries
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[],"more":1})",   // a key too many
+        R"({"path":"a.jpg","result":{"code":0},"entries":[]})",                           // no message
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[{"tag":1}]})",   // a short entry
         "{\"path\":\"\xFF\",\"result\":{\"code\":0,\"message\":\"ok\"},\"entries\":[]}",  // not UTF-8
-        R"({"path":"a.jpg")",                                                            // cut
+        R"({"path":"a.jpg")",                                                             // cut
     };
-    for (const std::string& line : bad) EXPECT_THROW(ReadJsonLines(good + "\n" + line + "\n"), std::runtime_error) << line;
+    for (const std::string& line : bad)
+        EXPECT_THROW(ReadJsonLines(good + "\n" + line + "\n"), std::runtime_error) << line;
 }
 
 }  // namespace

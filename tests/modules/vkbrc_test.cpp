@@ -45,10 +45,9 @@ const FormCase kForms[] = {
     {"lines joined with \\n", "@@slot 0 8\na\nb\nc\n", std::string("a\nb\nc\0\0\0", 8)},
     {"an empty last line is kept", "@@slot 0 4\na\n\n", std::string("a\n\0\0", 4)},
     {"an empty segment", "@@slot 3 2\n@@slot 4 2\nx\n", std::string("\0\0x\0", 4)},
-    {"slots without markers take nothing", "@@slot 1 3\nab\n@@slot 10 3\ncd\n",
-     std::string("ab\0cd\0", 6)},
-    {"a marker-like text line is only text when it does not start the line",
-     "@@slot 0 16\n x @@slot 1 2\n", std::string(" x @@slot 1 2\0\0\0", 16)},
+    {"slots without markers take nothing", "@@slot 1 3\nab\n@@slot 10 3\ncd\n", std::string("ab\0cd\0", 6)},
+    {"a marker-like text line is only text when it does not start the line", "@@slot 0 16\n x @@slot 1 2\n",
+     std::string(" x @@slot 1 2\0\0\0", 16)},
     {"an empty file is an empty block", "", std::string()},
 };
 
@@ -84,9 +83,8 @@ TEST(VkbrcForm, RefusesSegmentsThatDoNotFitAndNamesThem) {
 
 TEST(VkbrcStrings, ParsesIdsEscapesAndComments) {
     vkbrc::ModuleContent content;
-    vkbrc::ParseStringSource(
-        "# comment\n\n1\tone\n0x0110\tModel\n7\ta\\sb\\tc\\nd\\\\e\\s\n8\t\n",
-        "t.str", content);
+    vkbrc::ParseStringSource("# comment\n\n1\tone\n0x0110\tModel\n7\ta\\sb\\tc\\nd\\\\e\\s\n8\t\n", "t.str",
+                             content);
     EXPECT_EQ(content.strings.at(1), "one");
     EXPECT_EQ(content.strings.at(0x110), "Model");
     EXPECT_EQ(content.strings.at(7), "a b\tc\nd\\e ");
@@ -128,10 +126,10 @@ TEST(VkbrcVersions, NeedsBothVersionsOnce) {
     vkbrc::ParseVersionSource("# c\nfile-version 1.2.3.4\nproduct-version 65535.0.0.9\n", "m", content);
     EXPECT_EQ(content.fileVersion, (std::array<uint16_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(content.productVersion, (std::array<uint16_t, 4>{65535, 0, 0, 9}));
-    for (const char* bad : {"file-version 1.2.3.4\n", "file-version 1.2.3\nproduct-version 1.2.3.4\n",
-                            "file-version 1.2.3.65536\nproduct-version 1.2.3.4\n",
-                            "file-version 1.2.3.4\nfile-version 1.2.3.4\nproduct-version 1.2.3.4\n",
-                            "version 1.2.3.4\n"}) {
+    for (const char* bad :
+         {"file-version 1.2.3.4\n", "file-version 1.2.3\nproduct-version 1.2.3.4\n",
+          "file-version 1.2.3.65536\nproduct-version 1.2.3.4\n",
+          "file-version 1.2.3.4\nfile-version 1.2.3.4\nproduct-version 1.2.3.4\n", "version 1.2.3.4\n"}) {
         vkbrc::ModuleContent c;
         EXPECT_THROW(vkbrc::ParseVersionSource(bad, "m", c), CompileError) << bad;
     }

@@ -13,8 +13,9 @@ namespace {
 
 constexpr size_t kBlock = 1 << 16;
 
-constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT",  "LONG",  "RATIONAL", "SBYTE",
-                                        "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
+constexpr const char* kTypeNames[13] = {"unknown",   "BYTE",  "ASCII",     "SHORT",  "LONG",
+                                        "RATIONAL",  "SBYTE", "UNDEFINED", "SSHORT", "SLONG",
+                                        "SRATIONAL", "FLOAT", "DOUBLE"};
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t size) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -28,7 +29,9 @@ void AppendHex(std::string& out, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : kTypeNames[0]; }
+const char* JsonTypeName(uint16_t type) {
+    return type < 13 ? kTypeNames[type] : kTypeNames[0];
+}
 
 // The frame of the line is fixed ASCII, written here; every text from the
 // file or the system goes through the JSON library's serializer, which
@@ -99,7 +102,9 @@ void JsonLine::Failed(const std::string& path, int32_t code, const std::string& 
     Flush();
 }
 
-void JsonLine::Begin(const std::string& path) { Head(path, 0, "ok"); }
+void JsonLine::Begin(const std::string& path) {
+    Head(path, 0, "ok");
+}
 
 void JsonLine::Entry(const TextRow& text, const vkbclient::RawEntry& raw) {
     line_ += first_ ? "{\"directory\":{\"name\":\"" : ",{\"directory\":{\"name\":\"";

@@ -123,8 +123,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto is = [&](std::string_view name) {
-            return arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
-                                   arg[name.size()] == '=');
+            return arg == name ||
+                   (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
         };
         // Options that take a value accept it as the next word or after '='.
         auto value = [&](std::string_view name) -> std::optional<std::string> {
@@ -137,8 +137,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         auto path = [&](std::string_view name, std::optional<std::string>& into) -> std::string {
             if (into) return std::string(name) + " is given twice";
             into = value(name);
-            if (!into || into->empty()) return std::string(name) + " needs a " +
-                                               (name == "--thumbnail" ? "file or folder" : "folder");
+            if (!into || into->empty())
+                return std::string(name) + " needs a " +
+                       (name == "--thumbnail" ? "file or folder" : "folder");
             return {};
         };
         std::string error;
@@ -203,7 +204,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         return {std::nullopt, "no file named"};
     // Standard output carries one listing only.
     const int listings = int{options.raw} + int{options.json} + int{options.CsvToStdout()};
-    if (listings > 1) return {std::nullopt, "--raw, --json and --csv - cannot be combined: each fills standard output"};
+    if (listings > 1)
+        return {std::nullopt, "--raw, --json and --csv - cannot be combined: each fills standard output"};
     for (const auto* folder : {&options.html, &options.office, &options.thumbnail})
         if (*folder && **folder == "-") return {std::nullopt, "only --csv writes to standard output ('-')"};
     return {options, {}};
