@@ -115,7 +115,10 @@ void FillFields(char (&fields)[Rows][N], InputReader& in) {
 int32_t TakeInt(InputReader& in) { return static_cast<int32_t>(in.U32()); }
 
 // Up to 16 entries, each: directory, tag, type, value length (up to 2 KiB)
-// and the value's bytes; the count is what the bytes hold of the type.
+// and the value's bytes; the count is what the bytes hold of the type. An
+// entry with a pointer tag is left out: the walk would read its value as
+// the offset of a directory and find entries claiming values of any size,
+// whose texts of up to 64 KiB are open_fuzz's matter, not the writers'.
 std::string TakeEntries(InputReader& in) {
     static constexpr uint8_t kTypeSizes[] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
     vkb_fuzz::TiffImage image;
@@ -126,6 +129,7 @@ std::string TakeEntries(InputReader& in) {
         const uint16_t type = in.Byte() % 13;
         const std::string_view value = in.Bytes(in.U16() % 2049);
         const uint32_t count = std::max<uint32_t>(1, static_cast<uint32_t>(value.size() / kTypeSizes[type]));
+        if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) continue;
         image.Add(directory, tag, type, count, value);
     }
     return image.Build();
