@@ -222,6 +222,15 @@ bool LeftoverTemporaryFile(std::string_view fileName, const HtmlReportRequest* h
     return false;
 }
 
+// Every CSV field is quoted and a quote inside one doubled, so a CSV report
+// in a byte encoding of UTF-8 holds an even number of quotes.
+bool QuotesBalance(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    size_t quotes = 0;
+    for (char c; file.get(c);) quotes += c == '"';
+    return quotes % 2 == 0;
+}
+
 void EmptyOut() {
     std::error_code error;
     fs::remove_all(scratch.out, error);
@@ -303,6 +312,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string reportPath = scratch.out.string() + "/" + std::string(fileName);
         if (result == VKB_OK && (stat(reportPath.c_str(), &report) != 0 || !S_ISREG(report.st_mode)))
             __builtin_trap();
+        const bool utf8 = (encoding & 0xFF) == VKB_ENCODING_ANSI || (encoding & 0xFF) == VKB_ENCODING_UTF8;
+        if (result == VKB_OK && style == VKB_STYLE_CSV && utf8 && !QuotesBalance(reportPath)) __builtin_trap();
         if (LeftoverTemporaryFile(fileName, html)) __builtin_trap();
         EmptyOut();
     }
