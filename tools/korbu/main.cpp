@@ -101,8 +101,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A batch writes much to a pipe or file: fill large blocks rather than
-    // pay a system call per line.
-    if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    // pay a system call per line. The buffer is given: glibc ignores the
+    // size asked for without one and keeps the 4 KiB block of a pipe.
+    static char stdoutBuffer[1 << 16];
+    if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
 
     bool failed = false;
     for (const std::string& file : options.checksumFiles) failed |= !PrintChecksum(file);
