@@ -2,6 +2,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace korbu {
@@ -36,6 +37,9 @@ bool In(const Range (&ranges)[N], char32_t c) {
 }  // namespace
 
 size_t DisplayWidth(std::string_view text) {
+    // Most names and values are ASCII, one column a byte.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text.size();
     // Invalid bytes become U+FFFD first, one column each.
     std::string valid;
     utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
