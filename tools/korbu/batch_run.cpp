@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "json_lines.h"
+#include "common/container_signature.h"
 #include "raw_listing.h"
 #include "report_command.h"
 #include "result_message.h"
+#include "summary_listing.h"
 #include "thumbnail_command.h"
 #include "vkbcore.h"
 
@@ -43,6 +44,10 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.csv && !options.CsvToStdout()) csvFiles_.emplace(*options.csv);
     if (options.html) htmlFiles_.emplace(*options.html);
     if (options.office) officeFiles_.emplace(*options.office);
+    if (options.table) {
+        table_.emplace(*options.table, options.numbers, options.tags);
+        table_->WriteHeading(out_);
+    }
 }
 
 void BatchRun::Fail(const std::string& path, const std::string& message) { console_.Failure(path + ": " + message); }
@@ -64,10 +69,8 @@ void BatchRun::File(const FoundFile& file) {
         // this file may be written from them.
         const std::string message = OpenFailure(file.path, opened);
         Fail(file.path, message);
-        if (listing_ == Listing::kJson) {
-            const std::string line = JsonLine(file.path, opened, message, {}, {});
-            std::fwrite(line.data(), 1, line.size(), out_);
-        }
+        if (listing_ == Listing::kJson)
+            WriteJsonLine({file.path, opened, message, vkbclient::ContainerOfFile(file.path)});
         ++counts_.failed;
         console_.Tick(counts_);
         return;
@@ -91,6 +94,7 @@ bool BatchRun::List(const FoundFile& file, int32_t opened) {
     switch (listing_) {
         case Listing::kText:
         case Listing::kRaw: {
+            if (!options_.tags.Empty()) return ListSelected(file, opened);
             if (listedOne_) std::fputc('\n', out_);
             listedOne_ = true;
             std::fprintf(out_, "%s: %d entries\n", file.path.c_str(), opened);
@@ -101,14 +105,8 @@ bool BatchRun::List(const FoundFile& file, int32_t opened) {
             if (r < 0) Fail(file.path, error);
             return r >= 0;
         }
-        case Listing::kJson: {
-            int32_t r = reader_.ReadText(text_, error);
-            if (r >= 0) r = reader_.ReadRaw(raw_, error);
-            const std::string line = JsonLine(file.path, r < 0 ? r : 0, r < 0 ? error : "ok", text_, raw_);
-            std::fwrite(line.data(), 1, line.size(), out_);
-            if (r < 0) Fail(file.path, error);
-            return r >= 0;
-        }
+        case Listing::kJson: return ListJson(file);
+        case Listing::kTable: return ListTableRow(file);
         case Listing::kCsv:
         case Listing::kNone:
             break;
@@ -195,6 +193,54 @@ bool BatchRun::Reports(const FoundFile& file) {
         }
     }
     return ok;
+}
+
+bool BatchRun::ListSelected(const FoundFile& file, int32_t opened) {
+    std::string error;
+    // The text pass gives each entry its directory, which selection needs,
+    // and the raw pass what the summary fields are made of.
+    int32_t r = reader_.ReadText(text_, error);
+    if (r >= 0) r = reader_.ReadRaw(raw_, error);
+    summary_.Collect(text_, raw_);
+    KeepSelected(options_.tags, text_, raw_);
+    if (listedOne_) std::fputc('\n', out_);
+    listedOne_ = true;
+    std::fprintf(out_, "%s: %zu of %d entries\n", file.path.c_str(), text_.size(), opened);
+    std::string table = text_.empty() ? std::string() : listing_ == Listing::kText ? FormatListing(text_) : FormatRawListing(raw_);
+    AppendSummaryListing(table, summary_, options_.tags);
+    std::fwrite(table.data(), 1, table.size(), out_);
+    if (r < 0) Fail(file.path, error);
+    return r >= 0;
+}
+
+bool BatchRun::ListJson(const FoundFile& file) {
+    std::string error;
+    int32_t r = reader_.ReadText(text_, error);
+    if (r >= 0) r = reader_.ReadRaw(raw_, error);
+    if (r >= 0) summary_.Collect(text_, raw_);
+    WriteJsonLine({file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
+                   vkbclient::ContainerOfFile(file.path), &text_, &raw_, &summary_});
+    if (r < 0) Fail(file.path, error);
+    return r >= 0;
+}
+
+void BatchRun::WriteJsonLine(const JsonFile& file) {
+    line_.Clear();
+    AppendJsonLine(line_, file, options_.tags);
+    std::fwrite(line_.view().data(), 1, line_.view().size(), out_);
+}
+
+bool BatchRun::ListTableRow(const FoundFile& file) {
+    std::string error;
+    int32_t r = reader_.ReadText(text_, error);
+    if (r >= 0) r = reader_.ReadRaw(raw_, error);
+    if (r < 0) {
+        Fail(file.path, error);
+        return false;
+    }
+    summary_.Collect(text_, raw_);
+    table_->WriteRow(out_, file.path, text_, raw_, summary_);
+    return true;
 }
 
 }  // namespace korbu

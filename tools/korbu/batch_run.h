@@ -13,8 +13,11 @@
 #include "batch_walk.h"
 #include "csv_stdout.h"
 #include "entry_reader.h"
+#include "json_lines.h"
 #include "options.h"
 #include "output_places.h"
+#include "summary.h"
+#include "table_output.h"
 
 namespace korbu {
 
@@ -34,6 +37,10 @@ public:
 
 private:
     bool List(const FoundFile& file, int32_t opened);
+    bool ListSelected(const FoundFile& file, int32_t opened);
+    bool ListJson(const FoundFile& file);
+    bool ListTableRow(const FoundFile& file);
+    void WriteJsonLine(const JsonFile& file);
     bool Thumbnail(const FoundFile& file);
     bool Reports(const FoundFile& file);
     void Fail(const std::string& path, const std::string& message);
@@ -51,6 +58,9 @@ private:
     EntryReader reader_;
     std::vector<TextRow> text_;
     std::vector<RawRow> raw_;
+    Summary summary_;
+    LineBuffer line_;  // the JSON line being written
+    std::optional<TableOutput> table_;
     std::optional<OutputPlaces> thumbnails_;
     std::optional<OutputPlaces> csvFiles_;
     std::optional<OutputPlaces> htmlFiles_;

@@ -7,6 +7,7 @@
 
 #include "common/utf_text.h"
 #include "result_message.h"
+#include "typed_values.h"
 #include "vkbcore.h"
 
 #include <utf8.h>
@@ -87,7 +88,10 @@ int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
         row.tag = entry.tag;
         row.type = entry.type;
         row.count = entry.count;
-        row.bytes.assign(entry.data.begin(), entry.data.end());
+        // The bytes of every type, as far as the library delivers them: the
+        // signed and real types' too, which JSON decodes.
+        const uint8_t* area = record_.data() + VKB_RAW_VALUE_OFFSET;
+        row.bytes.assign(area, area + ValueBytes(entry.type, entry.count, kRawLimit));
     }
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "json_lines.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 
-#include <nlohmann/json.hpp>
 #include <utf8.h>
 
+#include "entry_key.h"
+#include "json_writer.h"
+#include "typed_values.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -16,14 +16,109 @@ namespace {
 constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT",  "LONG",  "RATIONAL", "SBYTE",
                                         "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
 
-void AppendHex(std::string& out, const uint8_t* bytes, size_t size) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const size_t at = out.size();
-    out.resize(at + 2 * size);
-    for (size_t i = 0; i < size; ++i) {
-        out[at + 2 * i] = kDigits[bytes[i] >> 4];
-        out[at + 2 * i + 1] = kDigits[bytes[i] & 0xF];
+constexpr std::string_view kGpsPrefix = "gps.";
+
+// What comes before an entry's tag number, per directory (the frame of
+// each entry is written in few pieces: most of a line's cost is per piece).
+struct DirectoryOpening {
+    uint32_t kind;
+    std::string_view text;
+};
+constexpr DirectoryOpening kDirectoryOpenings[] = {
+    {VKB_KIND_TIFF, R"({"directory":{"name":"Tiff","id":0},"tag":)"},
+    {VKB_KIND_EXIF, R"({"directory":{"name":"Exif","id":34665},"tag":)"},
+    {VKB_KIND_GPS, R"({"directory":{"name":"GPS","id":34853},"tag":)"},
+    {VKB_KIND_INTEROPERABILITY, R"({"directory":{"name":"Interoperability","id":40965},"tag":)"},
+    {VKB_KIND_THUMBNAIL, R"({"directory":{"name":"Thumbnail","id":1},"tag":)"},
+};
+
+// What comes between an entry's name and its count, per type code.
+constexpr std::string_view kTypeOpenings[13] = {
+    {},
+    R"(,"type":{"name":"BYTE","code":1},"count":)",
+    R"(,"type":{"name":"ASCII","code":2},"count":)",
+    R"(,"type":{"name":"SHORT","code":3},"count":)",
+    R"(,"type":{"name":"LONG","code":4},"count":)",
+    R"(,"type":{"name":"RATIONAL","code":5},"count":)",
+    R"(,"type":{"name":"SBYTE","code":6},"count":)",
+    R"(,"type":{"name":"UNDEFINED","code":7},"count":)",
+    R"(,"type":{"name":"SSHORT","code":8},"count":)",
+    R"(,"type":{"name":"SLONG","code":9},"count":)",
+    R"(,"type":{"name":"SRATIONAL","code":10},"count":)",
+    R"(,"type":{"name":"FLOAT","code":11},"count":)",
+    R"(,"type":{"name":"DOUBLE","code":12},"count":)",
+};
+
+void WriteDirectoryOpening(JsonWriter& json, uint32_t kind) {
+    for (const DirectoryOpening& opening : kDirectoryOpenings)
+        if (opening.kind == kind) {
+            json.Literal(opening.text);
+            return;
+        }
+    json.Literal(R"({"directory":{"name":")").Literal(JsonDirectoryName(kind)).Literal("\",\"id\":").Integer(kind);
+    json.Literal("},\"tag\":");
+}
+
+void WriteTypeOpening(JsonWriter& json, uint16_t type) {
+    if (type >= 1 && type < 13) {
+        json.Literal(kTypeOpenings[type]);
+        return;
     }
+    json.Literal(R"(,"type":{"name":")").Literal(JsonTypeName(type)).Literal("\",\"code\":").Integer(type);
+    json.Literal("},\"count\":");
+}
+
+void WriteSummaryValue(JsonWriter& json, const SummaryValue& value) {
+    switch (value.form) {
+        case SummaryValue::Form::kText: json.String(value.text); break;
+        case SummaryValue::Form::kInteger: json.Integer(value.integer); break;
+        case SummaryValue::Form::kReal: json.Real(value.real); break;
+        case SummaryValue::Form::kAbsent: json.Literal("null"); break;
+    }
+}
+
+// {"datetime_original":..., ..., "gps":{"latitude":..., ...}}: the fields
+// present (and selected), the GPS ones in an object of their own.
+void WriteSummary(JsonWriter& json, const Summary* summary, const TagSelection& selection) {
+    json.Literal("{");
+    bool first = true;
+    bool inGps = false;
+    for (size_t i = 0; summary != nullptr && i < kSummaryFieldCount; ++i) {
+        const auto field = static_cast<SummaryField>(i);
+        const SummaryValue& value = (*summary)[field];
+        if (value.form == SummaryValue::Form::kAbsent) continue;
+        if (!selection.Empty() && !selection.SelectsField(field)) continue;
+        std::string_view name = kSummaryFieldNames[i];
+        const bool gps = name.starts_with(kGpsPrefix);
+        if (gps) name.remove_prefix(kGpsPrefix.size());
+        if (gps && !inGps) {
+            json.Literal(first ? "\"gps\":{" : ",\"gps\":{");
+            first = true;
+            inGps = true;
+        }
+        json.Literal(first ? "\"" : ",\"").Literal(name).Literal("\":");
+        WriteSummaryValue(json, value);
+        first = false;
+    }
+    json.Literal(inGps ? "}}" : "}");
+}
+
+// "values": the decoded numbers, or the text of an ASCII value; nothing for
+// BYTE, UNDEFINED and unknown types, whose bytes "raw" gives.
+void WriteValues(JsonWriter& json, const RawRow& row) {
+    switch (FactsOfType(row.type).form) {
+        case ElementForm::kNone:
+        case ElementForm::kBytes: return;
+        case ElementForm::kAscii: json.Literal(",\"values\":").String(AsciiText(row)); return;
+        default: break;
+    }
+    json.Literal(",\"values\":[");
+    const size_t n = NumberCount(row);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) json.Literal(",");
+        json.Number(NumberAt(row, i));
+    }
+    json.Literal("]");
 }
 
 }  // namespace
@@ -41,66 +136,45 @@ const char* JsonDirectoryName(uint32_t kind) {
 
 const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : kTypeNames[0]; }
 
-std::string JsonLine(const std::string& path, int32_t code, const std::string& message,
-                     const std::vector<TextRow>& text, const std::vector<RawRow>& raw) {
-    // The frame of the line is fixed ASCII, written here; every text from
-    // the file or the system goes through the JSON library's serializer,
-    // which escapes it and replaces what is not UTF-8 (camera files carry
-    // text in any encoding) rather than throw or write a line no parser
-    // accepts. Building the whole document as a tree first cost several
-    // times what reading the file does.
-    nlohmann::json holder = std::string();
-    std::string& held = holder.get_ref<std::string&>();
-    std::string line;
-    auto put = [&](std::string_view piece) { line.append(piece); };
-    auto putText = [&](std::string_view value) {
-        held.assign(value);
-        line += holder.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
-    auto putNumber = [&](int64_t value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        line.append(digits, end);
-    };
-
-    put("{\"path\":");
-    putText(path);
-    if (!utf8::is_valid(path.begin(), path.end())) {
-        put(",\"path_hex\":\"");
-        AppendHex(line, reinterpret_cast<const uint8_t*>(path.data()), path.size());
-        put("\"");
-    }
-    put(",\"result\":{\"code\":");
-    putNumber(code);
-    put(",\"message\":");
-    putText(message);
-    put("},\"entries\":[");
-    const size_t n = code < 0 ? 0 : std::min(text.size(), raw.size());
+void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& selection) {
+    // The frame of the line is this program's own ASCII; every text from the
+    // file or the system goes through the writer's escaping, which replaces
+    // what is not UTF-8 rather than write a line no parser accepts.
+    JsonWriter json(line);
+    json.Literal("{\"path\":").String(file.path);
+    if (!utf8::is_valid(file.path.begin(), file.path.end()))
+        json.Literal(",\"path_hex\":")
+            .HexString({reinterpret_cast<const uint8_t*>(file.path.data()), file.path.size()});
+    json.Literal(",\"result\":{\"code\":").Integer(file.code).Literal(",\"message\":").String(file.message);
+    json.Literal("}");
+    if (!file.container.empty()) json.Literal(",\"container\":\"").Literal(file.container).Literal("\"");
+    const bool listed = file.code >= 0 && file.text != nullptr && file.raw != nullptr;
+    const size_t n = listed ? std::min(file.text->size(), file.raw->size()) : 0;
+    if (n > 0)
+        json.Literal((*file.raw)[0].order == vkbclient::ByteOrder::kBig ? ",\"byte_order\":\"MM\""
+                                                                        : ",\"byte_order\":\"II\"");
+    json.Literal(",\"summary\":");
+    WriteSummary(json, listed ? file.summary : nullptr, selection);
+    json.Literal(",\"entries\":[");
+    bool first = true;
     for (size_t i = 0; i < n; ++i) {
-        const TextRow& t = text[i];
-        const RawRow& r = raw[i];
-        put(i == 0 ? "{\"directory\":{\"name\":\"" : ",{\"directory\":{\"name\":\"");
-        put(JsonDirectoryName(t.kind));
-        put("\",\"id\":");
-        putNumber(t.kind);
-        put("},\"tag\":");
-        putNumber(t.tag);
-        put(",\"name\":");
-        putText(t.name);
-        put(",\"type\":{\"name\":\"");
-        put(JsonTypeName(r.type));
-        put("\",\"code\":");
-        putNumber(r.type);
-        put("},\"count\":");
-        putNumber(r.count);
-        put(",\"value\":");
-        putText(t.value);
-        put(",\"raw\":\"");
-        AppendHex(line, r.bytes.data(), r.bytes.size());
-        put("\"}");
+        const TextRow& t = (*file.text)[i];
+        const RawRow& r = (*file.raw)[i];
+        if (!selection.Empty() && !selection.SelectsEntry(t.kind, t.tag)) continue;
+        if (!first) json.Literal(",");
+        first = false;
+        WriteDirectoryOpening(json, t.kind);
+        json.Integer(t.tag);
+        json.Literal(",\"key\":").String(EntryKey(t.kind, t.tag).view());
+        json.Literal(",\"name\":").String(t.name);
+        WriteTypeOpening(json, r.type);
+        json.Integer(r.count);
+        json.Literal(",\"value\":").String(t.value);
+        WriteValues(json, r);
+        json.Literal(",\"raw\":").HexString(r.bytes);
+        json.Literal("}");
     }
-    put("]}\n");
-    return line;
+    json.Literal("]}\n");
 }
 
 }  // namespace korbu
