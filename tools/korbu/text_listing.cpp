@@ -1,7 +1,7 @@
 #include "text_listing.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 
 #include "display_width.h"
 #include "vkbcore.h"
@@ -12,10 +12,20 @@ namespace {
 
 constexpr size_t kNameColumnLimit = 40;
 
-std::string OnOneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    return text;
+// Appends `text` with its line breaks and tabs shown as blanks; each is
+// one column, as the blank is, so widths need no copy of the text.
+void AppendOnOneLine(std::string& out, std::string_view text) {
+    const size_t at = out.size();
+    out += text;
+    for (size_t i = at; i < out.size(); ++i)
+        if (out[i] == '\n' || out[i] == '\r' || out[i] == '\t') out[i] = ' ';
+}
+
+// `text` on one line, then blanks up to `width` columns.
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+    const size_t have = DisplayWidth(text);
+    AppendOnOneLine(out, text);
+    if (have < width) out.append(width - have, ' ');
 }
 
 }  // namespace
@@ -36,20 +46,24 @@ std::string FormatListing(const std::vector<TextRow>& rows) {
     size_t nameWidth = DisplayWidth("Name");
     for (const TextRow& row : rows) {
         kindWidth = std::max(kindWidth, KindName(row.kind).size());
-        nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(OnOneLine(row.name))));
+        nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(row.name)));
     }
-    std::string out = PadToWidth("Kind", kindWidth) + "  Tag     " + PadToWidth("Name", nameWidth) +
-                      "  Value\n";
+    std::string out;
+    AppendPadded(out, "Kind", kindWidth);
+    out += "  Tag     ";
+    AppendPadded(out, "Name", nameWidth);
+    out += "  Value\n";
     for (const TextRow& row : rows) {
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "0x%04x", row.tag);
-        out += PadToWidth(KindName(row.kind), kindWidth);
+        static constexpr char kDigits[] = "0123456789abcdef";
+        const char tag[6] = {'0', 'x', kDigits[row.tag >> 12], kDigits[(row.tag >> 8) & 0xF],
+                             kDigits[(row.tag >> 4) & 0xF], kDigits[row.tag & 0xF]};
+        AppendPadded(out, KindName(row.kind), kindWidth);
         out += "  ";
-        out += tag;
+        out.append(tag, sizeof tag);
         out += "  ";
-        out += PadToWidth(OnOneLine(row.name), nameWidth);
+        AppendPadded(out, row.name, nameWidth);
         out += "  ";
-        out += OnOneLine(row.value);
+        AppendOnOneLine(out, row.value);
         // No trailing blanks on rows whose value is empty.
         while (!out.empty() && out.back() == ' ') out.pop_back();
         out += '\n';
