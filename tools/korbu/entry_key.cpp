@@ -74,6 +74,24 @@ constexpr bool IsSorted() {
 }
 static_assert(IsSorted(), "the generated table is sorted by tag");
 
+// Keys are written into JSON as they are and matched by scripts: letters,
+// digits and '-', starting with a letter (what docs/korbu.schema.json says).
+constexpr bool IsKey(std::string_view name) {
+    if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+}
+
+constexpr bool AreKeys() {
+    for (const TagNameRow& row : kEnglishTagNames)
+        if (!IsKey(row.name)) return false;
+    for (const TagNameRow& row : kInteroperabilityNames)
+        if (!IsKey(row.name)) return false;
+    return true;
+}
+static_assert(AreKeys(), "every English name can stand as a key, unescaped");
+
 }  // namespace
 
 KeySpace KeySpaceOf(uint32_t kind) {

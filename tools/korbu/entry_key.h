@@ -35,7 +35,8 @@ private:
 
 // The key of tag `tag` of a directory of kind `kind`: its English name, or,
 // for a tag without one, "0x" and four lowercase hexadecimal digits, as the
-// listing names it.
+// listing names it. Either is letters, digits and '-' only (the build checks
+// the names), so JSON takes it without escaping.
 class EntryKey {
 public:
     EntryKey(uint32_t kind, uint16_t tag);

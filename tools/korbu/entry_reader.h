@@ -41,6 +41,8 @@ private:
     std::vector<char> name_;
     std::vector<char> value_;
     std::vector<uint8_t> record_;
+    std::vector<TextRow> spareText_;  // rows of earlier files, with their storage
+    std::vector<RawRow> spareRaw_;
 };
 
 }  // namespace korbu

@@ -1,6 +1,7 @@
 #include "json_lines.h"
 
 #include <algorithm>
+#include <array>
 
 #include <utf8.h>
 
@@ -18,41 +19,55 @@ constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT"
 
 constexpr std::string_view kGpsPrefix = "gps.";
 
-// What comes before an entry's tag number, per directory (the frame of
-// each entry is written in few pieces: most of a line's cost is per piece).
-struct DirectoryOpening {
-    uint32_t kind;
-    std::string_view text;
-};
-constexpr DirectoryOpening kDirectoryOpenings[] = {
-    {VKB_KIND_TIFF, R"({"directory":{"name":"Tiff","id":0},"tag":)"},
-    {VKB_KIND_EXIF, R"({"directory":{"name":"Exif","id":34665},"tag":)"},
-    {VKB_KIND_GPS, R"({"directory":{"name":"GPS","id":34853},"tag":)"},
-    {VKB_KIND_INTEROPERABILITY, R"({"directory":{"name":"Interoperability","id":40965},"tag":)"},
-    {VKB_KIND_THUMBNAIL, R"({"directory":{"name":"Thumbnail","id":1},"tag":)"},
+// The frame of each entry is written in few pieces, each a fixed block
+// (most of a line's cost is per piece): what comes before the tag number,
+// per directory, and what comes between the name and the count, per type.
+constexpr size_t kBlock = 64;
+
+struct Block {
+    std::array<char, kBlock> text{};
+    size_t size = 0;
 };
 
-// What comes between an entry's name and its count, per type code.
-constexpr std::string_view kTypeOpenings[13] = {
+constexpr Block MakeBlock(std::string_view text) {
+    Block block;
+    for (size_t i = 0; i < text.size(); ++i) block.text[i] = text[i];
+    block.size = text.size();
+    return block;
+}
+
+struct DirectoryOpening {
+    uint32_t kind;
+    Block block;
+};
+constexpr DirectoryOpening kDirectoryOpenings[] = {
+    {VKB_KIND_TIFF, MakeBlock(R"({"directory":{"name":"Tiff","id":0},"tag":)")},
+    {VKB_KIND_EXIF, MakeBlock(R"({"directory":{"name":"Exif","id":34665},"tag":)")},
+    {VKB_KIND_GPS, MakeBlock(R"({"directory":{"name":"GPS","id":34853},"tag":)")},
+    {VKB_KIND_INTEROPERABILITY, MakeBlock(R"({"directory":{"name":"Interoperability","id":40965},"tag":)")},
+    {VKB_KIND_THUMBNAIL, MakeBlock(R"({"directory":{"name":"Thumbnail","id":1},"tag":)")},
+};
+
+constexpr Block kTypeOpenings[13] = {
     {},
-    R"(,"type":{"name":"BYTE","code":1},"count":)",
-    R"(,"type":{"name":"ASCII","code":2},"count":)",
-    R"(,"type":{"name":"SHORT","code":3},"count":)",
-    R"(,"type":{"name":"LONG","code":4},"count":)",
-    R"(,"type":{"name":"RATIONAL","code":5},"count":)",
-    R"(,"type":{"name":"SBYTE","code":6},"count":)",
-    R"(,"type":{"name":"UNDEFINED","code":7},"count":)",
-    R"(,"type":{"name":"SSHORT","code":8},"count":)",
-    R"(,"type":{"name":"SLONG","code":9},"count":)",
-    R"(,"type":{"name":"SRATIONAL","code":10},"count":)",
-    R"(,"type":{"name":"FLOAT","code":11},"count":)",
-    R"(,"type":{"name":"DOUBLE","code":12},"count":)",
+    MakeBlock(R"(,"type":{"name":"BYTE","code":1},"count":)"),
+    MakeBlock(R"(,"type":{"name":"ASCII","code":2},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SHORT","code":3},"count":)"),
+    MakeBlock(R"(,"type":{"name":"LONG","code":4},"count":)"),
+    MakeBlock(R"(,"type":{"name":"RATIONAL","code":5},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SBYTE","code":6},"count":)"),
+    MakeBlock(R"(,"type":{"name":"UNDEFINED","code":7},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SSHORT","code":8},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SLONG","code":9},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SRATIONAL","code":10},"count":)"),
+    MakeBlock(R"(,"type":{"name":"FLOAT","code":11},"count":)"),
+    MakeBlock(R"(,"type":{"name":"DOUBLE","code":12},"count":)"),
 };
 
 void WriteDirectoryOpening(JsonWriter& json, uint32_t kind) {
     for (const DirectoryOpening& opening : kDirectoryOpenings)
         if (opening.kind == kind) {
-            json.Literal(opening.text);
+            json.Block(opening.block.text, opening.block.size);
             return;
         }
     json.Literal(R"({"directory":{"name":")").Literal(JsonDirectoryName(kind)).Literal("\",\"id\":").Integer(kind);
@@ -61,7 +76,7 @@ void WriteDirectoryOpening(JsonWriter& json, uint32_t kind) {
 
 void WriteTypeOpening(JsonWriter& json, uint16_t type) {
     if (type >= 1 && type < 13) {
-        json.Literal(kTypeOpenings[type]);
+        json.Block(kTypeOpenings[type].text, kTypeOpenings[type].size);
         return;
     }
     json.Literal(R"(,"type":{"name":")").Literal(JsonTypeName(type)).Literal("\",\"code\":").Integer(type);
@@ -165,7 +180,7 @@ void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& 
         first = false;
         WriteDirectoryOpening(json, t.kind);
         json.Integer(t.tag);
-        json.Literal(",\"key\":").String(EntryKey(t.kind, t.tag).view());
+        json.Literal(",\"key\":\"").Literal(EntryKey(t.kind, t.tag).view()).Literal("\"");
         json.Literal(",\"name\":").String(t.name);
         WriteTypeOpening(json, r.type);
         json.Integer(r.count);

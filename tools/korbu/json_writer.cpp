@@ -1,6 +1,7 @@
 #include "json_writer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -56,6 +57,10 @@ constexpr Lead LeadOf(uint8_t c) {
     return {0, 0, 0};
 }
 
+// Words are put together and taken apart in the machine's order, which on
+// this platform's x86-64 is little-endian: the first byte is the lowest.
+static_assert(std::endian::native == std::endian::little);
+
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighs = 0x8080808080808080u;
 
@@ -93,9 +98,10 @@ char* WriteJsonEscaped(char* out, std::string_view text) {
         if (left >= 8) {
             std::memcpy(&word, bytes + i, 8);
         } else {
-            word = kOnes * 'A';
-            auto* lanes = reinterpret_cast<uint8_t*>(&word);
-            for (size_t k = 0; k < left; ++k) lanes[k] = bytes[i + k];
+            // Put together in a register: bytes written to memory and read
+            // back as a word cost a stalled load.
+            word = (kOnes * 'A') << (8 * left);
+            for (size_t k = 0; k < left; ++k) word |= uint64_t{bytes[i + k]} << (8 * k);
         }
         if (!NeedsCare(word)) {
             const size_t n = left < 8 ? left : 8;

@@ -4,6 +4,7 @@
 // run: no tree is built, and once the buffer has grown to the size of the
 // longest line nothing is allocated and no byte is written twice.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,15 @@ public:
         size_ += text.size();
     }
 
+    // A piece of this program's own kept in a block of N bytes: copied as a
+    // whole block (a fixed-size copy is a few moves, a variable one a call),
+    // then as much kept as the piece is long.
+    template <size_t N>
+    void AppendBlock(const std::array<char, N>& block, size_t size) {
+        std::memcpy(Room(N), block.data(), N);
+        size_ += size;
+    }
+
     std::string_view view() const { return {data_.get(), size_}; }
     void Clear() { size_ = 0; }
 
@@ -48,6 +58,11 @@ public:
     // written as it is: it must already be valid JSON.
     JsonWriter& Literal(std::string_view text) {
         out_.Append(text);
+        return *this;
+    }
+    template <size_t N>
+    JsonWriter& Block(const std::array<char, N>& block, size_t size) {
+        out_.AppendBlock(block, size);
         return *this;
     }
     // `text` as a JSON string: quoted, escaped, and with every byte sequence
