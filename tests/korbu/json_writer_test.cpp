@@ -24,6 +24,11 @@ std::string Theirs(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The text in ASCII, for messages.
+std::string Shown(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
 TEST(JsonWriter, StringsAsTheReplacingSerializerWritesThem) {
     const std::string cases[] = {
         "",
@@ -46,7 +51,7 @@ TEST(JsonWriter, StringsAsTheReplacingSerializerWritesThem) {
         "1234567\"",               // a quote in the last byte of a word
         std::string(100, 'x') + "\n" + std::string(7, 'y'),
     };
-    for (const std::string& text : cases) EXPECT_EQ(Ours(text), Theirs(text)) << nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    for (const std::string& text : cases) EXPECT_EQ(Ours(text), Theirs(text)) << Shown(text);
 }
 
 TEST(JsonWriter, RandomBytesAsTheReplacingSerializerWritesThem) {
@@ -61,7 +66,7 @@ TEST(JsonWriter, RandomBytesAsTheReplacingSerializerWritesThem) {
         std::string text(length(random), '\0');
         for (char& c : text)
             c = static_cast<char>(coin(random) == 0 ? any(random) : kInteresting[pick(random)]);
-        ASSERT_EQ(Ours(text), Theirs(text)) << nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+        ASSERT_EQ(Ours(text), Theirs(text)) << Shown(text);
     }
 }
 
@@ -69,7 +74,8 @@ TEST(JsonWriter, PiecesMakeJsonThatReadsBack) {
     korbu::LineBuffer buffer;
     korbu::JsonWriter json(buffer);
     const uint8_t bytes[] = {0x00, 0xAB, 0xFF};
-    json.Literal("{\"a\":").Integer(-42).Literal(",\"b\":").Real(0.1).Literal(",\"c\":").Real(std::numeric_limits<double>::infinity());
+    json.Literal("{\"a\":").Integer(-42).Literal(",\"b\":").Real(0.1);
+    json.Literal(",\"c\":").Real(std::numeric_limits<double>::infinity());
     json.Literal(",\"d\":").HexString(bytes).Literal(",\"e\":").String(std::string(5000, 'z')).Literal("}");
     const nlohmann::json read = nlohmann::json::parse(buffer.view());
     EXPECT_EQ(read.at("a"), -42);

@@ -206,7 +206,8 @@ bool BatchRun::ListSelected(const FoundFile& file, int32_t opened) {
     if (listedOne_) std::fputc('\n', out_);
     listedOne_ = true;
     std::fprintf(out_, "%s: %zu of %d entries\n", file.path.c_str(), text_.size(), opened);
-    std::string table = text_.empty() ? std::string() : listing_ == Listing::kText ? FormatListing(text_) : FormatRawListing(raw_);
+    std::string table;
+    if (!text_.empty()) table = listing_ == Listing::kText ? FormatListing(text_) : FormatRawListing(raw_);
     AppendSummaryListing(table, summary_, options_.tags);
     std::fwrite(table.data(), 1, table.size(), out_);
     if (r < 0) Fail(file.path, error);
