@@ -50,6 +50,8 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     }
 }
 
+BatchRun::~BatchRun() { FlushJsonLines(); }
+
 void BatchRun::Fail(const std::string& path, const std::string& message) { console_.Failure(path + ": " + message); }
 
 void BatchRun::Skipped(const std::string&) { ++counts_.skipped; }
@@ -226,9 +228,16 @@ bool BatchRun::ListJson(const FoundFile& file) {
 }
 
 void BatchRun::WriteJsonLine(const JsonFile& file) {
-    line_.Clear();
-    AppendJsonLine(line_, file, options_.tags);
-    std::fwrite(line_.view().data(), 1, line_.view().size(), out_);
+    AppendJsonLine(lines_, file, options_.tags);
+    if (lines_.view().size() >= kLinesBlock) FlushJsonLines();
+}
+
+void BatchRun::FlushJsonLines() {
+    if (lines_.view().empty()) return;
+    // A block this large goes from the buffer to the file in one write,
+    // without a copy through standard output's buffer.
+    std::fwrite(lines_.view().data(), 1, lines_.view().size(), out_);
+    lines_.Clear();
 }
 
 bool BatchRun::ListTableRow(const FoundFile& file) {

@@ -28,6 +28,10 @@ public:
     // needed for --csv -.
     BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
              CsvStdout* csvStdout);
+    // Writes the JSON lines still held.
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
 
     void File(const FoundFile& file);
     void Skipped(const std::string& path);
@@ -41,6 +45,7 @@ private:
     bool ListJson(const FoundFile& file);
     bool ListTableRow(const FoundFile& file);
     void WriteJsonLine(const JsonFile& file);
+    void FlushJsonLines();
     bool Thumbnail(const FoundFile& file);
     bool Reports(const FoundFile& file);
     void Fail(const std::string& path, const std::string& message);
@@ -59,7 +64,9 @@ private:
     std::vector<TextRow> text_;
     std::vector<RawRow> raw_;
     Summary summary_;
-    LineBuffer line_;  // the JSON line being written
+    // JSON lines gather here and go out in blocks of kLinesBlock bytes.
+    static constexpr size_t kLinesBlock = 1 << 16;
+    LineBuffer lines_;
     std::optional<TableOutput> table_;
     std::optional<OutputPlaces> thumbnails_;
     std::optional<OutputPlaces> csvFiles_;
