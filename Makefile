@@ -1,10 +1,11 @@
 # The two set-up commands: `make run` (release build, korbu on a sample) and
 # `make test` (sanitizer build, every test). Both install missing Debian
-# packages first when run as root.
+# packages first when run as root. `make tsan` builds the thread tests under
+# ThreadSanitizer into build-tsan and runs them.
 SAMPLE ?= samples/Canon_40D.jpg
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps release run test fuzz bench clean
+.PHONY: all deps release run test tsan fuzz bench clean
 
 all: release
 
@@ -24,6 +25,11 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan
+
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
@@ -33,4 +39,4 @@ bench: release
 	build/bin/vkb_bench --benchmark_counters_tabular=true
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

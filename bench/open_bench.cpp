@@ -7,6 +7,10 @@
 //   (exif_data_new_from_file, exif_entry_get_value of every entry) and
 //   exiv2_print (ImageFactory::open, readMetadata, print() of every
 //   Exifdatum). Ours also names every entry, which the other two skip.
+// - the same two for the container files of tests/data, which hold the
+//   Exif of Canon_40D.jpg: a HEIC and the others against that JPEG.
+// - vkb_open_text_thumbnail: what a viewer does for each file, Open with
+//   the module and the thumbnail, a text enumeration, the thumbnail fetched.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libexif/exif-data.h>
@@ -66,6 +70,35 @@ void VkbOpenText(benchmark::State& state, const std::string& path) {
         for (int32_t i = 0; i < n; ++i) {
             EntryRequest request{0, 0, 0, name.data(), value.data()};
             vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        }
+        benchmark::DoNotOptimize(value.data());
+        entries += n;
+    }
+    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
+void VkbOpenTextThumbnail(benchmark::State& state, const std::string& path) {
+    if (!UseModule(true)) return state.SkipWithError("vkb4enu.dll not found next to the library");
+    const std::u16string wide = Wide(path);
+    std::vector<char> name(512), value(65536);
+    std::vector<uint8_t> thumbnail(65536);
+    EnumerationRequest limits{512, 65536, 0};
+    int64_t entries = 0;
+    for (auto _ : state) {
+        const int32_t n = vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(wide.c_str()));
+        if (n <= 0 || vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits) != n) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            EntryRequest request{0, 0, 0, name.data(), value.data()};
+            vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        }
+        ThumbnailRequest ask{0, 0, nullptr};
+        if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &ask) == 0 && ask.size > 0 &&
+            ask.size <= static_cast<int32_t>(thumbnail.size())) {
+            ThumbnailRequest fetch{0, ask.size, thumbnail.data()};
+            vkbBegin(VKB_CMD_GET_THUMBNAIL, &fetch);
         }
         benchmark::DoNotOptimize(value.data());
         entries += n;
@@ -165,8 +198,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("vkb_open_raw/" + name).c_str(), VkbOpenRaw, path);
         if (jpeg) benchmark::RegisterBenchmark(("libexif_load/" + name).c_str(), LibexifLoad, path);
         benchmark::RegisterBenchmark(("vkb_open_text/" + name).c_str(), VkbOpenText, path);
+        benchmark::RegisterBenchmark(("vkb_open_text_thumbnail/" + name).c_str(), VkbOpenTextThumbnail, path);
         if (jpeg) benchmark::RegisterBenchmark(("libexif_text/" + name).c_str(), LibexifText, path);
         benchmark::RegisterBenchmark(("exiv2_print/" + name).c_str(), Exiv2Print, path);
+    }
+    for (const char* name : {"canon_40d_heifenc.heic", "canon_40d.avif", "canon_40d.png", "canon_40d.webp",
+                             "canon_40d.jxl", "canon_40d_cjxl.jxl"}) {
+        const std::string path = std::string(VKB_TEST_DATA_DIR) + "/" + name;
+        benchmark::RegisterBenchmark((std::string("vkb_open_raw/") + name).c_str(), VkbOpenRaw, path);
+        benchmark::RegisterBenchmark((std::string("vkb_open_text/") + name).c_str(), VkbOpenText, path);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

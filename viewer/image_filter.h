@@ -5,7 +5,9 @@
 
 // The open dialog's filter as pairs of label and patterns, "|" between them.
 inline constexpr const char* kImageFileFilter =
-    "Jpeg ﾌｧｲﾙ (*.jpg;*.jpeg)|*.jpg;*.jpeg|ﾀｸﾞ付きｲﾒ-ｼﾞ ﾌｧｲﾙ (*.Tif;*.Tiff)|*.Tif;*.Tiff||";
+    "Jpeg ﾌｧｲﾙ (*.jpg;*.jpeg)|*.jpg;*.jpeg|ﾀｸﾞ付きｲﾒ-ｼﾞ ﾌｧｲﾙ (*.Tif;*.Tiff)|*.Tif;*.Tiff|"
+    "HEIF/AVIF/PNG/WebP/JPEG XL ﾌｧｲﾙ|*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.jxl|"
+    "RAW ﾌｧｲﾙ|*.dng;*.cr2;*.cr3;*.nef;*.nrw;*.arw;*.orf;*.rw2;*.pef;*.srw||";
 
 // The same filter as Qt's file dialog takes it: one "label (patterns)" per
 // pair, patterns separated by blanks; the label's own pattern list is

@@ -10,6 +10,7 @@
 
 #include "command_ids.h"
 #include "common/html_form_request.h"
+#include "common/thumbnail_name.h"
 #include "common/utf_text.h"
 #include "image_filter.h"
 #include "listing_rows.h"
@@ -190,7 +191,9 @@ bool MainDialogLogic::FetchThumbnail() {
         return true;
     }
 
-    const std::string name = request.kind == VKB_THUMBNAIL_JPEG ? "Thumbnail.jpg" : "Thumbnail.tif";
+    // Named by what the bytes are, as korbu names it: a JPEG stream whose
+    // directory lacks a Compression entry is still a JPEG.
+    const std::string name = std::string("Thumbnail") + vkbclient::ThumbnailExtension(request.kind, bytes);
     const std::string path = JoinPath(CurrentDirectory(), name);
     if (const std::optional<std::string> failure = WriteWholeFile(path, bytes)) {
         m_prompter.ShowMessage("サムネイルファイルを書き込めません: " + path + " (" + *failure + ")");

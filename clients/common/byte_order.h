@@ -32,6 +32,16 @@ constexpr uint32_t LoadUnsigned(ByteOrder order, std::span<const uint8_t> bytes)
     return value;
 }
 
+// The unsigned number that the 8 bytes of `bytes` hold in `order`.
+constexpr uint64_t Load64(ByteOrder order, std::span<const uint8_t, 8> bytes) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const size_t significance = order == ByteOrder::kBig ? 7 - i : i;
+        value |= uint64_t{bytes[i]} << (8 * significance);
+    }
+    return value;
+}
+
 constexpr uint16_t Load16(ByteOrder order, std::span<const uint8_t, 2> bytes) {
     return static_cast<uint16_t>(LoadUnsigned(order, bytes));
 }

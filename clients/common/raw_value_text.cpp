@@ -1,5 +1,8 @@
 #include "common/raw_value_text.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -7,10 +10,12 @@ namespace vkbclient {
 
 namespace {
 
-// How one element is written: "0x%lx," (hexadecimal), "%d," (the low 32
-// bits signed), "%d/" (a numerator or denominator), or the type's number
-// itself for the types that are not decoded.
-enum class Item { kHex, kDecimal, kFraction, kTypeNumber };
+// How one element is written, each item followed by its separator: "0x%lx,"
+// (hexadecimal), "%d," (the low 32 bits signed; a signed byte or short
+// sign-extended first), "%d/" (a numerator or denominator), or the shortest
+// decimal that reads back as the same float or double. A type without an
+// element size is not decoded at all.
+enum class Item { kHex, kDecimal, kSigned8, kSigned16, kFraction, kFloat, kDouble, kNone };
 
 struct TypeRow {
     const char* name;
@@ -18,28 +23,57 @@ struct TypeRow {
     uint32_t size;  // bytes per element; a rational is two elements
 };
 
-// Indexed by type 0 to 10.
-constexpr TypeRow kTypes[11] = {
-    {"0", Item::kTypeNumber, 0},     {"BYTE", Item::kHex, 1},
-    {"ASCII", Item::kTypeNumber, 1}, {"SHORT", Item::kDecimal, 2},
-    {"LONG", Item::kDecimal, 4},     {"RATIONAL", Item::kFraction, 4},
-    {"6", Item::kTypeNumber, 0},     {"UNDEFINED", Item::kHex, 1},
-    {"8", Item::kTypeNumber, 0},     {"SLONG", Item::kDecimal, 4},
-    {"SRATIONAL", Item::kFraction, 4},
+// Indexed by the TIFF type, 0 to 12.
+constexpr TypeRow kTypes[13] = {
+    {"0", Item::kNone, 0},          {"BYTE", Item::kHex, 1},
+    {"ASCII", Item::kNone, 1},      {"SHORT", Item::kDecimal, 2},
+    {"LONG", Item::kDecimal, 4},    {"RATIONAL", Item::kFraction, 4},
+    {"SBYTE", Item::kSigned8, 1},   {"UNDEFINED", Item::kHex, 1},
+    {"SSHORT", Item::kSigned16, 2}, {"SLONG", Item::kDecimal, 4},
+    {"SRATIONAL", Item::kFraction, 4}, {"FLOAT", Item::kFloat, 4},
+    {"DOUBLE", Item::kDouble, 8},
 };
 
-int FormatItem(char (&item)[32], Item kind, uint16_t type, uint32_t value) {
+constexpr const TypeRow* RowOf(uint16_t type) { return type < std::size(kTypes) ? &kTypes[type] : nullptr; }
+
+constexpr bool IsRational(uint16_t type) { return type == 5 || type == 10; }
+
+// The bytes of one value as the library counts them: a rational's two
+// elements together.
+constexpr uint64_t ValueSize(uint16_t type) {
+    const TypeRow* row = RowOf(type);
+    return row == nullptr ? 0 : uint64_t{row->size} * (IsRational(type) ? 2 : 1);
+}
+
+// One element and its separator into `item`; its length.
+size_t FormatItem(char (&item)[40], Item kind, ByteOrder order, std::span<const uint8_t> bytes) {
+    const auto number = [&](const char* format, long long value) {
+        return static_cast<size_t>(std::snprintf(item, sizeof item, format, value));
+    };
+    const auto shortest = [&](auto value) {
+        char* end = std::to_chars(item, item + sizeof item - 1, value).ptr;
+        *end++ = ',';
+        return static_cast<size_t>(end - item);
+    };
     switch (kind) {
         case Item::kHex:
-            return std::snprintf(item, sizeof item, "0x%lx,", static_cast<unsigned long>(value));
+            return number("0x%llx,", LoadUnsigned(order, bytes));
         case Item::kDecimal:
-            return std::snprintf(item, sizeof item, "%d,", static_cast<int32_t>(value));
+            return number("%lld,", static_cast<int32_t>(LoadUnsigned(order, bytes)));
+        case Item::kSigned8:
+            return number("%lld,", static_cast<int8_t>(LoadUnsigned(order, bytes)));
+        case Item::kSigned16:
+            return number("%lld,", static_cast<int16_t>(LoadUnsigned(order, bytes)));
         case Item::kFraction:
-            return std::snprintf(item, sizeof item, "%d/", static_cast<int32_t>(value));
-        case Item::kTypeNumber:
+            return number("%lld/", static_cast<int32_t>(LoadUnsigned(order, bytes)));
+        case Item::kFloat:
+            return shortest(std::bit_cast<float>(LoadUnsigned(order, bytes)));
+        case Item::kDouble:
+            return shortest(std::bit_cast<double>(Load64(order, bytes.first<8>())));
+        case Item::kNone:
             break;
     }
-    return std::snprintf(item, sizeof item, "%u", unsigned{type});
+    return 0;
 }
 
 constexpr size_t kTextLimit = 65535;
@@ -47,10 +81,21 @@ constexpr size_t kTextLimit = 65535;
 // How many value bytes the library delivers for an entry into an area of
 // `limit` bytes: the element size of the type times the count.
 size_t DeliveredBytes(uint16_t type, uint32_t count, size_t limit) {
-    // SBYTE, SSHORT and types past 10 are not read by the library.
-    static constexpr uint32_t kSizes[11] = {0, 1, 1, 2, 4, 8, 0, 1, 0, 4, 8};
-    const uint64_t size = uint64_t{type < 11 ? kSizes[type] : 0} * count;
+    const uint64_t size = ValueSize(type) * count;
     return size < limit ? static_cast<size_t>(size) : limit;
+}
+
+// A type that is not decoded says what it holds, once: its elements have
+// no size, so a count of four billion costs no more than a count of one.
+std::string NotDecoded(const RawEntry& entry) {
+    // Appended piece by piece: GCC 12 warns (wrongly, -Wrestrict) of a
+    // literal put in front of a temporary string.
+    std::string text = "(";
+    text += std::to_string(entry.count);
+    text += entry.count == 1 ? " value of type " : " values of type ";
+    text += std::to_string(entry.type);
+    text += ')';
+    return text;
 }
 
 }  // namespace
@@ -66,8 +111,8 @@ RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valu
 }
 
 std::string TypeName(uint16_t type) {
-    if (type < 11) return kTypes[type].name;
-    return std::to_string(type);
+    const TypeRow* row = RowOf(type);
+    return row != nullptr ? row->name : std::to_string(type);
 }
 
 std::string RawValueText(const RawEntry& entry) {
@@ -77,17 +122,16 @@ std::string RawValueText(const RawEntry& entry) {
             text.push_back(static_cast<char>(entry.data[i]));
         return text;
     }
-    if (entry.type > 10) return text;
+    const TypeRow* row = RowOf(entry.type);
+    if (row == nullptr || row->item == Item::kNone) return entry.count == 0 ? text : NotDecoded(entry);
 
-    const TypeRow& row = kTypes[entry.type];
-    const uint64_t per = (entry.type == 5 || entry.type == 10) ? 2 : 1;
-    const uint64_t elements = per * entry.count;
+    const uint64_t per = IsRational(entry.type) ? 2 : 1;
+    // The delivered bytes bound the loop, whatever the count claims.
+    const uint64_t elements = std::min<uint64_t>(per * entry.count, entry.data.size() / row->size);
     for (uint64_t i = 0; i < elements; ++i) {
-        if ((i + 1) * row.size > entry.data.size()) break;
-        const uint32_t value = LoadUnsigned(entry.order, entry.data.subspan(i * row.size, row.size));
-        char item[32];
-        FormatItem(item, row.item, entry.type, value);
-        const std::string_view piece(item);
+        char item[40];
+        const size_t n = FormatItem(item, row->item, entry.order, entry.data.subspan(i * row->size, row->size));
+        const std::string_view piece(item, n);
         if (text.size() + piece.size() > kTextLimit) {
             text.append(piece.substr(0, kTextLimit - text.size()));
             break;

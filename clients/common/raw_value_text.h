@@ -26,13 +26,18 @@ struct RawEntry {
 // rest of the area is left from earlier entries).
 RawEntry HostRawEntry(const RawEntryRequest& head, std::span<const uint8_t> valueArea);
 
-// The name of a TIFF type: BYTE, ASCII, ..., or its number for the types that
-// are not decoded.
+// The name of a TIFF type 1 to 12: BYTE, ASCII, ..., DOUBLE; the number of
+// any other.
 std::string TypeName(uint16_t type);
 
-// The value as a list of its elements: ASCII as text up to its first NUL,
-// BYTE and UNDEFINED in hexadecimal, integers in decimal, rationals as
-// numerator/denominator; at most 65535 characters.
+// The value as a list of its elements joined by ",": ASCII as text up to
+// its first NUL, BYTE and UNDEFINED in hexadecimal, integers (SBYTE and
+// SSHORT too) in signed decimal, rationals as numerator/denominator, FLOAT
+// and DOUBLE as the shortest decimal that reads back as the same number
+// (0.1, not 0.10000000149011612); at most 65535 characters, a longer list
+// cut like the library's value texts. A type that is not decoded (0, or
+// past 12) is said once with its count, "(3 values of type 13)", whatever
+// the count.
 std::string RawValueText(const RawEntry& entry);
 
 }  // namespace vkbclient

@@ -9,15 +9,42 @@ uint8_t* ByteArena::ReserveChunk(size_t n) {
         pendingOwn_ = true;
         return chunks_.back().get();
     }
-    chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kChunkSize));
+    chunks_.push_back(spare_ ? std::move(spare_) : std::make_unique_for_overwrite<uint8_t[]>(kChunkSize));
     next_ = chunks_.back().get();
+    current_ = next_;
     free_ = kChunkSize;
     pendingOwn_ = false;
     return next_;
 }
 
+ByteView ByteArena::Store(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return {};
+    uint8_t* at = Reserve(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    return Commit(at, bytes.size());
+}
+
+TextView ByteArena::StoreText(std::string_view text) {
+    if (text.empty()) return {};
+    const ByteView bytes = Store({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
+}
+
 void ByteArena::Clear() {
     chunks_.clear();
+    chunks_.shrink_to_fit();
+    spare_.reset();
+    current_ = nullptr;
+    next_ = nullptr;
+    free_ = 0;
+    pendingOwn_ = false;
+}
+
+void ByteArena::Recycle() {
+    for (auto& chunk : chunks_)
+        if (chunk.get() == current_) spare_ = std::move(chunk);
+    chunks_.clear();
+    current_ = nullptr;
     next_ = nullptr;
     free_ = 0;
     pendingOwn_ = false;

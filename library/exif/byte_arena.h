@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/short_copy.h"
+
 namespace vkb {
 
 // A read-only view of bytes held by a ByteArena.
@@ -75,20 +77,16 @@ public:
         return used ? ByteView{at, static_cast<uint32_t>(used)} : ByteView{};
     }
 
-    ByteView Store(std::span<const uint8_t> bytes) {
-        if (bytes.empty()) return {};
-        uint8_t* at = Reserve(bytes.size());
-        std::memcpy(at, bytes.data(), bytes.size());
-        return Commit(at, bytes.size());
-    }
-
-    TextView StoreText(std::string_view text) {
-        if (text.empty()) return {};
-        const ByteView bytes = Store({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-        return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
-    }
+    // Copies of bytes and texts. Out of line: a copy of unknown length
+    // inlined into its callers would not take the library's memcpy.
+    ByteView Store(std::span<const uint8_t> bytes);
+    TextView StoreText(std::string_view text);
 
     void Clear();
+    // Clear, but the chunk in use is kept for the next file's bytes (one
+    // chunk of the standard size at most), so that filling the arena again
+    // costs no allocation.
+    void Recycle();
 
 private:
     static constexpr size_t kChunkSize = 16 * 1024;
@@ -97,6 +95,8 @@ private:
     uint8_t* ReserveChunk(size_t n);
 
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+    const uint8_t* current_ = nullptr;  // the standard chunk next_ points into
+    std::unique_ptr<uint8_t[]> spare_;  // a standard chunk kept by Recycle
     uint8_t* next_ = nullptr;
     size_t free_ = 0;
     bool pendingOwn_ = false;

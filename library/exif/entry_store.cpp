@@ -11,6 +11,7 @@ int32_t EntryStore::EntryCount() const {
 void EntryStore::FreeEntries() {
     directories.clear();
     bytes.Clear();
+    texts.reset();
 }
 
 void EntryStore::FreeThumbnail() {
@@ -21,6 +22,35 @@ void EntryStore::FreeThumbnail() {
 
 void EntryStore::Clear() {
     FreeEntries();
+    FreeThumbnail();
+    spare_.clear();
+}
+
+std::vector<Entry>& EntryStore::AddDirectory() {
+    if (spare_.empty()) return directories.emplace_back();
+    directories.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    return directories.back();
+}
+
+void EntryStore::DropLastDirectory() {
+    spare_.push_back(std::move(directories.back()));
+    spare_.back().clear();
+    directories.pop_back();
+}
+
+void EntryStore::Recycle() {
+    size_t room = 0;
+    for (const auto& directory : spare_) room += directory.capacity();
+    for (auto& directory : directories) {
+        if (room + directory.capacity() > kSpareEntries) continue;
+        room += directory.capacity();
+        directory.clear();
+        spare_.push_back(std::move(directory));
+    }
+    directories.clear();
+    bytes.Recycle();
+    texts.reset();
     FreeThumbnail();
 }
 

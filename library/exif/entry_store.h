@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "exif/entry.h"
+#include "platform/text_source.h"
 
 namespace vkb {
 
@@ -16,6 +18,9 @@ struct EntryStore {
     ByteArena bytes;                              // the entries' texts and raw values
     uint32_t thumbnailKind = 0;                   // Compression value; 1 = rebuilt TIFF
     std::vector<uint8_t> thumbnailBytes;          // empty = no thumbnail
+    // The language module while entries' names view its strings instead of
+    // copies of them: held as long as the entries are.
+    std::shared_ptr<const TextSource> texts;
 
     bool Empty() const { return directories.empty(); }
     int32_t DirectoryCount() const { return static_cast<int32_t>(directories.size()); }
@@ -25,6 +30,23 @@ struct EntryStore {
     void FreeEntries();
     void FreeThumbnail();
     void Clear();
+
+    // A new directory at the end, made from a spare one when there is one.
+    std::vector<Entry>& AddDirectory();
+    // The last directory taken off again (it stays spare).
+    void DropLastDirectory();
+    // Empties the store for the next file like Clear, but keeps the room it
+    // had for entries and their bytes (within small bounds), so that filling
+    // it again with a file of the same shape costs no allocation.
+    void Recycle();
+    // Frees the spare room that filling the store left unused.
+    void ReleaseSpares() { spare_.clear(); }
+
+private:
+    // The room for this many entries, in all, is kept by Recycle, so that
+    // what one large file needed is not held for the next.
+    static constexpr size_t kSpareEntries = 256;
+    std::vector<std::vector<Entry>> spare_;
 };
 
 }  // namespace vkb

@@ -3,10 +3,28 @@
  *
  * The library is driven through three functions. vkbInitialize names the
  * language module that supplies tag names, value texts and page templates;
- * vkbBegin runs one command on the library's process-wide state; and
+ * vkbBegin runs one command on the library's default context; and
  * vkbGetFileVersion reports the version numbers of any file.
  *
- * All state lives in one process-wide context: calls must not overlap.
+ * A context is one caller's whole state: its language module, the entries
+ * of the file it opened last and the enumeration over them, its thumbnail,
+ * its installed template. Besides the default context a caller may make
+ * contexts of its own (vkbContextCreate) and run the same commands on them
+ * (vkbContextInitialize, vkbContextBegin), with the same answers.
+ *
+ * Which calls may overlap, from different threads:
+ *   - calls on different contexts, any number at once: contexts share
+ *     nothing that they change (contexts that load the same module file
+ *     share one read-only copy of it);
+ *   - vkbGetFileVersion, with any call, itself included;
+ *   - vkbContextCreate, with any call.
+ * Which must not:
+ *   - two calls on the same context, vkbContextDestroy included: a context
+ *     is used by one thread at a time (it may move between threads when the
+ *     caller orders the calls);
+ *   - vkbInitialize and vkbBegin with each other or themselves: they share
+ *     the default context. They may overlap calls on other contexts.
+ *
  * Texts inside records are UTF-8, NUL-terminated within their fields;
  * paths and module names are NUL-terminated UTF-16 (char16_t).
  *
@@ -46,7 +64,7 @@ extern "C" {
 #define VKB_E_MODULE (-107)          /* vkbInitialize: cannot load, nothing to unload, unload failed */
 #define VKB_E_NO_THUMBNAIL (-108)    /* GetThumbnail: the open file has no thumbnail */
 #define VKB_E_THUMBNAIL_MEMORY (-300) /* Open: out of memory while capturing the thumbnail */
-#define VKB_E_COMPANION (-400)       /* WriteReport: companion folder or thumbnail copy failed */
+#define VKB_E_COMPANION (-400)       /* WriteReport: companion folder or thumbnail copy failed, thumbnail name or source refused */
 #define VKB_E_REPORT_FILE (-401)     /* WriteReport: the report file cannot be written */
 #define VKB_E_TEMPLATE_FORM (-402)   /* a template part is not NUL-terminated; wrong form */
 #define VKB_E_TEMPLATE_SIZES (-403)  /* LoadHtmlTemplate: part sizes do not add up */
@@ -223,6 +241,26 @@ VKB_API int32_t vkbBegin(uint32_t command, void* request);
  * 0, or -1 with the outputs untouched. */
 VKB_API int32_t vkbGetFileVersion(const char16_t* path, int32_t* major, int32_t* minor,
                                   int32_t* build, int32_t* revision);
+
+/* ---------------------------------------------------------------------------
+ * Contexts: state of the caller's own, one per thread or task.
+ * ------------------------------------------------------------------------- */
+typedef struct VkbContext VkbContext;
+
+/* A new, empty context: no module, no entries, no template. NULL when out
+ * of memory. */
+VKB_API VkbContext* vkbContextCreate(void);
+
+/* Frees the context and all it holds (its entries, thumbnail, template and
+ * its hold on the module). NULL is ignored. */
+VKB_API void vkbContextDestroy(VkbContext* context);
+
+/* vkbInitialize on this context alone; -1 for a NULL context. */
+VKB_API int32_t vkbContextInitialize(VkbContext* context, const InitializeRequest* request);
+
+/* vkbBegin on this context alone, every command with the same records and
+ * result codes; -1 for a NULL context. */
+VKB_API int32_t vkbContextBegin(VkbContext* context, uint32_t command, void* request);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,5 +1,6 @@
 #include "interface/context.h"
 
+#include "platform/module_registry.h"
 #include "platform/module_search.h"
 #include "platform/text_encoding.h"
 #include "thumbnail/thumbnail_request.h"
@@ -10,11 +11,12 @@ namespace vkb {
 namespace {
 
 // The module named by a bare name (searched for, module_search.h) or a path;
-// null when none is found or it is not a sound module.
+// null when none is found or it is not a sound module. Every context of the
+// process that names the same file holds the same copy.
 std::shared_ptr<const LanguageModule> LoadNamedModule(const char16_t* name) {
     const auto path = FindModuleFile(Utf16ToUtf8(name));
     if (!path) return nullptr;
-    return LanguageModule::Load(*path);
+    return ProcessModules().Load(*path);
 }
 
 }  // namespace

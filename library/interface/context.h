@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "exif/entry_store.h"
 #include "exif/value_array.h"
@@ -18,8 +19,10 @@ namespace vkb {
 // file opened and the enumeration over them, the working areas of an Open,
 // and the installed template with the report being written. Every command
 // works on one Context and on nothing else, so contexts are independent of
-// each other. A new Context costs little: the large working areas are made
-// on first use.
+// each other: any number of them may be used at once, each by one thread at
+// a time. All they share is the module of a file that several of them load,
+// which is read-only (module_registry.h). A new Context costs little: the
+// large working areas are made on first use.
 class Context {
 public:
     Context() = default;
@@ -52,6 +55,7 @@ private:
     EntryEnumeration enumeration_;  // cursor and the caller's text limits
 
     // The working areas of an Open, kept from one Open to the next.
+    std::string path_;                              // the UTF-8 path of the Open, its room kept
     SourceFile source_;                             // with its read blocks
     ValueArray values_;                             // the converted values of one entry
     std::unique_ptr<ValueText> valueText_;          // the renderer's 64 KiB text, once a module is held

@@ -26,22 +26,28 @@ int32_t Context::Clear(uint32_t options) {
 
 int32_t Context::Open(const char16_t* path, uint32_t options) {
     if (path == nullptr) return -1;
-    staging_.Clear();
+    staging_.Recycle();
     int32_t result;
     try {
         if (module_ && !valueText_) valueText_ = std::make_unique<ValueText>();
+        // The entries' names will view the module's strings.
+        staging_.texts = module_;
         OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get());
-        result = OpenSource(source_, values_, Utf16ToUtf8(path), visitor, staging_);
+        Utf16ToUtf8(path, path_);
+        result = OpenSource(source_, values_, path_, visitor, staging_);
     } catch (const std::bad_alloc&) {
         result = VKB_E_NO_MEMORY;
     }
     if (result < 0) {
-        staging_.Clear();
+        staging_.Recycle();
         return result;
     }
-    // Publishing moves the staging store: nothing is copied, so it cannot fail.
-    published_ = std::move(staging_);
-    staging_ = EntryStore{};
+    // Publishing swaps the stores: nothing is copied, so it cannot fail. The
+    // store of the file before becomes the next staging store, emptied but
+    // with its room kept, so that the next Open allocates next to nothing.
+    std::swap(published_, staging_);
+    published_.ReleaseSpares();
+    staging_.Recycle();
     return published_.EntryCount();
 }
 

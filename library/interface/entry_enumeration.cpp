@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "exif/byte_order.h"
+#include "platform/short_copy.h"
 #include "vkbcore.h"
 
 namespace vkb {
@@ -24,7 +25,7 @@ bool CopyText(std::string_view text, char* out, int32_t limit) {
     if (limit < 1) return false;
     const size_t room = static_cast<size_t>(limit) - 1;
     const size_t n = std::min(text.size(), room);
-    std::memcpy(out, text.data(), n);
+    CopyShort(out, text.data(), n);
     out[n] = '\0';
     return text.size() <= room;
 }
@@ -126,7 +127,7 @@ int32_t EntryEnumeration::NextRawEntry(const EntryStore& store, void* request) {
         // The stored bytes, then the zeros of the rest of the 65536-byte field.
         const size_t stored = std::min(n, entry->rawValue.size());
         uint8_t* area = bytes + VKB_RAW_VALUE_OFFSET;
-        if (stored > 0) std::memcpy(area, entry->rawValue.data(), stored);
+        CopyShort(area, entry->rawValue.data(), stored);
         if (n > stored) std::memset(area + stored, 0, n - stored);
     }
     StoreField(request, offsetof(RawEntryRequest, byteOrder), entry->byteOrder);

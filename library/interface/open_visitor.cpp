@@ -1,7 +1,6 @@
 #include "interface/open_visitor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -46,12 +45,19 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     entry.kind = facts.kind;
     entry.tag = facts.tag;
     const auto name = facts.kind == kIfdInteroperability ? std::nullopt : texts_->Find(facts.tag);
+    // While the store holds the module, names view its strings: a module
+    // never changes, and it lives as long as the entries.
+    const bool viewTexts = staging_.texts.get() == texts_;
     if (name) {
-        entry.name = staging_.bytes.StoreText(name->substr(0, kNameCapacity - 1));
+        const std::string_view text = name->substr(0, kNameCapacity - 1);
+        entry.name = viewTexts ? TextView(text.data(), static_cast<uint32_t>(text.size()))
+                               : staging_.bytes.StoreText(text);
     } else {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%04x", facts.tag);
-        entry.name = staging_.bytes.StoreText(hex);
+        // "0x%04x" of the tag, without a printf per unnamed entry.
+        constexpr char kDigits[] = "0123456789abcdef";
+        const char hex[6] = {'0', 'x', kDigits[facts.tag >> 12], kDigits[(facts.tag >> 8) & 0xF],
+                             kDigits[(facts.tag >> 4) & 0xF], kDigits[facts.tag & 0xF]};
+        entry.name = staging_.bytes.StoreText({hex, sizeof hex});
     }
     if (facts.valueSize == 0) {
         if (const auto text = texts_->Find(kNoValueTextId))

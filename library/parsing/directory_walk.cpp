@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "exif/byte_order.h"
 #include "platform/bounded_reader.h"
@@ -16,34 +18,63 @@ namespace {
 // value once, so its entries hold about its own size (value texts of long
 // byte values take up to six times their bytes); a directory of 65535
 // entries that all point at the same 64 KiB would hold 4 GiB of copies.
-// Past the budget the Open fails as out of memory.
-uint64_t StoreBudget(uint64_t fileSize) { return (1ull << 20) + 16 * fileSize; }
+// The size a file claims is no measure on its own: a sparse file of 1 GiB
+// costs a few hundred KB of disk, and 16 times its size would let it ask
+// for 16 GiB. So the budget also has a ceiling, far above the metadata of
+// any real photograph. Past the budget the Open fails as out of memory.
+constexpr uint64_t kStoreCeiling = uint64_t{64} << 20;
+uint64_t StoreBudget(uint64_t fileSize) {
+    return std::min(kStoreCeiling, (uint64_t{1} << 20) + 16 * fileSize);
+}
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
 constexpr size_t kEntrySize = 12;
 
-// Fills `words` with the numbers of width T that `reader` holds; one that the
-// reader cuts short (the end of the file came first) has its missing bytes
-// zero. The caller sizes `words` to what the reader holds.
+// Fills `words` with the numbers of width T that `raw` holds, in `endian`
+// order; one that the bytes cut short (the end of the file came first) has
+// its missing bytes zero, and any after it is zero. The caller sizes `words`
+// to what the bytes hold. Whole numbers are decoded straight from the bytes:
+// this runs for nearly every entry of every Open.
 template <typename T>
-void DecodeWords(BoundedReader reader, std::span<uint32_t> words) {
-    for (uint32_t& word : words) {
-        if (const auto bytes = reader.ReadFixed<sizeof(T)>()) {
-            word = Decode<T>(*bytes, reader.endian());
-            continue;
-        }
+void DecodeWords(std::span<const uint8_t> raw, Endian endian, std::span<uint32_t> words) {
+    const size_t whole = std::min(words.size(), raw.size() / sizeof(T));
+    const uint8_t* at = raw.data();
+    for (size_t i = 0; i < whole; ++i, at += sizeof(T))
+        words[i] = Decode<T>(std::span<const uint8_t, sizeof(T)>(at, sizeof(T)), endian);
+    for (size_t i = whole; i < words.size(); ++i) {
         std::array<uint8_t, sizeof(T)> last{};
-        if (const auto rest = reader.Read(reader.remaining())) std::copy(rest->begin(), rest->end(), last.begin());
-        word = Decode<T>(last, reader.endian());
+        const size_t from = i * sizeof(T);
+        if (from < raw.size()) std::copy(raw.begin() + from, raw.end(), last.begin());
+        words[i] = Decode<T>(last, endian);
     }
+}
+
+// The numbers of width T of a value field of `fieldBytes` bytes, of which
+// `raw` were delivered: whole elements, and one cut by the end of the file
+// (its missing bytes are zero) when it still lies within the value field;
+// `wanted` at most. (The width is a constant here, so the sizes are counted
+// without a division.)
+template <typename T>
+void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t wanted, Endian endian,
+                  std::vector<uint32_t>& words) {
+    constexpr size_t width = sizeof(T);
+    const size_t n = static_cast<size_t>(
+        std::min<uint64_t>({wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
+    words.resize(n);
+    DecodeWords<T>(raw, endian, words);
 }
 
 }  // namespace
 
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
-                       ByteView& output) {
+namespace {
+
+// ReadValueBytes, made part of the walk's loop: it runs for every entry, and
+// a call of its own cost as much as most of its work.
+[[gnu::always_inline]] inline int32_t ReadValueBytesInline(SourceFile& file, uint64_t base, uint32_t count,
+                                                           ByteOrder order, uint16_t type,
+                                                           std::span<const uint8_t, 4> field, ByteArena& arena,
+                                                           ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -80,7 +111,11 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     if (size >= kSizeLimit) return 0;
 
     if (inEntry) {
-        output = arena.Store(field.first(static_cast<size_t>(size)));
+        // Most values sit in the field: the whole field is copied in one move
+        // and the value's `size` bytes of it are kept.
+        uint8_t* at = arena.Reserve(field.size());
+        std::memcpy(at, field.data(), field.size());
+        output = arena.Commit(at, static_cast<size_t>(size));
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;
@@ -92,6 +127,14 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     uint8_t* at = arena.Reserve(wanted);
     output = arena.Commit(at, wanted ? file.ReadAt(position, {at, wanted}) : 0);
     return static_cast<int32_t>(size);
+}
+
+}  // namespace
+
+int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
+                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
+                       ByteView& output) {
+    return ReadValueBytesInline(file, base, count, order, type, field, arena, output);
 }
 
 void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
@@ -127,21 +170,15 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                          : pairs ? ValueArray::Shape::kPairs
                                  : ValueArray::Shape::kWords,
                          count);
-            const size_t width = shorts ? 2 : 4;
             const uint64_t wanted = pairs ? uint64_t{count} * 2 : count;
-            // Whole elements, and one cut by the end of the file (its missing
-            // bytes are zero) when it still lies within the value field.
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(
-                {wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
-            words.resize(n);
             if (shorts) {
-                DecodeWords<uint16_t>(TiffReader(raw, order), words);
+                ConvertWords<uint16_t>(raw, fieldBytes, wanted, EndianOf(order), words);
                 // SSHORT is widened with its sign, SHORT without.
                 if (type == kTypeSShort)
                     for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
-                DecodeWords<uint32_t>(TiffReader(raw, order), words);
+                ConvertWords<uint32_t>(raw, fieldBytes, wanted, EndianOf(order), words);
             }
             return;
         }
@@ -171,6 +208,55 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
     }
 }
 
+namespace {
+
+// One entry of a directory of `kind`, read and handed to the visitor, then
+// stored into `directory`; a pointer entry's sub-directory is walked at once,
+// after the store (walking it adds directories, which may move `directory`).
+// `position` is where the next entry starts. 0, or the visitor's or the
+// walk's failure, which ends the walk.
+int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory,
+                  std::span<const uint8_t, kEntrySize> record, uint64_t position, bool wantsValues) {
+    // 12 bytes: tag (2), type (2), count (4), value or offset (4). The fields
+    // are cut with fixed extents, so their places and widths are checked when
+    // the library is compiled.
+    const auto tag = record.subspan<0, 2>();
+    const auto type = record.subspan<2, 2>();
+    const auto count = record.subspan<4, 4>();
+    const auto field = record.subspan<8, 4>();
+
+    Entry entry;
+    entry.byteOrder = static_cast<uint16_t>(walk.order);
+    entry.rawTag = AsStored16(tag);
+    entry.rawType = AsStored16(type);
+    entry.rawCount = AsStored32(count);
+    EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
+
+    facts.valueSize = ReadValueBytesInline(walk.file, walk.base, facts.count, walk.order, facts.type, field,
+                                           walk.store.bytes, entry.rawValue);
+    ValueArray* values = nullptr;
+    if (facts.valueSize > 0 && wantsValues) {
+        ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
+        values = &walk.values;
+    }
+    if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) return r;
+
+    walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
+    if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
+    directory.push_back(std::move(entry));
+
+    // Pointer tags lead into sub-directories from every directory but the
+    // thumbnail directory, whatever their type and count.
+    if (kind != kIfdThumbnail && IsPointerTag(facts.tag)) {
+        const int32_t r = WalkDirectory(walk, static_cast<IfdKind>(facts.tag), Load32(walk.order, field), position);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
+
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position) {
     if (offset != 0) position = walk.base + offset;
 
@@ -184,7 +270,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     auto& directories = walk.store.directories;
     if (directories.size() >= EntryStore::kMaxDirectories) return VKB_E_NO_MEMORY;
     const size_t slot = directories.size();
-    directories.emplace_back();
+    walk.store.AddDirectory();
     {
         // Room for the entries the file can still hold, not for what it claims.
         const uint64_t left = walk.file.Size() > position ? walk.file.Size() - position : 0;
@@ -193,61 +279,28 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     walk.visitor.OnDirectoryStart(kind, entryCount);
     const bool wantsValues = walk.visitor.WantsValues(kind);
 
-    const uint16_t mark = static_cast<uint16_t>(walk.order);
     // Entries are read a batch at a time: one read serves many entries.
     constexpr uint32_t kBatchEntries = 32;
     std::array<uint8_t, kEntrySize * kBatchEntries> batch;
-    BoundedReader entries;
-    for (uint32_t i = 0; i < entryCount; ++i) {
-        // A directory cut off inside an entry ends with the last whole one.
-        if (entries.remaining() < kEntrySize) {
-            const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
-            const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
-            entries = TiffReader(std::span(batch).first(got), walk.order);
+    for (uint32_t i = 0; i < entryCount;) {
+        const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
+        const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
+        // Only whole entries are taken: a directory cut off inside an entry
+        // ends with the last whole one. Each is cut from the bytes read with
+        // a fixed extent, inside the whole entries' run.
+        const auto records = std::span<const uint8_t>(batch).first(got - got % kEntrySize);
+        for (size_t at = 0; at < records.size(); at += kEntrySize) {
+            ++i;
+            position += kEntrySize;
+            const auto record = records.subspan(at).first<kEntrySize>();
+            const int32_t r = WalkEntry(walk, kind, directories[slot], record, position, wantsValues);
+            if (r != 0) return r;
         }
-        // 12 bytes: tag (2), type (2), count (4), value or offset (4). The
-        // fields are cut with fixed extents, so their places and widths are
-        // checked when the library is compiled.
-        const auto record = entries.ReadFixed<kEntrySize>();
-        if (!record) break;
-        position += kEntrySize;
-        const auto tag = record->subspan<0, 2>();
-        const auto type = record->subspan<2, 2>();
-        const auto count = record->subspan<4, 4>();
-        const auto field = record->subspan<8, 4>();
-
-        Entry entry;
-        entry.byteOrder = mark;
-        entry.rawTag = AsStored16(tag);
-        entry.rawType = AsStored16(type);
-        entry.rawCount = AsStored32(count);
-        EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
-
-        facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type,
-                                         field, walk.store.bytes, entry.rawValue);
-        ValueArray* values = nullptr;
-        if (facts.valueSize > 0 && wantsValues) {
-            ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize,
-                          walk.values);
-            values = &walk.values;
-        }
-        if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) return r;
-
-        walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
-        if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
-        directories[slot].push_back(std::move(entry));
-
-        // Pointer tags lead into sub-directories from every directory but the
-        // thumbnail directory, whatever their type and count.
-        if (kind != kIfdThumbnail && IsPointerTag(facts.tag)) {
-            const int32_t r = WalkDirectory(walk, static_cast<IfdKind>(facts.tag),
-                                            Load32(walk.order, field), position);
-            if (r < 0) return r;
-        }
+        if (got < wanted) break;
     }
     // Only a directory cut off before its first entry can be empty; it has
     // led nowhere, so its slot is the last one.
-    if (directories[slot].empty()) directories.pop_back();
+    if (directories[slot].empty()) walk.store.DropLastDirectory();
 
     if (kind != kIfdTiff) return 0;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "parsing/container_source.h"
 #include "platform/endian.h"
 #include "vkbcore.h"
 
@@ -29,6 +30,13 @@ bool IsStandaloneMarker(uint8_t code) {
 }
 
 }  // namespace
+
+bool IsTiffVersion(uint16_t version, TiffVersions versions) {
+    if (version == 42) return true;
+    // ORF ("IIRO", "MMOR", "IIRS") and RW2 ("IIU\0"): TIFF with a version
+    // number of their own.
+    return versions == TiffVersions::kRawFile && (version == 0x4F52 || version == 0x5352 || version == 0x0055);
+}
 
 ExifSegment FindExifSegment(SourceFile& file) {
     const ExifSegment notFound{VKB_E_NOT_EXIF, 0};
@@ -76,14 +84,14 @@ ExifSegment FindExifSegment(SourceFile& file) {
     }
 }
 
-TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position) {
+TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position, TiffVersions versions) {
     std::array<uint8_t, 8> header;
     if (file.ReadAt(position, header) != header.size()) return {-1, ByteOrder::kLittle, 0};
     const uint16_t mark = AsStored16(std::span(header).first<2>());
     if (!IsByteOrderMark(mark)) return {VKB_E_BAD_TIFF_HEADER, ByteOrder::kLittle, 0};
     const auto order = static_cast<ByteOrder>(mark);
     BoundedReader fields = TiffReader(std::span(header).subspan(2), order);
-    if (fields.ReadU16() != 42) return {VKB_E_BAD_TIFF_HEADER, order, 0};
+    if (!IsTiffVersion(*fields.ReadU16(), versions)) return {VKB_E_BAD_TIFF_HEADER, order, 0};
     return {2, order, *fields.ReadU32()};
 }
 
@@ -91,9 +99,14 @@ namespace {
 
 int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visitor,
                    EntryStore& staging) {
+    // Containers are told by their signatures; a file with none of them is
+    // a JPEG or a TIFF file, or neither.
+    if (const Container container = DetectContainer(file); container != Container::kNone)
+        return WalkContainerExif(file, FindContainerExif(file, container), values, visitor, staging);
+
     const ExifSegment exif = FindExifSegment(file);
     const bool found = exif.result == 1;
-    const TiffHeader header = ReadTiffHeader(file, exif.base);
+    const TiffHeader header = ReadTiffHeader(file, exif.base, found ? TiffVersions::kExif : TiffVersions::kRawFile);
     if (file.Failed()) return -1;
     if (header.result != 2) return found ? header.result : VKB_E_NOT_EXIF;
 

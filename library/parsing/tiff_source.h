@@ -29,9 +29,15 @@ struct TiffHeader {
     uint32_t firstOffset;  // host order
 };
 
+// The version numbers a TIFF header may hold: 42 in an Exif payload; also
+// those of the raw formats that are TIFF files under a version of their own,
+// in a file that is itself the TIFF structure.
+enum class TiffVersions : uint8_t { kExif, kRawFile };
+bool IsTiffVersion(uint16_t version, TiffVersions versions);
+
 // Reads the 8-byte TIFF header at `position`:
-//   2 bytes "II" or "MM", 2 bytes the version 42, 4 bytes the first offset.
-TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position);
+//   2 bytes "II" or "MM", 2 bytes the version, 4 bytes the first offset.
+TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position, TiffVersions versions = TiffVersions::kExif);
 
 // Opens the file at `path` (UTF-8) with `file`, finds its TIFF structure and
 // walks it into `staging`, converting each entry's values into `values`;

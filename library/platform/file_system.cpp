@@ -12,6 +12,23 @@
 
 namespace vkb {
 
+namespace {
+
+std::optional<FileIdentity> IdentityOfStat(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                        static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOfStat(st);
+}
+
 InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -19,7 +36,12 @@ InputFile::~InputFile() {
 bool InputFile::Open(const std::string& path) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    ::close(fd_);
+    fd_ = -1;
+    return false;
 }
 
 std::optional<size_t> InputFile::Read(std::span<uint8_t> out) {
@@ -31,34 +53,48 @@ std::optional<size_t> InputFile::Read(std::span<uint8_t> out) {
     }
 }
 
-std::optional<uint64_t> InputFile::RegularSize() const {
+std::optional<uint64_t> InputFile::Size() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize) {
+std::optional<FileIdentity> InputFile::Identity() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+    return IdentityOfStat(st);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxSize,
+                                                  FileIdentity* identity) {
     InputFile file;
     if (!file.Open(path)) return std::nullopt;
-    const auto size = file.RegularSize();
-    if (!size || *size > maxSize) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+    const auto opened = file.Identity();
+    if (!opened || opened->size > maxSize) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(opened->size));
     size_t done = 0;
     while (done < bytes.size()) {
         const auto got = file.Read(std::span(bytes).subspan(done));
         if (!got || *got == 0) return std::nullopt;  // an error, or the file shrank
         done += *got;
     }
+    if (identity != nullptr) *identity = *opened;
     return bytes;
 }
 
-bool MakeFolder(const std::string& path) {
-    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+FolderMade MakeFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return FolderMade::kMade;
+    struct stat st {};
+    // A file of that name is no folder to put anything in.
+    if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return FolderMade::kExisted;
+    return FolderMade::kFailed;
 }
 
-bool CopyFileReplacing(const std::string& source, const std::string& destination) {
-    InputFile in;
-    if (!in.Open(source)) return false;
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool CopyFileReplacing(InputFile& in, const std::string& destination) {
     StagedFile out;
     if (out.Create(destination) != 0) return false;
     std::array<uint8_t, 65536> block;

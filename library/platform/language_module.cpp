@@ -6,14 +6,14 @@
 #include "platform/bounded_reader.h"
 #include "platform/crc32_bzip2.h"
 #include "platform/module_format.h"
-#include "platform/file_system.h"
 
 namespace vkb {
 
 namespace mf = module_format;
 
-std::unique_ptr<LanguageModule> LanguageModule::Load(const std::string& path) {
-    auto bytes = ReadWholeFile(path, mf::kMaxFileSize);
+std::unique_ptr<LanguageModule> LanguageModule::Load(const std::string& path,
+                                                     FileIdentity* identity) {
+    auto bytes = ReadWholeFile(path, mf::kMaxFileSize, identity);
     if (!bytes) return nullptr;
     std::unique_ptr<LanguageModule> module(new LanguageModule);
     module->bytes_ = std::move(*bytes);
@@ -90,7 +90,7 @@ bool LanguageModule::Parse() {
         if (std::memchr(text, 0, s.length) != nullptr) return false;
     }
 
-    stringIds_ = Ids(strings_);
+    BuildStringTable();
 
     for (size_t i = 0; i < 4; ++i) {
         fileVersion_[i] = *file.U16At(mf::kFileVersionAt + 2 * i);
@@ -107,19 +107,26 @@ std::optional<std::span<const uint8_t>> LanguageModule::FindBlock(const std::vec
     return std::span(bytes_).subspan(it->offset, it->length);
 }
 
-std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
-    // Every entry of an Open asks for its name and most for a value text: a
-    // branch-free search over the ids alone.
-    const uint16_t* base = stringIds_.data();
-    size_t n = stringIds_.size();
-    if (n == 0) return std::nullopt;
-    while (n > 1) {
-        const size_t half = n / 2;
-        base = base[half] <= id ? base + half : base;
-        n -= half;
+void LanguageModule::BuildStringTable() {
+    stringPages_.fill(kNoPage);
+    stringSlots_.clear();
+    for (size_t i = 0; i < strings_.size(); ++i) {
+        const uint16_t id = strings_[i].id;
+        uint16_t& page = stringPages_[id >> 8];
+        if (page == kNoPage) {
+            page = static_cast<uint16_t>(stringSlots_.size() / 256);
+            stringSlots_.resize(stringSlots_.size() + 256, 0);
+        }
+        stringSlots_[size_t{page} * 256 + (id & 0xFF)] = static_cast<uint32_t>(i + 1);
     }
-    if (*base != id) return std::nullopt;
-    const Block& block = strings_[static_cast<size_t>(base - stringIds_.data())];
+}
+
+std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
+    const uint16_t page = stringPages_[id >> 8];
+    if (page == kNoPage) return std::nullopt;
+    const uint32_t slot = stringSlots_[size_t{page} * 256 + (id & 0xFF)];
+    if (slot == 0) return std::nullopt;
+    const Block& block = strings_[slot - 1];
     return std::string_view(reinterpret_cast<const char*>(bytes_.data() + block.offset), block.length);
 }
 

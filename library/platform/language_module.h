@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/text_source.h"
 
 namespace vkb {
@@ -19,11 +20,17 @@ using VersionNumbers = std::array<uint16_t, 4>;
 // HTML_FORM blocks by id, all served from one copy of the file. A module is
 // accepted only when its header, both indexes, every block and its trailer
 // checksum are sound, so that nothing read later can lie outside the file.
+//
+// A loaded module never changes: every member function is const and reads
+// only, so one module may serve any number of threads at once (contexts
+// that load the same file share it, module_registry.h).
 class LanguageModule : public TextSource {
 public:
     // Reads and checks the module file at `path` (UTF-8). Null when the file
-    // cannot be read or is not a sound module.
-    static std::unique_ptr<LanguageModule> Load(const std::string& path);
+    // cannot be read or is not a sound module. With `identity`, also the
+    // identity of the file the bytes were read from.
+    static std::unique_ptr<LanguageModule> Load(const std::string& path,
+                                                FileIdentity* identity = nullptr);
     // The same for a module already in memory (the bytes are copied).
     static std::unique_ptr<LanguageModule> FromBytes(std::span<const uint8_t> bytes);
 
@@ -58,11 +65,20 @@ private:
     std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index,
                                                       uint16_t id) const;
 
+    // The string lookup table: Find runs for every entry of every Open,
+    // most of them twice, so an id leads to its string in two steps. The
+    // ids a module holds lie in a few ranges of 256 (the tag numbers of each
+    // directory, the value texts at the top), so the table holds a page of
+    // 256 slots for each range in use: a few KiB for the whole module.
+    static constexpr uint16_t kNoPage = 0xFFFF;
+    void BuildStringTable();
+
     std::vector<uint8_t> bytes_;
     VersionNumbers fileVersion_{};
     VersionNumbers productVersion_{};
     std::vector<Block> strings_;
-    std::vector<uint16_t> stringIds_;  // strings_' ids, for a quick search
+    std::array<uint16_t, 256> stringPages_{};  // page of each high byte, or kNoPage
+    std::vector<uint32_t> stringSlots_;        // 256 per page: index into strings_ + 1, 0 for none
     std::vector<Block> forms_;
 };
 

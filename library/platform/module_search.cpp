@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #ifndef VKB_DATA_DIR
@@ -40,12 +41,6 @@ std::string ProgramFolder() {
     return FolderOf(path);
 }
 
-std::string CurrentFolder() {
-    char path[PATH_MAX];
-    if (getcwd(path, sizeof path) == nullptr) return {};
-    return path;
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
@@ -57,18 +52,21 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-// The installed data folder: the one of the installation the library sits
-// in (<prefix>/lib/../share/vkbcore, so that a tree installed or moved to
-// another prefix finds its own modules), then the one the build was
-// configured for.
+// The data folders of the installation the library sits in come first, so
+// that a tree installed or moved to another prefix finds its own modules.
 std::vector<std::string> DataFolders(const std::string& libraryFolder) {
     std::vector<std::string> folders;
+    auto add = [&folders](const std::string& folder) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    };
     if (!libraryFolder.empty()) {
-        char resolved[PATH_MAX];
-        const std::string data = Join(libraryFolder, "../share/vkbcore");
-        if (realpath(data.c_str(), resolved) != nullptr) folders.emplace_back(resolved);
+        for (const char* relative : {"../share/vkbcore", "../../share/vkbcore"}) {
+            char resolved[PATH_MAX];
+            const std::string data = Join(libraryFolder, relative);
+            if (realpath(data.c_str(), resolved) != nullptr) add(resolved);
+        }
     }
-    if (folders.empty() || folders.front() != VKB_DATA_DIR) folders.emplace_back(VKB_DATA_DIR);
+    add(VKB_DATA_DIR);
     return folders;
 }
 
@@ -77,7 +75,7 @@ std::vector<std::string> SearchCandidates(const std::string& name) {
     if (name.find('/') != std::string::npos) return {name};
     std::vector<std::string> candidates;
     const std::string library = LibraryFolder();
-    for (const std::string& folder : {library, ProgramFolder(), CurrentFolder()})
+    for (const std::string& folder : {library, ProgramFolder()})
         if (!folder.empty()) candidates.push_back(Join(folder, name));
     for (const std::string& folder : DataFolders(library)) candidates.push_back(Join(folder, name));
     return candidates;

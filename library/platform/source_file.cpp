@@ -19,14 +19,12 @@ bool SourceFile::Open(const std::string& path) {
     if (fd < 0) return false;
     fd_ = fd;
     failed_ = false;
-    size_ = UINT64_MAX;  // until known: the first block tells it for most photos
-    const Block* first = Fetch(0);
-    if (failed_) {  // a folder, a FIFO or an unreadable file
+    if (!ReadHead()) {  // a folder, a FIFO or an unreadable file
         Close();
         return false;
     }
-    if (first->length < kBlockSize) {
-        size_ = first->length;
+    if (headLength_ < kHeadSize) {
+        size_ = headLength_;
         return true;
     }
     struct stat st {};
@@ -38,15 +36,39 @@ bool SourceFile::Open(const std::string& path) {
     return true;
 }
 
+void SourceFile::OpenBytes(std::vector<uint8_t> bytes) {
+    Close();
+    memory_ = std::move(bytes);
+    inMemory_ = true;
+    size_ = memory_.size();
+}
+
 void SourceFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    inMemory_ = false;
+    memory_.clear();
+    headLength_ = 0;
     last_ = nullptr;
-    for (Block& b : blocks_) {
-        b.index = UINT64_MAX;
-        b.length = 0;
-        b.lastUse = 0;
+    for (Block& b : blocks_) b = Block{};
+}
+
+bool SourceFile::ReadHead() {
+    // One read: a regular file delivers less than asked only at its end, so
+    // a short read is the whole file and needs no second read to find that
+    // out (what does not deliver at once, a FIFO or a folder, fails instead).
+    if (!head_) head_ = std::make_unique_for_overwrite<uint8_t[]>(kHeadSize);
+    for (;;) {
+        const ssize_t got = ::pread(fd_, head_.get(), kHeadSize, 0);
+        if (got >= 0) {
+            headLength_ = static_cast<size_t>(got);
+            return true;
+        }
+        if (errno != EINTR) {
+            failed_ = true;
+            return false;
+        }
     }
 }
 
@@ -84,23 +106,34 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
     return victim;
 }
 
-size_t SourceFile::ReadAt(uint64_t position, std::span<uint8_t> out) {
-    // The walk's reads are small and close together: serve a read that lies
-    // in the block used last without looking further.
+size_t SourceFile::ReadPastHead(uint64_t position, std::span<uint8_t> out) {
     if (last_ != nullptr && position / kBlockSize == last_->index) {
         const size_t inBlock = static_cast<size_t>(position % kBlockSize);
         if (inBlock + out.size() <= last_->length) {
-            std::memcpy(out.data(), last_->bytes.get() + inBlock, out.size());
+            if (!out.empty()) std::memcpy(out.data(), last_->bytes.get() + inBlock, out.size());
             return out.size();
         }
+    }
+    if (inMemory_) {
+        if (out.empty() || position >= size_) return 0;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - position));
+        std::memcpy(out.data(), memory_.data() + position, n);
+        return n;
     }
     if (fd_ < 0 || out.empty() || position >= size_) return 0;
     // Never ask for more than the file held when it was opened.
     const uint64_t available = size_ - position;
     if (out.size() > available) out = out.first(static_cast<size_t>(available));
-    if (out.size() > 2 * kBlockSize) return ReadDirect(position, out);
 
     size_t done = 0;
+    // The part that lies in the head (a file shorter than the head ends
+    // there: its size is the head's length).
+    if (position < headLength_) {
+        done = headLength_ - static_cast<size_t>(position);
+        std::memcpy(out.data(), head_.get() + position, done);
+    }
+    // A large rest is read straight into the caller's bytes.
+    if (out.size() - done > 2 * kBlockSize) return done + ReadDirect(position + done, out.subspan(done));
     while (done < out.size()) {
         const uint64_t at = position + done;
         const Block* block = Fetch(at / kBlockSize);

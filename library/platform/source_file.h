@@ -3,30 +3,45 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vkb {
 
-// A file opened for reading, read at absolute positions. Small reads are
-// served from a few 64 KiB blocks, so that a directory walk's many small reads
-// cost a handful of system calls; a read delivers exactly what the file holds
+// A file opened for reading, read at absolute positions. Open reads the
+// file's first 64 KiB, its head, in one system call: the metadata of nearly
+// every photo lie there (a JPEG's Exif segment is at most 64 KiB, a TIFF's
+// first directory is mostly near its start). Reads past the head are served
+// from a few 16 KiB blocks, so that a directory walk's many small reads cost
+// a handful of system calls. A read delivers exactly what the file holds
 // there, and reports how many bytes that was. Bytes past the end of the file
 // are never delivered.
+//
+// Memory: the head is kept from one file to the next; the blocks are freed
+// when the file is closed, so an idle SourceFile holds 64 KiB and a busy one
+// 112 KiB at most.
 class SourceFile {
 public:
-    static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kHeadSize = 64 * 1024;
+    static constexpr size_t kBlockSize = 16 * 1024;
+    static_assert(kHeadSize % kBlockSize == 0, "blocks start where the head ends");
 
     SourceFile() = default;
     ~SourceFile();
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
 
-    // Opens `path` (UTF-8) for reading and reads its first block. False when
-    // it cannot be opened or is not a regular file. A SourceFile may be opened
-    // again after Close; its blocks are kept for the next file.
+    // Opens `path` (UTF-8) for reading and reads its head. False when it
+    // cannot be opened or is not a regular file. A SourceFile may be opened
+    // again after Close; its head's room is kept for the next file.
     bool Open(const std::string& path);
+    // Closes the file and serves `bytes` instead, until Close: the reads of
+    // a structure that a container holds compressed or in pieces, rebuilt in
+    // memory, behave as if it were a file of those bytes.
+    void OpenBytes(std::vector<uint8_t> bytes);
     void Close();
 
     uint64_t Size() const { return size_; }
@@ -34,7 +49,15 @@ public:
     // Reads up to out.size() bytes at `position` into `out`; returns how many
     // bytes were delivered. Fewer than asked means the end of the file (or an
     // I/O error, which also sets Failed()).
-    size_t ReadAt(uint64_t position, std::span<uint8_t> out);
+    size_t ReadAt(uint64_t position, std::span<uint8_t> out) {
+        // The walk's reads are small and close together, and most lie in
+        // the head: those are served here, without a call.
+        if (position < headLength_ && out.size() <= headLength_ - position) {
+            if (!out.empty()) std::memcpy(out.data(), head_.get() + position, out.size());
+            return out.size();
+        }
+        return ReadPastHead(position, out);
+    }
 
     // An I/O error happened on some read since Open.
     bool Failed() const { return failed_; }
@@ -47,15 +70,21 @@ private:
         std::unique_ptr<uint8_t[]> bytes;
     };
 
+    bool ReadHead();
+    size_t ReadPastHead(uint64_t position, std::span<uint8_t> out);
     const Block* Fetch(uint64_t blockIndex);
     size_t ReadDirect(uint64_t position, std::span<uint8_t> out);
 
     int fd_ = -1;
     uint64_t size_ = 0;
     bool failed_ = false;
+    std::unique_ptr<uint8_t[]> head_;
+    size_t headLength_ = 0;  // bytes the file holds in its head
     uint64_t useClock_ = 0;
-    std::array<Block, 4> blocks_{};
-    const Block* last_ = nullptr;  // the block that served the last read
+    std::array<Block, 3> blocks_{};
+    std::vector<uint8_t> memory_;  // the bytes served after OpenBytes
+    bool inMemory_ = false;
+    const Block* last_ = nullptr;  // the block that served the last read past the head
 };
 
 }  // namespace vkb

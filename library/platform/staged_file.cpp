@@ -17,6 +17,23 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Gives the new file what its owner chose for the one it replaces. Root may
+// give any owner; another process only the group of a file it owns, and
+// only a group it belongs to; where the system refuses, the new file stays
+// this process's. Set-id bits are not handed on, as a write into the old
+// file would have cleared them too.
+void TakeOverOwnerAndMode(int fd, const struct stat& replaced) {
+    const uid_t self = ::geteuid();
+    if (self == 0 || self == replaced.st_uid) {
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+            // refused: the file keeps this process's owner and group
+        }
+    }
+    if (::fchmod(fd, replaced.st_mode & 0777) != 0) {
+        // refused: the file keeps the owner-only mode it was made with
+    }
+}
+
 }  // namespace
 
 int StagedFile::Create(const std::string& path) {
@@ -24,6 +41,10 @@ int StagedFile::Create(const std::string& path) {
     if (path.empty() || path.back() == '/') return EISDIR;
     struct stat existing;
     if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return EISDIR;
+    // Only a regular file hands anything on: a link at the path is replaced
+    // by the new file, and what it points to is not looked at.
+    struct stat replaced;
+    const bool replaces = ::lstat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
 
     // A short hidden name in the same folder, so that the rename stays on
     // one file system and a long report name cannot make it too long. The
@@ -34,8 +55,11 @@ int StagedFile::Create(const std::string& path) {
                              std::to_string(reinterpret_cast<uintptr_t>(this)) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = stem + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A replacement starts readable by this process alone, so that nobody
+        // opens it for reading before it has the mode of the file it replaces.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
         if (fd >= 0) {
+            if (replaces) TakeOverOwnerAndMode(fd, replaced);
             fd_ = fd;
             failed_ = false;
             tempPath_ = std::move(temp);

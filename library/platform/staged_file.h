@@ -8,7 +8,8 @@ namespace vkb {
 // A file written under a temporary name in its own folder and given its
 // real name only once every byte and the close have succeeded. A file that
 // could not be written whole never appears under its name, and a file of
-// that name that existed before stays as it was.
+// that name that existed before stays as it was. A file that is replaced
+// hands on its permissions, and its owner where this process may give it.
 class StagedFile {
 public:
     StagedFile() = default;

@@ -12,20 +12,18 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-std::string Utf16ToUtf8(const char16_t* text) {
-    if (text == nullptr) return {};
-    return Utf16ToUtf8(std::u16string_view(text));
-}
+namespace {
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+void AppendUtf8(std::u16string_view text, std::string& out) {
     // utfcpp's utf16to8 throws on an unpaired surrogate; decode pairs here
     // and let utfcpp encode, so that a lone surrogate becomes U+FFFD.
-    std::string out;
     // Most paths are ASCII: copy them straight.
     size_t ascii = 0;
     while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
-    out.assign(text.begin(), text.begin() + ascii);
-    if (ascii == text.size()) return out;
+    const size_t start = out.size();
+    out.resize(start + ascii);
+    for (size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char>(text[i]);
+    if (ascii == text.size()) return;
     auto sink = std::back_inserter(out);
     for (size_t i = ascii; i < text.size(); ++i) {
         char32_t c = text[i];
@@ -38,7 +36,24 @@ std::string Utf16ToUtf8(std::u16string_view text) {
         }
         sink = utf8::unchecked::append(static_cast<uint32_t>(c), sink);
     }
+}
+
+}  // namespace
+
+std::string Utf16ToUtf8(const char16_t* text) {
+    if (text == nullptr) return {};
+    return Utf16ToUtf8(std::u16string_view(text));
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    AppendUtf8(text, out);
     return out;
+}
+
+void Utf16ToUtf8(const char16_t* text, std::string& out) {
+    out.clear();
+    if (text != nullptr) AppendUtf8(std::u16string_view(text), out);
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {

@@ -1,7 +1,5 @@
 #include "writers/companion_folder.h"
 
-#include <algorithm>
-
 #include "platform/file_system.h"
 
 namespace vkb {
@@ -13,16 +11,39 @@ std::string CompanionName(std::string_view fileName) {
     return name;
 }
 
-bool PlaceThumbnail(std::string_view folder, std::string_view fileName, std::string_view source,
-                    std::string_view name, std::string& relativePath) {
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::optional<PlacedThumbnail> PlaceThumbnail(std::string_view folder, std::string_view fileName,
+                                              std::string_view source, std::string_view name) {
+    if (!IsPlainFileName(name)) return std::nullopt;
+    // The source is opened first: one that is not a regular file is refused
+    // before the folder is made.
+    InputFile in;
+    if (!in.Open(std::string(source))) return std::nullopt;
     const std::string companion = CompanionName(fileName);
     const std::string companionPath = std::string(folder) + "/" + companion;
-    if (!MakeFolder(companionPath)) return false;
-    if (!CopyFileReplacing(std::string(source), companionPath + "/" + std::string(name))) return false;
-    // The page links to the copy with '/' whatever the name holds.
-    relativePath = companion + "/" + std::string(name);
-    std::replace(relativePath.begin(), relativePath.end(), '\\', '/');
-    return true;
+    const FolderMade made = MakeFolder(companionPath);
+    if (made == FolderMade::kFailed) return std::nullopt;
+
+    PlacedThumbnail placed;
+    placed.copyPath = companionPath + "/" + std::string(name);
+    if (made == FolderMade::kMade) placed.madeFolder = companionPath;
+    if (!CopyFileReplacing(in, placed.copyPath)) {
+        // The copy left nothing behind; the folder made for it goes too.
+        if (!placed.madeFolder.empty()) RemoveEmptyFolder(placed.madeFolder);
+        return std::nullopt;
+    }
+    placed.relativePath = companion + "/" + std::string(name);
+    return placed;
+}
+
+void TakeBack(const PlacedThumbnail& placed) {
+    if (placed.madeFolder.empty()) return;
+    RemoveFile(placed.copyPath);
+    RemoveEmptyFolder(placed.madeFolder);
 }
 
 }  // namespace vkb

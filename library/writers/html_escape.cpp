@@ -22,21 +22,35 @@ constexpr std::array<EntityPair, 4> kEntities = {{
     {'"', "&quot;"},
 }};
 
-}  // namespace
+// An attribute may be quoted with apostrophes as well.
+constexpr std::array<EntityPair, 5> kAttributeEntities = {{
+    {'&', "&amp;"},
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+    {'"', "&quot;"},
+    {'\'', "&#39;"},
+}};
 
-void EscapeHtml(std::string& text) {
+template <size_t N>
+std::string Escaped(std::string_view text, const std::array<EntityPair, N>& entities) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        const auto pair = std::find_if(kEntities.begin(), kEntities.end(),
+        const auto pair = std::find_if(entities.begin(), entities.end(),
                                        [c](const EntityPair& p) { return p.character == c; });
-        if (pair != kEntities.end()) {
+        if (pair != entities.end()) {
             out.append(pair->entity);
         } else {
             out.push_back(c);
         }
     }
-    text = std::move(out);
+    return out;
 }
+
+}  // namespace
+
+void EscapeHtml(std::string& text) { text = Escaped(text, kEntities); }
+
+std::string EscapeAttribute(std::string_view text) { return Escaped(text, kAttributeEntities); }
 
 }  // namespace vkb

@@ -7,6 +7,7 @@
 #include "writers/html_escape.h"
 #include "writers/request_text.h"
 #include "writers/saving.h"
+#include "writers/url_path.h"
 
 namespace vkb {
 
@@ -60,16 +61,20 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
         Fill(template_.Segment(kSlotHeader), {Text(FieldText(request.header1)), Text(FieldText(request.header2))});
 
     std::string thumbnail;
+    placedThumbnail_.reset();
     const std::string_view thumbnailSource = FieldText(request.thumbnailSource);
     const std::string_view thumbnailName = FieldText(request.thumbnailName);
     if (!thumbnailSource.empty() && !thumbnailName.empty()) {
-        std::string relativePath;
-        if (!PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName), thumbnailSource, thumbnailName,
-                            relativePath))
-            return VKB_E_COMPANION;
-        thumbnail = Fill(template_.Segment(kSlotThumbnail),
-                         {FormatArg::Number(request.thumbnailHeight), Text(relativePath), Text(thumbnailName),
-                          FormatArg::Number(request.thumbnailWidth)});
+        placedThumbnail_ =
+            PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName), thumbnailSource, thumbnailName);
+        if (!placedThumbnail_) return VKB_E_COMPANION;
+        // Path and name come from file names, which may hold quotes and
+        // brackets that would end the attribute and start markup, and '%',
+        // '#', '?' that a URL reads as its own.
+        const std::string link = EscapeAttribute(PercentEncodePath(placedThumbnail_->relativePath));
+        const std::string alt = EscapeAttribute(thumbnailName);
+        thumbnail = Fill(template_.Segment(kSlotThumbnail), {FormatArg::Number(request.thumbnailHeight), Text(link),
+                                                             Text(alt), FormatArg::Number(request.thumbnailWidth)});
     }
 
     const auto& headings = request.columnHeadings;
@@ -128,7 +133,7 @@ int32_t CSaving::WriteHtmlReport(const HtmlReportRequest& request, uint32_t enco
     for (const std::string& part : parts_) args.push_back(Text(part));
     output_.clear();
     FillSegment(output_, template_.Segment(kSlotPage), args);
-    return SaveReportText(FieldText(request.folder), FieldText(request.fileName), encodingParameter);
+    return SavePage(request, encodingParameter);
 }
 
 int32_t CSaving::WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter) {
@@ -159,7 +164,15 @@ int32_t CSaving::WriteOfficeReport(const OfficeReportRequest& request, uint32_t 
     for (const std::string& part : parts_) args.push_back(Text(part));
     output_.clear();
     FillSegment(output_, template_.Segment(kSlotPage), args);
-    return SaveReportText(FieldText(html.folder), FieldText(html.fileName), encodingParameter);
+    return SavePage(html, encodingParameter);
+}
+
+int32_t CSaving::SavePage(const HtmlReportRequest& request, uint32_t encodingParameter) {
+    const int32_t result = SaveReportText(FieldText(request.folder), FieldText(request.fileName), encodingParameter);
+    // A page that is not there links nothing: what its attempt made goes.
+    if (result != VKB_OK && placedThumbnail_) TakeBack(*placedThumbnail_);
+    placedThumbnail_.reset();
+    return result;
 }
 
 }  // namespace vkb

@@ -44,10 +44,15 @@ std::string HexBytes(std::u16string_view units) {
 
 }  // namespace
 
+bool IsDefinedEncoding(uint32_t encodingParameter) {
+    const uint32_t code = encodingParameter & 0xFF;
+    return code <= kEncodingUtf16Le || code == kEncodingHex;
+}
+
 EncodingChoice ChooseEncoding(uint32_t encodingParameter) {
     const uint32_t code = encodingParameter & 0xFF;
     EncodingChoice choice;
-    if (code <= kEncodingUtf16Le || code == kEncodingHex) choice.encoding = static_cast<TextEncoding>(code);
+    if (IsDefinedEncoding(encodingParameter)) choice.encoding = static_cast<TextEncoding>(code);
     choice.writeBom = code >= kEncodingUtf8 && code <= kEncodingUtf16Le && (encodingParameter >> 8) != 1;
     return choice;
 }

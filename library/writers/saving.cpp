@@ -22,6 +22,9 @@ int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileNa
 int32_t CSaving::WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
                              const void* request) {
     if (request == nullptr || store.Empty()) return -1;
+    // Checked before any writer runs: the HTML writers make the companion
+    // folder and copy the thumbnail before the page is saved.
+    if (!IsDefinedEncoding(encodingParameter)) return -1;
     const auto& directories = store.directories;
     // The caller's record may lie anywhere: the writers read a copy.
     switch ((options >> 8) & 0xFF) {

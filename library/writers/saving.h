@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "exif/entry_store.h"
 #include "platform/language_module.h"
 #include "vkbcore.h"
+#include "writers/companion_folder.h"
 #include "writers/page_template.h"
 #include "writers/text_file.h"
 
@@ -29,8 +31,9 @@ public:
     // Command 7: a report of every entry of `store` in the style of bits 8-15
     // of `options` (0 CSV, 1 HTML, 2 office HTML), whose request record it
     // reads, written in the 12-bit `encodingParameter`. -1 for a null
-    // request, an empty store or another style; otherwise as the style's
-    // writer below answers.
+    // request, an empty store, another style or an encoding without bytes
+    // (then no file is touched); otherwise as the style's writer below
+    // answers.
     int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
                         const void* request);
 
@@ -49,9 +52,12 @@ public:
     // entry is appended. Does nothing while no template is installed.
     void AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], int add);
     // The page parts in the order of the request's layout codes, with the
-    // thumbnail copied into the companion folder. 0, -400, -404 or -405.
+    // thumbnail copied into the companion folder and its link escaped. 0,
+    // -400 (a thumbnail name with '/' or "..", a source that is not a
+    // regular file, a failed folder or copy), -404 or -405.
     int32_t BuildPageParts(const HtmlReportRequest& request);
-    // 0, -400, -401, -402, -404 or -405.
+    // 0, -400, -401, -402, -404 or -405. A page that cannot be written
+    // (-401) takes back the companion folder its attempt made.
     int32_t WriteHtmlReport(const HtmlReportRequest& request, uint32_t encodingParameter);
     int32_t WriteOfficeReport(const OfficeReportRequest& request, uint32_t encodingParameter);
 
@@ -71,12 +77,16 @@ protected:
 private:
     // The property block: slot 7 once per property.
     std::string PropertyBlock(const HtmlReportRequest& request) const;
+    // Saves output_ as the request's page; a page that fails takes back the
+    // thumbnail placing of its BuildPageParts.
+    int32_t SavePage(const HtmlReportRequest& request, uint32_t encodingParameter);
 
     CTextFile textFile_;
     PageTemplate template_;
     bool templateLoaded_ = false;
     std::string rows_;  // the entry lines or rows collected so far
     std::array<std::string, kPageParts> parts_;
+    std::optional<PlacedThumbnail> placedThumbnail_;  // by the last BuildPageParts
 };
 
 }  // namespace vkb

@@ -1,8 +1,11 @@
 #include "writers/text_file.h"
 
+#include <cerrno>
+
 namespace vkb {
 
 int CTextFile::OpenForWrite(const std::string& path, uint32_t encodingParameter) {
+    if (!IsDefinedEncoding(encodingParameter)) return EINVAL;
     const EncodingChoice choice = ChooseEncoding(encodingParameter);
     encoding_ = choice.encoding;
     writeBom_ = choice.writeBom;

@@ -20,7 +20,8 @@ public:
 
     // Creates the file (replacing one of the same name on Close) and writes
     // the byte order mark if the encoding parameter asks for one. 0, or the
-    // errno of the failure; then no file remains open.
+    // errno of the failure (EINVAL for an encoding without bytes, refused
+    // before any file is made); then no file remains open.
     int OpenForWrite(const std::string& path, uint32_t encodingParameter);
 
     // Writes the text in the encoding in force; the number of bytes written

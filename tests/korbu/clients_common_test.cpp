@@ -1,10 +1,15 @@
 // What korbu and the viewer share (clients/common): numbers in the file's
-// byte order, text for UTF-16 parameters, escaping for report requests and
-// the frame size of a JPEG thumbnail.
+// byte order, text for UTF-16 parameters, escaping for report requests, the
+// frame size of a JPEG thumbnail, the raw value text and the staged file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +17,11 @@
 #include "common/byte_order.h"
 #include "common/html_escape.h"
 #include "common/jpeg_frame.h"
+#include "common/raw_value_text.h"
+#include "common/staged_file.h"
+#include "common/thumbnail_name.h"
 #include "common/utf_text.h"
+#include "korbu_run.h"
 #include "tiff_builder.h"
 
 namespace {
@@ -163,6 +172,113 @@ TEST(ClientsJpegFrame, BrokenStreamsGiveNoSizeAndReadNothingOutside) {
         c.stream[0] = 0xFF;
         c.stream[1] = 0xD8;
         EXPECT_FALSE(vkbclient::JpegFrameSize(c.stream)) << c.what;
+    }
+}
+
+// The raw value text is bounded by the bytes delivered and by its 65535
+// characters, whatever the count claims.
+TEST(ClientsRawValueText, CostAndLengthAreBoundedWhateverTheCountClaims) {
+    const std::vector<uint8_t> padded(65536, 0);  // a raw copy: zero-padded to the area
+    struct Case {
+        const char* what;
+        uint16_t type;
+        uint32_t count;
+        size_t bytes;
+        std::string text;
+    } cases[] = {
+        {"no size, largest count", 0, 0xFFFFFFFFu, 0, "(4294967295 values of type 0)"},
+        {"no size, one value", 200, 1, 0, "(1 value of type 200)"},
+        {"no size, no values", 0, 0, 0, ""},
+        {"a count past the delivered bytes", 3, 0xFFFFFFFFu, 4, "0,0"},
+    };
+    for (const Case& c : cases) {
+        const vkbclient::RawEntry entry{ByteOrder::kLittle, 1, c.type, c.count, {padded.data(), c.bytes}};
+        EXPECT_EQ(vkbclient::RawValueText(entry), c.text) << c.what;
+    }
+    // A full area of BYTEs: 65536 items of "0x0," do not fit; the text is cut
+    // at 65535 characters, in an item, and loses its last one, like the
+    // value texts.
+    const vkbclient::RawEntry bytes{ByteOrder::kBig, 1, 1, 0xFFFFFFFFu, padded};
+    const std::string text = vkbclient::RawValueText(bytes);
+    EXPECT_EQ(text.size(), 65534u);
+    EXPECT_EQ(text.substr(text.size() - 10), "0x0,0x0,0x");
+}
+
+class ClientsStagedFile : public ::testing::Test {
+protected:
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    const korbutest::TempFolder folder_;
+    const std::string& dir_ = folder_.path();
+    const std::vector<uint8_t> bytes_ = {'n', 'e', 'w'};
+};
+
+TEST_F(ClientsStagedFile, GivesTheTargetItsNameOnlyWhenWhole) {
+    vkbclient::StagedFile file;
+    ASSERT_EQ(file.Create(dir_ + "/t.bin"), 0);
+    ASSERT_EQ(file.Write(bytes_), 0);
+    // Written but not committed: the target does not exist yet.
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/t.bin"));
+    ASSERT_EQ(file.Commit(), 0);
+    EXPECT_EQ(korbutest::Slurp(dir_ + "/t.bin"), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"t.bin"});
+
+    // Discarded (or destroyed) before the commit: the old file stays.
+    {
+        vkbclient::StagedFile discarded;
+        ASSERT_EQ(discarded.Create(dir_ + "/t.bin"), 0);
+        ASSERT_EQ(discarded.Write(std::vector<uint8_t>(10, 'x')), 0);
+    }
+    EXPECT_EQ(korbutest::Slurp(dir_ + "/t.bin"), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"t.bin"});
+}
+
+TEST_F(ClientsStagedFile, RefusesTargetsItCannotReplaceAndLeavesNothing) {
+    std::filesystem::create_directories(dir_ + "/folder");
+    struct Case {
+        std::string target;
+        int error;
+    } cases[] = {
+        {dir_ + "/folder", EISDIR},
+        {dir_ + "/folder/", EISDIR},
+        {dir_ + "/missing/t.bin", ENOENT},
+        {"", EISDIR},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vkbclient::WriteFileStaged(c.target, bytes_), c.error) << c.target;
+    EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
+    vkbclient::StagedFile never;
+    EXPECT_EQ(never.Commit(), EBADF);
+}
+
+// What korbu and the viewer name a thumbnail: by its bytes, by the kind
+// only when the bytes are neither JPEG nor TIFF.
+TEST(ClientsThumbnailName, FollowsTheBytesAndOnlyThenTheKind) {
+    using vkbclient::ImageFormat;
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        std::vector<uint8_t> bytes;
+        ImageFormat format;
+        const char* extension;
+    } cases[] = {
+        {"JPEG", 6, {0xFF, 0xD8, 0xFF, 0xE0}, ImageFormat::kJpeg, ".jpg"},
+        {"JPEG declared uncompressed", 1, {0xFF, 0xD8, 0xFF}, ImageFormat::kJpeg, ".jpg"},
+        {"JPEG without a Compression entry", 0, {0xFF, 0xD8, 0xFF, 0xDB}, ImageFormat::kJpeg, ".jpg"},
+        {"TIFF, little-endian", 1, {'I', 'I', 0x2A, 0x00}, ImageFormat::kTiff, ".tif"},
+        {"TIFF, big-endian, declared JPEG", 6, {'M', 'M', 0x00, 0x2A}, ImageFormat::kTiff, ".tif"},
+        {"SOI without a marker after it", 6, {0xFF, 0xD8, 0x00}, ImageFormat::kUnknown, ".jpg"},
+        {"a TIFF order mark without 42", 1, {'I', 'I', 0x2B, 0x00}, ImageFormat::kUnknown, ".tif"},
+        {"nothing", 7, {}, ImageFormat::kUnknown, ".tif"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vkbclient::FormatOfImage(c.bytes), c.format) << c.what;
+        EXPECT_STREQ(vkbclient::ThumbnailExtension(c.kind, c.bytes), c.extension) << c.what;
     }
 }
 

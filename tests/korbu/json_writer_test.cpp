@@ -20,8 +20,28 @@ std::string Ours(const std::string& text) {
     return std::string(buffer.view());
 }
 
+// The serializer's text, with DEL and the C1 controls escaped as korbu's
+// lines escape them (the serializer leaves them, and terminals obey some).
+// Its output is valid UTF-8, so a C2 byte before 80 to 9F is such a control.
 std::string Theirs(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string dumped = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string escaped;
+    for (size_t i = 0; i < dumped.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(dumped[i]);
+        const auto next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+        if (byte == 0x7F) {
+            escaped += "\\u007f";
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escaped += "\\u00";
+            escaped += kDigits[next >> 4];
+            escaped += kDigits[next & 0xF];
+            ++i;
+        } else {
+            escaped += static_cast<char>(byte);
+        }
+    }
+    return escaped;
 }
 
 // The text in ASCII, for messages.
@@ -52,6 +72,12 @@ TEST(JsonWriter, StringsAsTheReplacingSerializerWritesThem) {
         std::string(100, 'x') + "\n" + std::string(7, 'y'),
     };
     for (const std::string& text : cases) EXPECT_EQ(Ours(text), Theirs(text)) << Shown(text);
+}
+
+TEST(JsonWriter, DelAndTheC1ControlsAreEscaped) {
+    EXPECT_EQ(Ours("a\x7F" "b"), "\"a\\u007fb\"");
+    EXPECT_EQ(Ours("\xC2\x9B" "31m"), "\"\\u009b31m\"");
+    EXPECT_EQ(Ours("\xC2\x80\xC2\x9F\xC2\xA0"), "\"\\u0080\\u009f\xC2\xA0\"");
 }
 
 TEST(JsonWriter, RandomBytesAsTheReplacingSerializerWritesThem) {

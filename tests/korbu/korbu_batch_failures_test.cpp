@@ -70,11 +70,15 @@ TEST(KorbuSummaryLine, IsReadBackOnlyInItsOwnForm) {
     struct Row {
         const char* err;
         bool summary;
-        uint64_t read, failed, skipped, entries, withoutThumbnail;
+        uint64_t read, failed, skipped, entries, withoutThumbnail, withoutExif;
     } rows[] = {
-        {"korbu: 1 file read, 3 failed, 1 skipped, 50 entries, 0.01 s\n", true, 1, 3, 1, 50, 0},
+        {"korbu: 1 file read, 3 failed, 1 skipped, 50 entries, 0.01 s\n", true, 1, 3, 1, 50, 0, 0},
         {"x: noted\nkorbu: 12 files read, 0 failed, 2 skipped, 600 entries, 1.25 s, 4 without thumbnail\n", true, 12,
-         0, 2, 600, 4},
+         0, 2, 600, 4, 0},
+        {"korbu: 2 files read, 0 failed, 0 skipped, 9 entries, 0.01 s, 1 without thumbnail, 3 without Exif\n", true, 2,
+         0, 0, 9, 1, 3},
+        {"korbu: 2 files read, 0 failed, 0 skipped, 9 entries, 0.01 s, 3 without Exif\n", true, 2, 0, 0, 9, 0, 3},
+        {"korbu: 2 files read, 0 failed, 0 skipped, 9 entries, 0.01 s, 3 without Exif, 1 without thumbnail\n", false},
         {"korbu: 2 file read, 0 failed, 0 skipped, 9 entries, 0.01 s\n", false},
         {"korbu: 1 files read, 0 failed, 0 skipped, 9 entries, 0.01 s\n", false},
         {"korbu: 1 file read, 0 failed, 0 skipped, 9 entries\n", false},
@@ -92,6 +96,7 @@ TEST(KorbuSummaryLine, IsReadBackOnlyInItsOwnForm) {
         EXPECT_EQ(s->skipped, row.skipped);
         EXPECT_EQ(s->entries, row.entries);
         EXPECT_EQ(s->withoutThumbnail, row.withoutThumbnail);
+        EXPECT_EQ(s->withoutExif, row.withoutExif);
     }
 }
 

@@ -125,7 +125,11 @@ vkbtest::Bytes StripThumbnailFile(vkbtest::Order order, bool longs, std::optiona
     return vkbtest::WrapInJpeg(tiff.Build());
 }
 
-TEST_F(KorbuBatchOutputs, PagesGiveTheThumbnailsSizeFromItsFrameOrItsDirectory) {
+// A JPEG thumbnail is shown as it is, with its frame's size; a rebuilt
+// TIFF, which browsers do not show, as a PNG copy with its decoded size;
+// a TIFF that cannot be converted is linked as TIFF, with the size its
+// directory gives and a note why.
+TEST_F(KorbuBatchOutputs, PagesShowTheThumbnailAsJpegOrPngWithItsSize) {
     using vkbtest::Order;
     struct Case {
         std::string name;
@@ -133,21 +137,22 @@ TEST_F(KorbuBatchOutputs, PagesGiveTheThumbnailsSizeFromItsFrameOrItsDirectory) 
         const char* copy;  // the thumbnail's name beside the page
         int width;
         int height;
+        const char* note;  // in standard error, or nullptr
     };
     const Case cases[] = {
-        // A JPEG thumbnail: its frame header.
-        {"Canon_40D.jpg", kSamples + "/Canon_40D.jpg", "thumbnail.jpg", 68, 46},
-        // A rebuilt TIFF: ImageWidth and ImageLength of the thumbnail directory.
+        {"Canon_40D.jpg", kSamples + "/Canon_40D.jpg", "thumbnail.jpg", 68, 46, nullptr},
         {"short-ii.jpg", folder_.Write("short-ii.jpg", StripThumbnailFile(Order::kLittle, false, 4, 2)),
-         "thumbnail.tif", 4, 2},
-        {"short-mm.jpg", folder_.Write("short-mm.jpg", StripThumbnailFile(Order::kBig, false, 4, 2)), "thumbnail.tif",
-         4, 2},
+         "thumbnail.png", 4, 2, nullptr},
+        {"short-mm.jpg", folder_.Write("short-mm.jpg", StripThumbnailFile(Order::kBig, false, 4, 2)), "thumbnail.png",
+         4, 2, nullptr},
         {"long-mm.jpg", folder_.Write("long-mm.jpg", StripThumbnailFile(Order::kBig, true, 400, 70000)),
-         "thumbnail.tif", 400, 70000},
+         "thumbnail.tif", 400, 70000,
+         "its TIFF thumbnail cannot be converted to PNG (the image claims 400 x 70000 pixels); the page links it "
+         "as TIFF"},
         {"width-only.jpg", folder_.Write("width-only.jpg", StripThumbnailFile(Order::kLittle, true, 9, {})),
-         "thumbnail.tif", 9, 0},
+         "thumbnail.tif", 9, 0, "its TIFF thumbnail cannot be converted to PNG ("},
         {"unsized.jpg", folder_.Write("unsized.jpg", StripThumbnailFile(Order::kLittle, false, {}, {})),
-         "thumbnail.tif", 0, 0},
+         "thumbnail.tif", 0, 0, "its TIFF thumbnail cannot be converted to PNG ("},
     };
     for (const Case& c : cases) {
         for (const std::string style : {"html", "office"}) {
@@ -159,9 +164,86 @@ TEST_F(KorbuBatchOutputs, PagesGiveTheThumbnailsSizeFromItsFrameOrItsDirectory) 
             const std::string image = "<img height=\"" + std::to_string(c.height) + "\" src=\"" + page + ".files/" +
                                       c.copy + "\" alt=\"" + c.copy + "\" width=\"" + std::to_string(c.width) + "\">";
             const std::string text = Slurp(pages + "/" + page + ".htm");
-            EXPECT_NE(text.find(image), std::string::npos) << image << "\n" << text;
+            EXPECT_NE(text.find(image), std::string::npos) << image << "\n" << text.substr(0, 2000);
+            // The copy is what its name says.
+            const std::string copy = Slurp(pages + "/" + page + ".files/" + c.copy);
+            const std::string_view kind = std::string_view(c.copy).substr(10);
+            const bool png = copy.starts_with("\x89PNG\r\n\x1a\n"), jpeg = copy.starts_with("\xFF\xD8\xFF");
+            const bool tiff = copy.starts_with("II*") || copy.starts_with("MM");
+            EXPECT_EQ(png, kind == "png");
+            EXPECT_EQ(jpeg, kind == "jpg");
+            EXPECT_EQ(tiff, kind == "tif");
+            if (c.note != nullptr) {
+                EXPECT_NE(run.err.find(c.path + ": " + c.note), std::string::npos) << run.err;
+            } else {
+                EXPECT_EQ(run.err.find("cannot be converted"), std::string::npos) << run.err;
+            }
         }
     }
 }
 
 }  // namespace
+
+namespace {
+
+// The text a browser shows for the markup of one table cell: its
+// characters with the entities the pages use read back.
+std::string TextContent(std::string_view markup) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    std::string text;
+    for (size_t i = 0; i < markup.size();) {
+        bool entity = false;
+        for (const auto& [name, c] : kEntities) {
+            if (markup.substr(i).starts_with(name)) {
+                text += c;
+                i += name.size();
+                entity = true;
+                break;
+            }
+        }
+        if (!entity) text += markup[i++];
+    }
+    return text;
+}
+
+// The value cell of the row of `tag` in a page.
+std::string ValueCell(const std::string& page, const std::string& tag) {
+    const size_t row = page.find("<td>" + tag + "</td>");
+    const std::string open = "<td class=\"v\">";
+    const size_t at = page.find(open, row);
+    if (row == std::string::npos || at == std::string::npos) return "(no row for " + tag + ")";
+    const size_t end = page.find("</td>", at);
+    return page.substr(at + open.size(), end - at - open.size());
+}
+
+}  // namespace
+
+// What a photographer reads on the page is what the listing shows: the
+// characters of a value as they are, the capture date in the subtitle, the
+// headings in the page's language.
+TEST_F(KorbuBatchOutputs, PagesShowValuesAndHeadingsAsThePhotographerReadsThem) {
+    vkbtest::TiffBuilder tiff(vkbtest::Order::kBig);
+    tiff.Ifd0().Ascii(0x010E, "A|B -1 ^x ~y").Ascii(0x010F, "Maker").Ascii(0x0110, "X1");
+    tiff.Ifd0().Ascii(0x0131, "x<y & \"z\" &lt;").Ascii(0x0132, "2020:01:02 03:04:05");
+    vkbtest::Ifd& exif = tiff.NewIfd();
+    tiff.Ifd0().Pointer(0x8769, exif);
+    exif.Ascii(0x9003, "2019:12:24 18:30:00");
+    const std::string photo = folder_.Write("values.jpg", vkbtest::WrapInJpeg(tiff.Build()));
+
+    for (const std::string language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        const std::string out = dir_ + "/" + language;
+        const auto run = Korbu("--lang " + language + " --html " + out + " --office " + out + " " + photo);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* name : {"/values.jpg.htm", "/values.jpg.office.htm"}) {
+            const std::string page = Slurp(out + name);
+            EXPECT_EQ(TextContent(ValueCell(page, "0x010e")), "A|B -1 ^x ~y") << name;
+            EXPECT_EQ(TextContent(ValueCell(page, "0x0131")), "x<y & \"z\" &lt;") << name;
+            EXPECT_NE(page.find("<p>Maker X1, 2019-12-24 18:30:00</p>"), std::string::npos) << name;
+            const std::string headings = language == "ja" ? ">ディレクトリ</th><th scope=\"col\" style=\"width:5em\">タグ<"
+                                                          : ">Directory</th><th scope=\"col\" style=\"width:5em\">Tag<";
+            EXPECT_NE(page.find(headings), std::string::npos) << name;
+        }
+    }
+}

@@ -31,8 +31,8 @@ const std::string kPhoto = std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg";
 TEST(KorbuProgram, ListsNamesInEitherLanguage) {
     const KorbuRun english = Korbu(kPhoto);
     EXPECT_EQ(english.status, 0) << english.out;
-    EXPECT_NE(english.out.find("Tiff       0x010f  Make"), std::string::npos) << english.out;
-    EXPECT_NE(english.out.find("Interop"), std::string::npos);
+    EXPECT_NE(english.out.find("\nTiff              0x010f  Make"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("\nInteroperability  0x0001"), std::string::npos) << english.out;
 
     const KorbuRun japanese = Korbu("--lang ja --no-units " + kPhoto);
     EXPECT_EQ(japanese.status, 0) << japanese.out;
@@ -44,7 +44,7 @@ TEST(KorbuProgram, PrintsChecksumsAndVersions) {
     const std::string digits = folder.Write("k.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     const KorbuRun crc = Korbu("--checksum " + digits);
     EXPECT_EQ(crc.status, 0);
-    EXPECT_EQ(crc.out, digits + ": CRC-32 0xFC891918\n");
+    EXPECT_EQ(crc.out, digits + ": CRC-32/BZIP2 0xFC891918\n");
 
     // korbu's own numbers come from the stamp of clients/common, which the
     // library's version reader must read as it reads its own.
@@ -58,6 +58,11 @@ TEST(KorbuProgram, PrintsChecksumsAndVersions) {
 TEST(KorbuProgram, NamesTheFileThatFailed) {
     const korbutest::TempFolder folder;
     const std::string text = folder.Write("k2.txt", {'h', 'i'});
+    // Containers without Exif: a PNG with nothing but its signature and a
+    // HEIF whose file-type box leads nowhere.
+    const std::string png = folder.Write("plain.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    const std::string heif =
+        folder.Write("plain.heic", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0});
     struct Case {
         std::string args;
         std::string message;
@@ -66,6 +71,8 @@ TEST(KorbuProgram, NamesTheFileThatFailed) {
         {"--checksum " + text + ".missing", text + ".missing: cannot be opened"},
         {"--file-version " + text, text + ": not found, or carries no version information"},
         {text, text + ": is neither a JPEG file with Exif data nor a TIFF file"},
+        {png, png + ": is a PNG file without Exif data"},
+        {heif, heif + ": is a HEIF file without Exif data"},
         {"--bogus", "unknown option"},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 // korbu run as a user runs it: standard output, standard error and exit
 // status kept apart; and the summary line of a batch, read back.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -62,29 +64,55 @@ inline void WriteBrokenBatch(const std::string& dir) {
     std::ofstream(dir + "/notes.txt") << "skipped by name\n";
 }
 
-// `arguments` (and `environment`, NAME=value words) are put on a shell
-// command line as they stand.
-inline Run Korbu(const std::string& arguments, const std::string& environment = "") {
+// How korbu is started: `arguments` and `environment` (NAME=value words)
+// are put on a shell command line as they stand; standard output goes to
+// `stdoutPath` when one is given (it is then not read back), and
+// `fileSizeLimit` bytes, when not 0, is the largest file korbu may write
+// (RLIMIT_FSIZE).
+struct Launch {
+    std::string arguments;
+    std::string environment;
+    std::string stdoutPath;
+    rlim_t fileSizeLimit = 0;
+};
+
+inline Run Korbu(const Launch& launch) {
     const TempFolder outputs;
     const std::string out = outputs.path() + "/out", err = outputs.path() + "/err";
-    const std::string command =
-        environment + " " + std::string(VKB_KORBU) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+    const std::string command = launch.environment + " " + std::string(VKB_KORBU) + " " + launch.arguments + " >" +
+                                (launch.stdoutPath.empty() ? out : launch.stdoutPath) + " 2>" + err + " </dev/null";
     Run run;
-    const int status = std::system(command.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (launch.fileSizeLimit != 0) {
+            const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
+    if (launch.stdoutPath.empty()) run.out = Slurp(out);
     run.err = Slurp(err);
     return run;
 }
 
+inline Run Korbu(const std::string& arguments, const std::string& environment = "") {
+    return Korbu(Launch{arguments, environment, {}, 0});
+}
+
 // The counts of a batch's summary line, the last line of standard error:
-// "korbu: 3 files read, 0 failed, 1 skipped, 150 entries, 0.02 s[, 2 without thumbnail]".
+// "korbu: 3 files read, 0 failed, 1 skipped, 150 entries, 0.02 s[, 2 without
+// thumbnail][, 1 without Exif]".
 struct Summary {
     uint64_t read = 0;
     uint64_t failed = 0;
     uint64_t skipped = 0;
     uint64_t entries = 0;
     uint64_t withoutThumbnail = 0;
+    uint64_t withoutExif = 0;
 };
 
 namespace detail {
@@ -121,14 +149,18 @@ inline std::optional<Summary> ReadSummary(const std::string& err) {
     const std::vector<std::string> lines = Lines(err);
     if (lines.empty() || !lines.back().starts_with("korbu: ")) return std::nullopt;
     const std::vector<std::string_view> pieces = detail::Pieces(std::string_view(lines.back()).substr(7), ", ");
-    if (pieces.size() != 5 && pieces.size() != 6) return std::nullopt;
+    if (pieces.size() < 5 || pieces.size() > 7) return std::nullopt;
     Summary s;
     using detail::Count;
     const bool read = Count(pieces[0], " files read", s.read) ? s.read != 1 : Count(pieces[0], " file read", s.read) && s.read == 1;
     if (!read || !Count(pieces[1], " failed", s.failed) || !Count(pieces[2], " skipped", s.skipped) ||
         !Count(pieces[3], " entries", s.entries) || !detail::Seconds(pieces[4]))
         return std::nullopt;
-    if (pieces.size() == 6 && !Count(pieces[5], " without thumbnail", s.withoutThumbnail)) return std::nullopt;
+    // The optional counts, each at most once and in this order.
+    size_t next = 5;
+    if (next < pieces.size() && Count(pieces[next], " without thumbnail", s.withoutThumbnail)) ++next;
+    if (next < pieces.size() && Count(pieces[next], " without Exif", s.withoutExif)) ++next;
+    if (next != pieces.size()) return std::nullopt;
     return s;
 }
 

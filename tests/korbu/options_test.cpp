@@ -33,6 +33,9 @@ TEST(KorbuOptions, ReadsLanguageUnitsAndQueries) {
     EXPECT_STREQ(korbu::ModuleName(korbu::Language::kJapanese), "vkb4jpn.dll");
     EXPECT_STREQ(korbu::ModuleName(korbu::Language::kEnglish), "vkb4enu.dll");
     ASSERT_TRUE(Parse({"--lang=en", "--checksum", "only.dll"}).options);
+    const auto version = Parse({"--version"});
+    ASSERT_TRUE(version.options) << version.error;
+    EXPECT_TRUE(version.options->version);
 }
 
 // The batch options, each a row: the command line and what it must set.
@@ -46,9 +49,11 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
         {{"-r", "photos"}, [](const korbu::Options& o) { return o.recursive && o.files == std::vector<std::string>{"photos"}; },
          korbu::Listing::kText},
         {{"--recursive", "-q", "a"}, [](const korbu::Options& o) { return o.recursive && o.quiet; }, korbu::Listing::kText},
-        {{"--json", "a"}, [](const korbu::Options& o) { return o.json && o.NeedsModule(); }, korbu::Listing::kJson},
-        {{"--raw", "a"}, [](const korbu::Options& o) { return o.raw && !o.NeedsModule(); }, korbu::Listing::kRaw},
-        {{"--raw", "--csv", "out", "a"}, [](const korbu::Options& o) { return o.NeedsModule(); }, korbu::Listing::kRaw},
+        {{"--json", "a"}, [](const korbu::Options& o) { return o.json; }, korbu::Listing::kJson},
+        {{"--raw", "a"}, [](const korbu::Options& o) { return o.raw && !o.full; }, korbu::Listing::kRaw},
+        {{"--raw", "--csv", "out", "a"}, [](const korbu::Options& o) { return o.raw && *o.csv == "out"; },
+         korbu::Listing::kRaw},
+        {{"--full", "a"}, [](const korbu::Options& o) { return o.full && !o.raw; }, korbu::Listing::kText},
         {{"--csv", "-", "a"}, [](const korbu::Options& o) { return o.CsvToStdout() && o.WritesReports(); },
          korbu::Listing::kCsv},
         {{"--csv=out", "a"}, [](const korbu::Options& o) { return *o.csv == "out" && !o.CsvToStdout(); },

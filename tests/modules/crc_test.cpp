@@ -43,6 +43,23 @@ TEST(FileChecksum, CommandTakesAUtf16PathAndAnswersZeroForNone) {
     EXPECT_EQ(context.Begin(VKB_CMD_FILE_CHECKSUM, nullptr), 0);
 }
 
+TEST(FileChecksum, EightBytesAStepGiveWhatOneByteAStepGives) {
+    vkbtest::Bytes bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 3) + 7);
+    // Every length up to a few steps, from every offset within a step, so
+    // that both the steps and the bytes after them count.
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t length = 0; length <= 40; ++length) {
+            const std::span<const uint8_t> run(bytes.data() + offset, length);
+            EXPECT_EQ(vkb::Crc32UpdateSliced(0xFFFFFFFFu, run), vkb::Crc32Update(vkb::kCrc32Table, 0xFFFFFFFFu, run))
+                << "offset " << offset << ", length " << length;
+        }
+    }
+    EXPECT_EQ(vkb::Crc32Bzip2(bytes), ~vkb::Crc32Update(vkb::kCrc32Table, 0xFFFFFFFFu, bytes));
+    const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(vkb::Crc32Bzip2(check), 0xFC891918u);
+}
+
 TEST(FileChecksum, TableHoldsThePolynomialShiftedThroughEachByte) {
     EXPECT_EQ(vkb::kCrc32Table[0], 0u);
     EXPECT_EQ(vkb::kCrc32Table[1], 0x04C11DB7u);

@@ -1,5 +1,5 @@
-// Bare names are looked for beside the library, beside the program, in the
-// current folder, then in the data folder; a path stands for itself.
+// Bare names are looked for beside the library, beside the program, then in
+// the data folders, never in the current folder; a path stands for itself.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,14 +40,32 @@ TEST(ModuleSearch, BareNamesFollowTheSearchOrder) {
     // test program, which is the build's bin folder.
     const std::string bin = fs::canonical(VKB_BIN_DIR).string();
     const std::vector<std::string> expected = {bin + "/x.dll", bin + "/x.dll",
-                                               fs::canonical(folder).string() + "/x.dll",
                                                std::string(VKB_DATA_DIR) + "/x.dll"};
     EXPECT_EQ(vkb::SearchCandidates("x.dll"), expected);
 
-    EXPECT_EQ(vkb::FindModuleFile("vkb4enu.dll"), bin + "/vkb4enu.dll")
-        << "the bin folder comes before the current folder";
-    EXPECT_EQ(vkb::FindModuleFile("only_here.dat"), fs::canonical(folder).string() + "/only_here.dat");
+    EXPECT_EQ(vkb::FindModuleFile("vkb4enu.dll"), bin + "/vkb4enu.dll");
+    EXPECT_FALSE(vkb::FindModuleFile("only_here.dat")) << "a file in the current folder is not found";
     EXPECT_FALSE(vkb::FindModuleFile("nowhere.dll"));
+}
+
+// An installed tree: the library in <prefix>/lib, or in a multiarch
+// <prefix>/lib/x86_64-linux-gnu, finds <prefix>/share/vkbcore; the folder
+// the build was configured for comes last, once.
+TEST(ModuleSearch, DataFoldersOfAnInstalledTree) {
+    const fs::path prefix = fs::canonical(vkbtest::NewTempFolder("prefix"));
+    fs::create_directories(prefix / "lib/x86_64-linux-gnu");
+    fs::create_directories(prefix / "share/vkbcore");
+    const std::string data = (prefix / "share/vkbcore").string();
+    const struct {
+        std::string libraryFolder;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {(prefix / "lib").string(), {data, VKB_DATA_DIR}},
+        {(prefix / "lib/x86_64-linux-gnu").string(), {data, VKB_DATA_DIR}},
+        {prefix.string(), {VKB_DATA_DIR}},
+        {"", {VKB_DATA_DIR}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vkb::DataFolders(c.libraryFolder), c.folders) << c.libraryFolder;
 }
 
 TEST(ModuleSearch, FoldersAreNotFiles) {

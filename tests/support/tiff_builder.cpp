@@ -1,6 +1,8 @@
 #include "tiff_builder.h"
 
+#include <brotli/encode.h>
 #include <jpeglib.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <bit>
@@ -189,7 +191,7 @@ void TiffBuilder::Put32(Bytes& out, uint32_t v) const {
 
 TiffBuilder::Layout TiffBuilder::Lay() const {
     Layout layout;
-    uint32_t position = 8;
+    uint32_t position = 8 + static_cast<uint32_t>(headerExtra_.size());
     for (const auto& ifd : ifds_) {
         layout.ifd.push_back(position);
         position += 2 + 12 * static_cast<uint32_t>(ifd->items_.size()) + 4;
@@ -216,6 +218,7 @@ Bytes TiffBuilder::Build() const {
     out.push_back(order_ == Order::kBig ? 'M' : 'I');
     Put16(out, 42);
     Put32(out, firstOffset_);
+    out.insert(out.end(), headerExtra_.begin(), headerExtra_.end());
 
     for (size_t i = 0; i < ifds_.size(); ++i) {
         const Ifd& ifd = *ifds_[i];
@@ -309,6 +312,258 @@ Bytes TinyJpeg() {
     jpeg_destroy_compress(&cinfo);
     Bytes out(buffer, buffer + size);
     std::free(buffer);
+    return out;
+}
+
+void PutBig(Bytes& out, uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutLittle(Bytes& out, uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+namespace {
+
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void AppendText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+
+}  // namespace
+
+Bytes IsoBox(const std::string& type, const Bytes& content) {
+    Bytes out;
+    PutBig(out, 8 + content.size(), 4);
+    AppendText(out, type.substr(0, 4));
+    Append(out, content);
+    return out;
+}
+
+Bytes IsoFullBox(const std::string& type, uint8_t version, uint32_t flags, const Bytes& content) {
+    Bytes fields;
+    PutBig(fields, uint32_t{version} << 24 | (flags & 0xFFFFFF), 4);
+    Append(fields, content);
+    return IsoBox(type, fields);
+}
+
+Bytes OffsetPrefixed(const Bytes& tiff, uint32_t gap) {
+    Bytes out;
+    PutBig(out, gap, 4);
+    const Bytes identifier = {'E', 'x', 'i', 'f', 0, 0};
+    for (uint32_t i = 0; i < gap; ++i) out.push_back(i < identifier.size() ? identifier[i] : 0);
+    Append(out, tiff);
+    return out;
+}
+
+namespace {
+
+Bytes FileTypeBox(const std::string& major, const std::vector<std::string>& compatible) {
+    Bytes content;
+    AppendText(content, major);
+    PutBig(content, 0, 4);
+    for (const std::string& brand : compatible) AppendText(content, brand);
+    return IsoBox("ftyp", content);
+}
+
+// 'meta' of a HEIF file whose Exif payload lies at `payloadAt` (in the
+// file, or within 'idat' for construction method 1).
+Bytes HeifMeta(const Bytes& payload, const HeifLayout& layout, uint64_t payloadAt) {
+    Bytes hdlr;
+    PutBig(hdlr, 0, 4);
+    AppendText(hdlr, "pict");
+    hdlr.resize(hdlr.size() + 13, 0);
+
+    // Item 1: the image; item 2: the Exif.
+    auto infe = [&layout](uint32_t id, const std::string& type) {
+        Bytes content;
+        PutBig(content, id, layout.infeVersion >= 3 ? 4 : 2);
+        PutBig(content, 0, 2);
+        AppendText(content, type);
+        content.push_back(0);  // empty item name
+        return IsoFullBox("infe", layout.infeVersion, 0, content);
+    };
+    Bytes iinf;
+    PutBig(iinf, 2, 2);
+    Append(iinf, infe(1, "hvc1"));
+    Append(iinf, infe(2, "Exif"));
+
+    const bool wide = layout.ilocVersion == 2;
+    Bytes iloc;
+    iloc.push_back(static_cast<uint8_t>(layout.offsetSize << 4 | layout.lengthSize));
+    iloc.push_back(static_cast<uint8_t>(layout.baseOffsetSize << 4 | (layout.ilocVersion ? layout.indexSize : 0)));
+    PutBig(iloc, 2, wide ? 4 : 2);
+    auto item = [&](uint32_t id, uint64_t at, uint64_t size, int pieces, uint8_t method) {
+        PutBig(iloc, id, wide ? 4 : 2);
+        if (layout.ilocVersion != 0) PutBig(iloc, method, 2);
+        PutBig(iloc, 0, 2);  // data reference index
+        // With a base offset field, the base holds the first byte's place
+        // and the extents count from it.
+        const uint64_t base = layout.baseOffsetSize ? at : 0;
+        PutBig(iloc, base, layout.baseOffsetSize);
+        PutBig(iloc, static_cast<uint64_t>(pieces), 2);
+        uint64_t done = 0;
+        for (int p = 0; p < pieces; ++p) {
+            const uint64_t piece = p + 1 == pieces ? size - done : size / static_cast<uint64_t>(pieces);
+            if (layout.ilocVersion != 0) PutBig(iloc, static_cast<uint64_t>(p), layout.indexSize);
+            PutBig(iloc, at + done - base, layout.offsetSize);
+            PutBig(iloc, piece, layout.lengthSize);
+            done += piece;
+        }
+    };
+    item(1, 0, 0, 1, 0);
+    item(2, payloadAt, payload.size(), layout.extents, layout.constructionMethod);
+
+    Bytes meta;
+    Append(meta, IsoFullBox("hdlr", 0, 0, hdlr));
+    Append(meta, IsoFullBox("iinf", 0, 0, iinf));
+    Append(meta, IsoFullBox("iloc", layout.ilocVersion, 0, iloc));
+    if (layout.constructionMethod == 1) Append(meta, IsoBox("idat", payload));
+    return IsoFullBox("meta", 0, 0, meta);
+}
+
+}  // namespace
+
+Bytes WrapInHeif(const Bytes& payload, const HeifLayout& layout) {
+    const Bytes ftyp = FileTypeBox(layout.brand, {"mif1", layout.brand});
+    // The item location's numbers do not change its size: lay it out once to
+    // learn where 'mdat' begins, then with the payload's true place.
+    const uint64_t mdatContent = ftyp.size() + HeifMeta(payload, layout, 0).size() + 8;
+    const uint64_t payloadAt = layout.constructionMethod == 1 ? 0 : mdatContent;
+    Bytes out = ftyp;
+    Append(out, HeifMeta(payload, layout, payloadAt));
+    Append(out, IsoBox("mdat", layout.constructionMethod == 1 ? Bytes{0, 0, 0, 0} : payload));
+    return out;
+}
+
+Bytes WrapInCr3(const std::vector<Cr3Box>& boxes) {
+    static const Bytes kCanonUuid = {0x85, 0xC0, 0xB6, 0x87, 0x82, 0x0F, 0x11, 0xE0,
+                                     0x81, 0x11, 0xF4, 0xCE, 0x46, 0x2B, 0x6A, 0x48};
+    Bytes canon = kCanonUuid;
+    Append(canon, IsoBox("CNCV", {'C', 'a', 'n', 'o', 'n', 'C', 'R', '3'}));
+    for (const Cr3Box& box : boxes) Append(canon, IsoBox(box.type, box.tiff));
+    Bytes moov = IsoFullBox("mvhd", 0, 0, Bytes(96, 0));
+    Append(moov, IsoBox("uuid", canon));
+    Bytes out = FileTypeBox("crx ", {"crx ", "isom"});
+    Append(out, IsoBox("moov", moov));
+    Append(out, IsoBox("mdat", Bytes(16, 0)));
+    return out;
+}
+
+Bytes PngChunk(const std::string& type, const Bytes& data) {
+    Bytes out;
+    PutBig(out, data.size(), 4);
+    Bytes typed(type.begin(), type.end());
+    Append(typed, data);
+    Append(out, typed);
+    PutBig(out, crc32(0, typed.data(), static_cast<uInt>(typed.size())), 4);
+    return out;
+}
+
+Bytes HexProfile(const Bytes& payload) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text = "\nexif\n" + std::string(8 - std::to_string(payload.size()).size() % 8, ' ') +
+                       std::to_string(payload.size()) + "\n";
+    for (size_t i = 0; i < payload.size(); ++i) {
+        text += kDigits[payload[i] >> 4];
+        text += kDigits[payload[i] & 0xF];
+        if (i % 36 == 35) text += '\n';
+    }
+    text += '\n';
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes WrapInPng(const Bytes& tiff, PngExif how) {
+    Bytes ihdr;
+    PutBig(ihdr, 1, 4);
+    PutBig(ihdr, 1, 4);
+    ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});  // 8-bit grey
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Append(out, PngChunk("IHDR", ihdr));
+
+    Bytes identified = {'E', 'x', 'i', 'f', 0, 0};
+    Append(identified, tiff);
+    const Bytes hex = HexProfile(identified);
+    Bytes text;
+    AppendText(text, "Raw profile type exif");
+    text.push_back(0);
+    switch (how) {
+        case PngExif::kExifChunk: Append(out, PngChunk("eXIf", tiff)); break;
+        case PngExif::kTextHex:
+            Append(text, hex);
+            Append(out, PngChunk("tEXt", text));
+            break;
+        case PngExif::kZtxtHex:
+            text.push_back(0);  // zlib
+            Append(text, ZlibCompress(hex));
+            Append(out, PngChunk("zTXt", text));
+            break;
+        case PngExif::kItxtHex:
+        case PngExif::kItxtZlibHex: {
+            const bool compressed = how == PngExif::kItxtZlibHex;
+            text.insert(text.end(), {static_cast<uint8_t>(compressed), 0, 0, 0});  // no language, no translation
+            Append(text, compressed ? ZlibCompress(hex) : hex);
+            Append(out, PngChunk("iTXt", text));
+            break;
+        }
+    }
+    Append(out, PngChunk("IDAT", ZlibCompress({0, 0x80})));
+    Append(out, PngChunk("IEND", {}));
+    return out;
+}
+
+Bytes WrapInWebp(const Bytes& tiff, bool identifier) {
+    auto chunk = [](const std::string& type, const Bytes& data) {
+        Bytes out(type.begin(), type.end());
+        PutLittle(out, data.size(), 4);
+        Append(out, data);
+        if (data.size() % 2) out.push_back(0);
+        return out;
+    };
+    Bytes exif = identifier ? Bytes{'E', 'x', 'i', 'f', 0, 0} : Bytes{};
+    Append(exif, tiff);
+    Bytes vp8x = {0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // the Exif flag, a 1 x 1 canvas
+    Bytes form;
+    AppendText(form, "WEBP");
+    Append(form, chunk("VP8X", vp8x));
+    Append(form, chunk("VP8L", {0x2F, 0, 0, 0, 0, 0x07, 0x10, 0x11, 0x11, 0x88, 0x88, 0xFE, 0x07, 0}));
+    Append(form, chunk("EXIF", exif));
+    Bytes out;
+    AppendText(out, "RIFF");
+    PutLittle(out, form.size(), 4);
+    Append(out, form);
+    return out;
+}
+
+Bytes WrapInJxl(const Bytes& payload, bool brotli) {
+    Bytes out = {0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    Append(out, FileTypeBox("jxl ", {"jxl "}));
+    Append(out, IsoBox("jxlc", {0xFF, 0x0A, 0xFA, 0x1F}));
+    if (brotli) {
+        Bytes brob;
+        AppendText(brob, "Exif");
+        Append(brob, BrotliCompress(payload));
+        Append(out, IsoBox("brob", brob));
+    } else {
+        Append(out, IsoBox("Exif", payload));
+    }
+    return out;
+}
+
+Bytes ZlibCompress(const Bytes& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    Bytes out(size);
+    if (compress(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) != Z_OK)
+        throw std::runtime_error("zlib compress failed");
+    out.resize(size);
+    return out;
+}
+
+Bytes BrotliCompress(const Bytes& bytes, int quality) {
+    size_t size = BrotliEncoderMaxCompressedSize(bytes.size()) + 16;
+    Bytes out(size);
+    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                               bytes.data(), &size, out.data()))
+        throw std::runtime_error("brotli compress failed");
+    out.resize(size);
     return out;
 }
 

@@ -93,6 +93,13 @@ public:
     int AddBlob(const Bytes& bytes);
     // Where the first directory is said to be (8 unless overridden).
     void SetFirstOffset(uint32_t offset) { firstOffset_ = offset; }
+    // Bytes placed right behind the 8-byte header, before the directories
+    // (a CR2's "CR" marker and raw directory offset); the first offset then
+    // points behind them.
+    void SetHeaderExtra(const Bytes& bytes) {
+        headerExtra_ = bytes;
+        firstOffset_ = 8 + static_cast<uint32_t>(bytes.size());
+    }
     // Overrides IFD0's next-directory link with a raw offset.
     void SetNextOffset(uint32_t offset) { nextOverride_ = offset; hasNextOverride_ = true; }
 
@@ -119,6 +126,7 @@ private:
     std::vector<Bytes> blobs_;
     int thumbnail_ = -1;
     uint32_t firstOffset_ = 8;
+    Bytes headerExtra_;
     uint32_t nextOverride_ = 0;
     bool hasNextOverride_ = false;
 };
@@ -138,6 +146,74 @@ Bytes SegmentBytes(const Segment& segment);
 
 // A small valid baseline JPEG image (8 x 8 pixels, grey).
 Bytes TinyJpeg();
+
+// --- Containers around TIFF bytes -------------------------------------------
+//
+//   Bytes heic = WrapInHeif(tiff.Build());
+//   Bytes png = WrapInPng(tiff.Build(), PngExif::kZtxtHex);
+//
+// Each wraps the TIFF structure the way its writers do, with the least
+// around it that a reader needs to find it.
+
+// Big-endian and little-endian numbers of `width` bytes.
+void PutBig(Bytes& out, uint64_t value, int width);
+void PutLittle(Bytes& out, uint64_t value, int width);
+
+// One ISO base media box: 4 bytes big-endian size, the type, the content.
+Bytes IsoBox(const std::string& type, const Bytes& content);
+// A full box: 1 byte version and 3 bytes flags before the content.
+Bytes IsoFullBox(const std::string& type, uint8_t version, uint32_t flags, const Bytes& content);
+
+// The Exif payload of a HEIF item or JPEG XL box: the 4-byte offset of the
+// TIFF header, `gap` bytes ("Exif\0\0" when 6), the TIFF structure.
+Bytes OffsetPrefixed(const Bytes& tiff, uint32_t gap = 6);
+
+struct HeifLayout {
+    std::string brand = "heic";
+    uint8_t ilocVersion = 0;
+    // Field widths of the item location box: 0, 4 or 8 bytes.
+    uint8_t offsetSize = 4, lengthSize = 4, baseOffsetSize = 0, indexSize = 0;
+    uint8_t constructionMethod = 0;  // 0: in 'mdat'; 1: in 'idat'
+    int extents = 1;                 // the payload cut into this many pieces
+    uint8_t infeVersion = 2;
+};
+// A HEIF file: 'ftyp'; 'meta' with 'hdlr', 'iinf' (an image item, then the
+// Exif item), 'iloc' and perhaps 'idat'; 'mdat'. `payload` is the Exif
+// item's bytes (OffsetPrefixed of a TIFF, usually).
+Bytes WrapInHeif(const Bytes& payload, const HeifLayout& layout = {});
+
+// A CR3 file: 'ftyp' of brand 'crx ', 'moov' with Canon's 'uuid' box holding
+// 'CMT1' to 'CMT4' (those given non-empty, in the order given), 'mdat'.
+struct Cr3Box {
+    std::string type;  // "CMT1" ...
+    Bytes tiff;
+};
+Bytes WrapInCr3(const std::vector<Cr3Box>& boxes);
+
+// How a PNG file holds its Exif.
+enum class PngExif {
+    kExifChunk,     // 'eXIf', the TIFF structure as it is
+    kTextHex,       // tEXt "Raw profile type exif", hex of "Exif\0\0" + TIFF
+    kZtxtHex,       // the same text in zTXt, zlib compressed
+    kItxtHex,       // iTXt, not compressed
+    kItxtZlibHex,   // iTXt, compressed
+};
+Bytes WrapInPng(const Bytes& tiff, PngExif how = PngExif::kExifChunk);
+// A PNG chunk with its CRC.
+Bytes PngChunk(const std::string& type, const Bytes& data);
+// The text of a hex profile: "\nexif\n", the count, the bytes as hex lines.
+Bytes HexProfile(const Bytes& payload);
+
+// A WebP file: RIFF 'WEBP' with a 'VP8X' chunk, an 'EXIF' chunk (the TIFF
+// structure, behind "Exif\0\0" when `identifier`), and a 'VP8L' chunk.
+Bytes WrapInWebp(const Bytes& tiff, bool identifier = false);
+
+// A JPEG XL container: the signature box, 'ftyp', 'jxlc' and an 'Exif' box
+// holding `payload` (OffsetPrefixed), or a 'brob' box with it compressed.
+Bytes WrapInJxl(const Bytes& payload, bool brotli = false);
+
+Bytes ZlibCompress(const Bytes& bytes);
+Bytes BrotliCompress(const Bytes& bytes, int quality = 11);
 
 // This process's folder for test files: made with mkdtemp under $TMPDIR (or
 // /tmp) on first use, so that no other run or user shares it, and removed

@@ -84,10 +84,23 @@ private slots:
                                             << QStringList{"0x9204", "SRATIONAL", "1", "-1/3"};
         QTest::newRow("SLONG big endian") << true << 0x0001u << 9u << 1u << Bytes{0xFF, 0xFF, 0xFF, 0xFE}
                                           << QStringList{"0x0001", "SLONG", "1", "-2"};
-        QTest::newRow("SBYTE shows its type") << false << 0x0001u << 6u << 3u << Bytes{}
-                                              << QStringList{"0x0001", "6", "3", "66"};
-        QTest::newRow("SSHORT shows its type") << false << 0x0001u << 8u << 2u << Bytes{}
-                                               << QStringList{"0x0001", "8", "2", "8"};
+        // The library delivers the bytes of the signed and real types too.
+        QTest::newRow("SBYTE") << false << 0x0001u << 6u << 3u << Bytes{0xFB, 0x05, 0x80}
+                               << QStringList{"0x0001", "SBYTE", "3", "-5,5,-128"};
+        QTest::newRow("SSHORT big endian") << true << 0x0001u << 8u << 2u << Bytes{0xFF, 0xFE, 0x00, 0x05}
+                                           << QStringList{"0x0001", "SSHORT", "2", "-2,5"};
+        QTest::newRow("FLOAT, shortest") << false << 0x0001u << 11u << 2u
+                                         << Bytes{0x00, 0x00, 0xC0, 0x3F, 0xCD, 0xCC, 0xCC, 0x3D}
+                                         << QStringList{"0x0001", "FLOAT", "2", "1.5,0.1"};
+        QTest::newRow("DOUBLE big endian") << true << 0x0001u << 12u << 1u << Bytes{0xBF, 0xD0, 0, 0, 0, 0, 0, 0}
+                                           << QStringList{"0x0001", "DOUBLE", "1", "-0.25"};
+        // A type without an element size is said once, however many
+        // elements it claims: a count of 2^32 - 1 once cost minutes and
+        // 64 KiB of text per entry.
+        QTest::newRow("type 0, largest count") << false << 0x0001u << 0u << 0xFFFFFFFFu << Bytes{}
+                                               << QStringList{"0x0001", "0", "-1", "(4294967295 values of type 0)"};
+        QTest::newRow("type 13, one value") << true << 0x0001u << 13u << 1u << Bytes{}
+                                            << QStringList{"0x0001", "13", "1", "(1 value of type 13)"};
         QTest::newRow("count 0 is empty") << false << 0x0001u << 3u << 0u << Bytes{}
                                           << QStringList{"0x0001", "SHORT", "0", ""};
     }

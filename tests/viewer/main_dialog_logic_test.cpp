@@ -52,6 +52,7 @@ constexpr uint32_t kOpen = 0x301;
 
 Q_DECLARE_METATYPE(Prompter::Answer)
 Q_DECLARE_METATYPE(DisplayMode)
+Q_DECLARE_METATYPE(std::vector<uint8_t>)
 
 class MainDialogLogicTest : public QObject {
     Q_OBJECT
@@ -245,19 +246,33 @@ private slots:
         QCOMPARE(prompter.LastMessage(), std::string("出力数 = 2"));
     }
 
-    void thumbnailFileByKind_data() {
+    // The name follows what the bytes are; the kind decides only for bytes
+    // that are neither JPEG nor TIFF.
+    void thumbnailFileByItsBytes_data() {
         QTest::addColumn<uint>("kind");
+        QTest::addColumn<std::vector<uint8_t>>("bytes");
         QTest::addColumn<QString>("name");
-        QTest::newRow("JPEG") << 6u << "Thumbnail.jpg";
-        QTest::newRow("rebuilt TIFF") << 1u << "Thumbnail.tif";
-        QTest::newRow("other compression") << 7u << "Thumbnail.tif";
+        QTest::addColumn<QSize>("decoded");  // empty: the image decoder cannot read the bytes
+        const std::vector<uint8_t> jpeg = JpegBytes(160, 120);
+        const std::vector<uint8_t> tiff = {'I', 'I', 0x2A, 0x00, 8, 0, 0, 0, 0, 0};
+        const std::vector<uint8_t> other = {0x00, 0x01, 0x02, 0x03};
+        QTest::newRow("JPEG") << 6u << jpeg << "Thumbnail.jpg" << QSize(160, 120);
+        QTest::newRow("JPEG without a Compression entry") << 0u << jpeg << "Thumbnail.jpg" << QSize(160, 120);
+        QTest::newRow("JPEG of another compression") << 7u << jpeg << "Thumbnail.jpg" << QSize(160, 120);
+        QTest::newRow("rebuilt TIFF") << 1u << tiff << "Thumbnail.tif" << QSize();
+        QTest::newRow("TIFF under kind 6") << 6u << tiff << "Thumbnail.tif" << QSize();
+        QTest::newRow("unknown bytes, kind 6") << 6u << other << "Thumbnail.jpg" << QSize();
+        QTest::newRow("unknown bytes, other kind") << 7u << other << "Thumbnail.tif" << QSize();
     }
-    void thumbnailFileByKind() {
+    void thumbnailFileByItsBytes() {
         QFETCH(uint, kind);
+        QFETCH(std::vector<uint8_t>, bytes);
         QFETCH(QString, name);
+        QFETCH(QSize, decoded);
         Start(Prompter::Answer::No);
         GiveFile();
         library.fileThumbnailKind = kind;
+        library.fileThumbnail = bytes;
         Open("a.jpg");
         const QString expected = QDir(workDir->path()).filePath(name);
         QCOMPARE(QString::fromStdString(logic->thumbnailPath()), expected);
@@ -265,9 +280,9 @@ private slots:
         QFile file(expected);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
-        QCOMPARE(std::vector<uint8_t>(written.begin(), written.end()), library.fileThumbnail);
-        // JPEG bytes decode whatever the name says.
-        QCOMPARE(logic->thumbnail().size(), QSize(160, 120));
+        QCOMPARE(std::vector<uint8_t>(written.begin(), written.end()), bytes);
+        QCOMPARE(logic->thumbnail().isNull(), decoded.isEmpty());
+        if (!decoded.isEmpty()) QCOMPARE(logic->thumbnail().size(), decoded);
         QVERIFY(library.thumbnail.empty());  // released after the copy
         // The HTML report names the viewer's file and its size.
         prompter.folders.push_back("/out");
@@ -275,8 +290,8 @@ private slots:
         const auto& page = library.LastReportAs<HtmlReportRequest>();
         QCOMPARE(QString(page.thumbnailSource), expected);
         QCOMPARE(QString(page.thumbnailName), name);
-        QCOMPARE(page.thumbnailWidth, 160);
-        QCOMPARE(page.thumbnailHeight, 120);
+        QCOMPARE(page.thumbnailWidth, decoded.width() < 0 ? 0 : decoded.width());
+        QCOMPARE(page.thumbnailHeight, decoded.height() < 0 ? 0 : decoded.height());
     }
 
     void fileWithoutThumbnailDropsTheOldOne() {

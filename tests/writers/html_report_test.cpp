@@ -212,14 +212,14 @@ TEST_F(HtmlReportTest, AFailedFolderOrCopyGivesMinus400AndNoPage) {
     EXPECT_EQ(vkbtest::ListFolder(folder_ + "/x"), std::vector<std::string>{"source.jpg.files"});
 }
 
-TEST_F(HtmlReportTest, APageThatCannotBeCreatedFailsAfterTheThumbnailCopy) {
+TEST_F(HtmlReportTest, APageThatCannotBeCreatedTakesBackItsThumbnailCopy) {
     InstallHtml();
     SetLayout({2});
     SetField(html().thumbnailSource, thumbnail_);
     SetField(html().thumbnailName, "Thumbnail.jpg");
     ASSERT_EQ(::mkdir((folder_ + "/photo.ooo.1.htm").c_str(), 0777), 0);  // the page's name is taken
     EXPECT_EQ(saving_.WriteHtmlReport(html(), 0x101), VKB_E_REPORT_FILE);
-    EXPECT_TRUE(Exists(folder_ + "/photo.ooo.1.files/Thumbnail.jpg"));
+    EXPECT_FALSE(Exists(folder_ + "/photo.ooo.1.files"));
 }
 
 TEST_F(HtmlReportTest, TheHtmlPageGetsTitlePropertiesAndParts) {

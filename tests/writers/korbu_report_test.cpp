@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "report_command.h"
 #include "temp_folder.h"
@@ -33,6 +35,9 @@ TEST_F(KorbuReportTest, FactsComeFromTheFileAndItsEntries) {
     EXPECT_EQ(facts->size, std::filesystem::file_size(photo_));
     EXPECT_EQ(facts->make, "Canon");
     EXPECT_EQ(facts->model, "Canon EOS 40D");
+    // DateTimeOriginal (2008:05:30 15:56:01), not DateTime (2008:07:31
+    // 10:38:11, when GIMP saved it) nor the file's time.
+    EXPECT_EQ(facts->captured, "2008-05-30 15:56:01");
     EXPECT_EQ(facts->modifiedUtc.size(), 20u);
     EXPECT_FALSE(korbu::CollectReportFacts(folder_ + "/missing.jpg"));
 }
@@ -75,18 +80,18 @@ TEST(KorbuReportRequest, EscapesTheFactsItPutsIntoThePages) {
     facts.fileName = "a<b>&\"c\".jpg";
     facts.folder = "/photos";
     facts.size = 7;
-    facts.modifiedLocal = "2024-05-05 10:00:00";
     facts.modifiedUtc = "2024-05-05T10:00:00Z";
     facts.make = "R&D";
     facts.model = "<X1>";
+    facts.captured = "2024-05-04 <noon>";
     const std::string name = "a&lt;b&gt;&amp;&quot;c&quot;.jpg";
 
     auto office = std::make_unique<OfficeReportRequest>();
-    ASSERT_TRUE(korbu::FillOfficeRequest(facts, "/out", *office));
+    ASSERT_TRUE(korbu::FillOfficeRequest(facts, "/out", false, *office));
     const HtmlReportRequest& html = office->html;
     EXPECT_STREQ(html.title, (name + " \xE2\x80\x93 Exif").c_str());
     EXPECT_STREQ(html.header1, name.c_str());
-    EXPECT_STREQ(html.header2, "R&amp;D &lt;X1&gt;, 2024-05-05 10:00:00");
+    EXPECT_STREQ(html.header2, "R&amp;D &lt;X1&gt;, 2024-05-04 &lt;noon&gt;");
     EXPECT_STREQ(html.propertyValues[1], ("Exif metadata of /photos/" + name).c_str());
     EXPECT_STREQ(html.lowerLines[0], ("<tr><td colspan=\"4\">/photos/" + name + ", 7 bytes</td></tr>").c_str());
     EXPECT_STREQ(html.fileName, "a<b>&\"c\".jpg.office.htm");  // a file name, not markup
@@ -99,6 +104,39 @@ TEST(KorbuReportRequest, EscapesTheFactsItPutsIntoThePages) {
     ASSERT_TRUE(korbu::FillCsvRequest(facts, "/out", *csv));
     EXPECT_STREQ(csv->headerValues[0], facts.fileName.c_str());
     EXPECT_STREQ(csv->headerValues[4], "R&D <X1>");
+}
+
+// The page's subtitle is the camera and the capture date, each when known;
+// its column headings are in the page's language.
+TEST(KorbuReportRequest, SubtitleAndHeadingsSayWhatThePageShows) {
+    struct Case {
+        const char* make;
+        const char* model;
+        const char* captured;
+        bool japanese;
+        const char* subtitle;
+        std::vector<std::string> headings;
+    } cases[] = {
+        {"Canon", "Canon EOS 40D", "2008-05-30 15:56:01", false, "Canon EOS 40D, 2008-05-30 15:56:01",
+         {"Directory", "Tag", "Name", "Value"}},
+        {"NIKON", "D70", "", true, "NIKON D70", {"ディレクトリ", "タグ", "名前", "値"}},
+        {"", "", "2001:02:03", false, "2001:02:03", {"Directory", "Tag", "Name", "Value"}},
+        {"", "", "", false, "", {"Directory", "Tag", "Name", "Value"}},
+    };
+    for (const Case& c : cases) {
+        korbu::ReportFacts facts;
+        facts.path = "/p/a.jpg";
+        facts.fileName = "a.jpg";
+        facts.folder = "/p";
+        facts.make = c.make;
+        facts.model = c.model;
+        facts.captured = c.captured;
+        auto html = std::make_unique<HtmlReportRequest>();
+        ASSERT_TRUE(korbu::FillHtmlRequest(facts, "/out", c.japanese, *html));
+        EXPECT_STREQ(html->header2, c.subtitle);
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(html->columnHeadings[i], c.headings[i]) << c.subtitle;
+        EXPECT_STREQ(html->kindNames[3], "Interoperability");
+    }
 }
 
 TEST(KorbuEncoding, NamesMapToTheLibrarysParameters) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -63,11 +64,6 @@ TEST_F(TextFileTest, EncodingsAndMarksGiveExactBytes) {
         {"4a4B", 0x106, "\x4A\x4B"},  // hexadecimal never has a mark
         {"gh", 0x006, ""},
         {"0A0d", 0x006, "\x0A\x0D"},
-        {"text", 0x004, ""},
-        {"text", 0x005, ""},
-        {"text", 0x007, ""},
-        {"text", 0x0FF, ""},
-        {"text", 0x104, ""},
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" parameter 0x" << std::hex << c.parameter);
@@ -83,8 +79,17 @@ TEST_F(TextFileTest, WriteStringCountsBytesWithoutTheMark) {
     EXPECT_EQ(n, 4);
     Written("4a004B", 0x006, &n);
     EXPECT_EQ(n, 1);
-    Written("text", 0x004, &n);
-    EXPECT_EQ(n, 0);
+}
+
+TEST_F(TextFileTest, EncodingsWithoutBytesAreRefusedBeforeAFileIsMade) {
+    const std::string path = folder_ + "/out.txt";
+    for (const uint32_t parameter : {0x004u, 0x005u, 0x007u, 0x0FFu, 0x104u}) {
+        vkb::CTextFile file;
+        EXPECT_EQ(file.OpenForWrite(path, parameter), EINVAL) << std::hex << parameter;
+        EXPECT_EQ(file.WriteString("text"), -1);
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_TRUE(vkbtest::ListFolder(folder_).empty());
 }
 
 TEST_F(TextFileTest, ReplacesAnExistingFileWhole) {

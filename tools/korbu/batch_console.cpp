@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "visible_text.h"
+
 namespace korbu {
 
 namespace {
@@ -19,6 +21,7 @@ std::string SummaryLine(const RunCounts& counts, double seconds) {
                        std::to_string(counts.failed) + " failed, " + std::to_string(counts.skipped) + " skipped, " +
                        std::to_string(counts.entries) + " entries, " + time;
     if (counts.withoutThumbnail > 0) line += ", " + std::to_string(counts.withoutThumbnail) + " without thumbnail";
+    if (counts.withoutExif > 0) line += ", " + std::to_string(counts.withoutExif) + " without Exif";
     return line;
 }
 
@@ -33,15 +36,17 @@ void BatchConsole::ClearProgress() {
     shown_ = false;
 }
 
-void BatchConsole::Failure(const std::string& message) {
+void BatchConsole::Line(const char* lead, const std::string& message) {
     ClearProgress();
-    std::fprintf(stderr, "korbu: %s\n", message.c_str());
+    std::fprintf(stderr, "korbu: %s%s\n", lead, VisibleText(message).c_str());
 }
 
+void BatchConsole::Failure(const std::string& message) { Line("", message); }
+
+void BatchConsole::Warning(const std::string& message) { Line("warning: ", message); }
+
 void BatchConsole::Note(const std::string& message) {
-    if (quiet_) return;
-    ClearProgress();
-    std::fprintf(stderr, "korbu: %s\n", message.c_str());
+    if (!quiet_) Line("", message);
 }
 
 void BatchConsole::Tick(const RunCounts& counts) {

@@ -14,11 +14,12 @@ struct RunCounts {
     uint64_t failed = 0;   // files and folders with any failure
     uint64_t skipped = 0;  // files inside folders that were not read
     uint64_t entries = 0;
-    uint64_t withoutThumbnail = 0;
+    uint64_t withoutThumbnail = 0;  // files read that have none, when thumbnails were asked for
+    uint64_t withoutExif = 0;       // JPEG files without Exif data: not read, not failed
 };
 
 // "korbu: 12 files read, 3 failed, 1 skipped, 416 entries, 0.04 s", with
-// ", 2 without thumbnail" when there were such.
+// ", 2 without thumbnail" and ", 5 without Exif" when there were such.
 std::string SummaryLine(const RunCounts& counts, double seconds);
 
 class BatchConsole {
@@ -27,9 +28,12 @@ public:
     // is a batch). `quiet`: no notes, no progress.
     BatchConsole(bool progress, bool quiet);
 
-    // A failure, always shown; a note, unless quiet. Each is one line,
-    // given without the "korbu: " in front and without the newline.
+    // A failure, always shown; a warning, always shown, after "warning: ";
+    // a note, unless quiet. Each is one line, given without the "korbu: "
+    // in front and without the newline; control characters in it (from a
+    // file name) are shown, not sent.
     void Failure(const std::string& message);
+    void Warning(const std::string& message);
     void Note(const std::string& message);
 
     // After each file: redraws the progress line at most a few times a
@@ -43,6 +47,7 @@ public:
 
 private:
     void ClearProgress();
+    void Line(const char* lead, const std::string& message);
 
     bool progress_;
     bool quiet_;

@@ -2,15 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "common/container_signature.h"
+#include "common/photo_container.h"
+#include "jpeg_without_exif.h"
+#include "json_lines.h"
 #include "raw_listing.h"
 #include "report_command.h"
 #include "result_message.h"
 #include "summary_listing.h"
 #include "thumbnail_command.h"
+#include "visible_text.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -22,6 +27,9 @@ namespace {
 std::string OpenFailure(const std::string& path, int32_t code) {
     if (code == VKB_E_FAILED && ::access(path.c_str(), R_OK) != 0)
         return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) + ")";
+    // Name the container that was found when it holds no Exif.
+    if (const std::string container = vkbclient::ContainerName(path); code == VKB_E_NOT_EXIF && !container.empty())
+        return "is a " + container + " file without Exif data (error " + std::to_string(code) + ")";
     return ResultMessage(code) + " (error " + std::to_string(code) + ")";
 }
 
@@ -33,12 +41,14 @@ std::string ReportFailure(const char* what, const ReportOutcome& outcome) {
 
 }  // namespace
 
-BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out, CsvStdout* csvStdout)
+BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
+                   const ListingStyle& style, CsvStdout* csvStdout)
     : options_(options),
       listing_(options.StdoutListing()),
       batch_(batch),
       console_(console),
       out_(out),
+      style_(style),
       csvStdout_(csvStdout) {
     if (options.thumbnail && batch) thumbnails_.emplace(*options.thumbnail);
     if (options.csv && !options.CsvToStdout()) csvFiles_.emplace(*options.csv);
@@ -61,26 +71,62 @@ void BatchRun::Problem(const std::string& path, const std::string& message) {
     ++counts_.failed;
 }
 
-void BatchRun::File(const FoundFile& file) {
+void BatchRun::File(const FoundFile& file) { Process(file, workspace_); }
+
+int32_t BatchRun::Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail) {
     uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
     // The pages show the thumbnail too.
     if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
-    const int32_t opened = reader_.Open(file.path, flags);
-    if (opened < 0) {
-        // The library still holds the previous file's entries: nothing of
-        // this file may be written from them.
-        const std::string message = OpenFailure(file.path, opened);
-        Fail(file.path, message);
-        if (listing_ == Listing::kJson)
-            WriteJsonLine({file.path, opened, message, vkbclient::ContainerOfFile(file.path)});
+    const int32_t opened = work.reader.Open(file.path, flags);
+    damagedThumbnail = false;
+    if (opened != VKB_E_THUMBNAIL_READ || (flags & VKB_CAPTURE_THUMBNAIL) == 0) return opened;
+    // Only the thumbnail is broken: the entries are worth their listing and
+    // their reports all the same.
+    const int32_t again = work.reader.Open(file.path, flags & ~VKB_CAPTURE_THUMBNAIL);
+    if (again < 0) return opened;
+    damagedThumbnail = true;
+    std::string message = ResultMessage(opened) + " (error " + std::to_string(opened) + ")";
+    if (options_.WritesReports()) message += "; the reports are written without it";
+    if (options_.thumbnail) message += "; no thumbnail written";
+    Fail(file.path, message);
+    return again;
+}
+
+// A file that could not be opened: the library still holds the previous
+// file's entries, and nothing of this file may be written from them.
+void BatchRun::Unread(const FoundFile& file, int32_t code) {
+    std::string message;
+    // A photo in a container we read that simply holds no Exif is not damaged.
+    const std::string container = code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
+    if (code == VKB_E_NOT_EXIF && (!container.empty() || IsJpegWithoutExif(file.path))) {
+        message = "is a " + (container.empty() ? std::string("JPEG") : container) + " file without Exif data (error " +
+                  std::to_string(code) + ")";
+        ++counts_.withoutExif;
+        // A batch counts these in its summary line; one file says it.
+        if (!batch_) console_.Note(file.path + ": " + message);
+    } else {
+        message = OpenFailure(file.path, code);
         ++counts_.failed;
+        Fail(file.path, message);
+    }
+    if (listing_ == Listing::kJson) WriteJsonLine({file.path, code, message, vkbclient::ContainerOfFile(file.path)});
+}
+
+void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
+    bool damagedThumbnail = false;
+    const int32_t opened = Open(file, work, damagedThumbnail);
+    if (opened < 0) {
+        Unread(file, opened);
         console_.Tick(counts_);
         return;
     }
     ++counts_.read;
     counts_.entries += static_cast<uint64_t>(opened);
-    bool ok = List(file, opened);
-    if (options_.thumbnail) ok &= Thumbnail(file);
+    // A file whose thumbnail was lost is not fully processed, whatever
+    // else succeeds.
+    bool ok = !damagedThumbnail;
+    ok &= List(file, opened, work);
+    if (options_.thumbnail && !damagedThumbnail) ok &= Thumbnail(file);
     if (options_.WritesReports()) {
         if (opened == 0)
             console_.Note(file.path + ": has no entries; no report written");
@@ -91,29 +137,38 @@ void BatchRun::File(const FoundFile& file) {
     console_.Tick(counts_);
 }
 
-bool BatchRun::List(const FoundFile& file, int32_t opened) {
+bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) {
     std::string error;
+    int32_t r = 0;
     switch (listing_) {
         case Listing::kText:
         case Listing::kRaw: {
-            if (!options_.tags.Empty()) return ListSelected(file, opened);
+            if (!options_.tags.Empty()) return ListSelected(file, opened, work);
             if (listedOne_) std::fputc('\n', out_);
             listedOne_ = true;
-            std::fprintf(out_, "%s: %d entries\n", file.path.c_str(), opened);
+            std::fprintf(out_, "%s: %d entries\n", VisibleText(file.path).c_str(), opened);
             if (opened == 0) return true;
-            const int32_t r = listing_ == Listing::kText ? reader_.ReadText(text_, error) : reader_.ReadRaw(raw_, error);
-            const std::string table = listing_ == Listing::kText ? FormatListing(text_) : FormatRawListing(raw_);
-            std::fwrite(table.data(), 1, table.size(), out_);
-            if (r < 0) Fail(file.path, error);
-            return r >= 0;
+            if (listing_ == Listing::kText) {
+                r = work.reader.ReadText(work.text, error);
+                // Types and counts tell binary data from text.
+                if (r >= 0 && !style_.full) r = work.reader.ReadTypes(work.text, error);
+                WriteListing(work.text, style_, out_);
+            } else {
+                r = work.reader.ReadKinds(work.kinds, error);
+                if (r < 0) break;
+                RawListing listing(work.kinds, out_);
+                r = work.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); }, error);
+            }
+            break;
         }
-        case Listing::kJson: return ListJson(file);
-        case Listing::kTable: return ListTableRow(file);
+        case Listing::kJson: return ListJson(file, work);
+        case Listing::kTable: return ListTableRow(file, work);
         case Listing::kCsv:
         case Listing::kNone:
             break;
     }
-    return true;
+    if (r < 0) Fail(file.path, error);
+    return r >= 0;
 }
 
 bool BatchRun::Thumbnail(const FoundFile& file) {
@@ -131,16 +186,18 @@ bool BatchRun::Thumbnail(const FoundFile& file) {
     const ThumbnailOutcome outcome = SaveThumbnail(file.path, target);
     if (outcome.code == VKB_E_NO_THUMBNAIL) {
         ++counts_.withoutThumbnail;
-        console_.Note(file.path + ": has no thumbnail; none written");
+        // A batch counts these in its summary line; one file says it.
+        if (!batch_) console_.Note(file.path + ": has no thumbnail; none written");
         return true;
     }
+    if (!outcome.warning.empty()) console_.Warning(outcome.warning);
     if (!outcome.written) {
         console_.Failure(outcome.error);
         return false;
     }
     if (!batch_)
         console_.Note(file.path + ": thumbnail written to " + outcome.path + " (" + std::to_string(outcome.size) +
-                      " bytes)");
+                      " bytes, " + outcome.format + ")");
     return true;
 }
 
@@ -162,8 +219,14 @@ bool BatchRun::Reports(const FoundFile& file) {
         if (outcome.code != 0) {
             Fail(file.path, ReportFailure(what, outcome));
             ok = false;
-        } else if (!batch_) {
-            console_.Note(file.path + ": " + what + " written to " + path);
+        } else if (!outcome.withoutThumbnail.empty()) {
+            // The page stands, but it is not the page that was asked for.
+            Fail(file.path, std::string("the ") + what + " was written to " + path + " without its thumbnail: " +
+                                outcome.withoutThumbnail);
+            ok = false;
+        } else {
+            if (!outcome.note.empty()) console_.Note(file.path + ": " + outcome.note);
+            if (!batch_) console_.Note(file.path + ": " + what + " written to " + path);
         }
     };
     if (csvFiles_) {
@@ -197,39 +260,57 @@ bool BatchRun::Reports(const FoundFile& file) {
     return ok;
 }
 
-bool BatchRun::ListSelected(const FoundFile& file, int32_t opened) {
+bool BatchRun::ListSelected(const FoundFile& file, int32_t opened, FileWorkspace& work) {
     std::string error;
     // The text pass gives each entry its directory, which selection needs,
     // and the raw pass what the summary fields are made of.
-    int32_t r = reader_.ReadText(text_, error);
-    if (r >= 0) r = reader_.ReadRaw(raw_, error);
-    summary_.Collect(text_, raw_);
-    KeepSelected(options_.tags, text_, raw_);
+    int32_t r = work.reader.ReadText(work.text, error);
+    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
+    work.summary.Collect(work.text, work.raw);
+    KeepSelected(options_.tags, work.text, work.raw);
     if (listedOne_) std::fputc('\n', out_);
     listedOne_ = true;
-    std::fprintf(out_, "%s: %zu of %d entries\n", file.path.c_str(), text_.size(), opened);
-    std::string table;
-    if (!text_.empty()) table = listing_ == Listing::kText ? FormatListing(text_) : FormatRawListing(raw_);
-    AppendSummaryListing(table, summary_, options_.tags);
-    std::fwrite(table.data(), 1, table.size(), out_);
+    std::fprintf(out_, "%s: %zu of %d entries\n", VisibleText(file.path).c_str(), work.text.size(), opened);
+    if (!work.text.empty()) {
+        if (listing_ == Listing::kText) {
+            // Types and counts tell binary data from text, as in the whole listing.
+            const size_t n = std::min(work.text.size(), work.raw.size());
+            for (size_t i = 0; i < n; ++i) {
+                work.text[i].type = work.raw[i].type;
+                work.text[i].count = work.raw[i].count;
+            }
+            WriteListing(work.text, style_, out_);
+        } else {
+            work.kinds.clear();
+            for (const TextRow& row : work.text) work.kinds.push_back(row.kind);
+            RawListing listing(work.kinds, out_);
+            for (const RawRow& row : work.raw) listing.Row(row.View());
+        }
+    }
+    std::string summary;
+    AppendSummaryListing(summary, work.summary, options_.tags);
+    std::fwrite(summary.data(), 1, summary.size(), out_);
     if (r < 0) Fail(file.path, error);
     return r >= 0;
 }
 
-bool BatchRun::ListJson(const FoundFile& file) {
+bool BatchRun::ListJson(const FoundFile& file, FileWorkspace& work) {
     std::string error;
-    int32_t r = reader_.ReadText(text_, error);
-    if (r >= 0) r = reader_.ReadRaw(raw_, error);
-    if (r >= 0) summary_.Collect(text_, raw_);
-    WriteJsonLine({file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
-                   vkbclient::ContainerOfFile(file.path), &text_, &raw_, &summary_});
+    int32_t r = work.reader.ReadText(work.text, error);
+    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
+    if (r >= 0) work.summary.Collect(work.text, work.raw);
+    AppendJsonLine(lines_,
+                   {file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
+                    vkbclient::ContainerOfFile(file.path), &work.text, &work.raw, &work.summary},
+                   options_.tags, out_);
+    if (lines_.view().size() >= kLineBlock) FlushJsonLines();
     if (r < 0) Fail(file.path, error);
     return r >= 0;
 }
 
 void BatchRun::WriteJsonLine(const JsonFile& file) {
-    AppendJsonLine(lines_, file, options_.tags);
-    if (lines_.view().size() >= kLinesBlock) FlushJsonLines();
+    AppendJsonLine(lines_, file, options_.tags, out_);
+    if (lines_.view().size() >= kLineBlock) FlushJsonLines();
 }
 
 void BatchRun::FlushJsonLines() {
@@ -240,16 +321,16 @@ void BatchRun::FlushJsonLines() {
     lines_.Clear();
 }
 
-bool BatchRun::ListTableRow(const FoundFile& file) {
+bool BatchRun::ListTableRow(const FoundFile& file, FileWorkspace& work) {
     std::string error;
-    int32_t r = reader_.ReadText(text_, error);
-    if (r >= 0) r = reader_.ReadRaw(raw_, error);
+    int32_t r = work.reader.ReadText(work.text, error);
+    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
     if (r < 0) {
         Fail(file.path, error);
         return false;
     }
-    summary_.Collect(text_, raw_);
-    table_->WriteRow(out_, file.path, text_, raw_, summary_);
+    work.summary.Collect(work.text, work.raw);
+    table_->WriteRow(out_, file.path, work.text, work.raw, work.summary);
     return true;
 }
 

@@ -21,13 +21,25 @@
 
 namespace korbu {
 
+// What reading one file needs of its own: the reader it opens the file
+// through and the buffers it reuses from file to file.
+struct FileWorkspace {
+    EntryReader reader;
+    std::vector<TextRow> text;
+    std::vector<uint32_t> kinds;
+    // Selections, JSON and tables need the entries side by side, with the
+    // summary made of them.
+    std::vector<RawRow> raw;
+    Summary summary;
+};
+
 class BatchRun {
 public:
     // `batch`: more than one file, or a folder (thumbnails are then named
     // per file, and notes of what was written are left out). `csvStdout` is
     // needed for --csv -.
     BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
-             CsvStdout* csvStdout);
+             const ListingStyle& style, CsvStdout* csvStdout);
     // Writes the JSON lines still held.
     ~BatchRun();
     BatchRun(const BatchRun&) = delete;
@@ -40,10 +52,16 @@ public:
     const RunCounts& counts() const { return counts_; }
 
 private:
-    bool List(const FoundFile& file, int32_t opened);
-    bool ListSelected(const FoundFile& file, int32_t opened);
-    bool ListJson(const FoundFile& file);
-    bool ListTableRow(const FoundFile& file);
+    // Everything done for one file, through `work`.
+    void Process(const FoundFile& file, FileWorkspace& work);
+    // Opens the file; one whose thumbnail cannot be read is opened again
+    // without it (`damagedThumbnail`), so that its entries are not lost.
+    int32_t Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail);
+    void Unread(const FoundFile& file, int32_t code);
+    bool List(const FoundFile& file, int32_t opened, FileWorkspace& work);
+    bool ListSelected(const FoundFile& file, int32_t opened, FileWorkspace& work);
+    bool ListJson(const FoundFile& file, FileWorkspace& work);
+    bool ListTableRow(const FoundFile& file, FileWorkspace& work);
     void WriteJsonLine(const JsonFile& file);
     void FlushJsonLines();
     bool Thumbnail(const FoundFile& file);
@@ -55,17 +73,14 @@ private:
     const bool batch_;
     BatchConsole& console_;
     std::FILE* out_;
+    const ListingStyle style_;
     CsvStdout* csvStdout_;
     RunCounts counts_;
     bool listedOne_ = false;
 
     // Kept for the whole run, so that no file pays for them again.
-    EntryReader reader_;
-    std::vector<TextRow> text_;
-    std::vector<RawRow> raw_;
-    Summary summary_;
-    // JSON lines gather here and go out in blocks of kLinesBlock bytes.
-    static constexpr size_t kLinesBlock = 1 << 16;
+    FileWorkspace workspace_;
+    // JSON lines gather here and go out in blocks of kLineBlock bytes.
     LineBuffer lines_;
     std::optional<TableOutput> table_;
     std::optional<OutputPlaces> thumbnails_;

@@ -51,8 +51,11 @@ void WalkFolder(const fs::path& folder, const std::string& relative, const WalkV
 }  // namespace
 
 bool HasPhotoExtension(std::string_view name) {
-    static constexpr std::array<std::string_view, 6> kExtensions = {".jpg", ".jpeg", ".jpe",
-                                                                    ".jfif", ".tif", ".tiff"};
+    // JPEG and TIFF; the containers phones and the web use; raw files.
+    static constexpr std::array<std::string_view, 23> kExtensions = {
+        ".jpg",  ".jpeg", ".jpe",  ".jfif", ".tif",  ".tiff", ".heic", ".heif",
+        ".hif",  ".avif", ".png",  ".webp", ".jxl",  ".dng",  ".cr2",  ".cr3",
+        ".nef",  ".nrw",  ".arw",  ".orf",  ".rw2",  ".pef",  ".srw"};
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     std::string ext(name.substr(dot));
@@ -74,7 +77,7 @@ void WalkArguments(const std::vector<std::string>& arguments, bool recursive, co
             const size_t slash = argument.find_last_of('/');
             visitor.file({argument, slash == std::string::npos ? argument : argument.substr(slash + 1)});
         } else if (!recursive) {
-            visitor.problem(argument, "is a folder; give -r to read the JPEG and TIFF files in it");
+            visitor.problem(argument, "is a folder; give -r to read the photos in it");
         } else {
             WalkFolder(argument, "", visitor);
         }

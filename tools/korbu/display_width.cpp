@@ -36,18 +36,25 @@ bool In(const Range (&ranges)[N], char32_t c) {
 
 }  // namespace
 
+size_t CodePointWidth(char32_t code) {
+    // Below the first range of either table every character takes one
+    // column: the common case, tested first.
+    if (code < kZero[0].first) return 1;
+    return In(kZero, code) ? 0 : In(kWide, code) ? 2 : 1;
+}
+
 size_t DisplayWidth(std::string_view text) {
-    // Most names and values are ASCII, one column a byte.
+    // ASCII, the common case, is one column a byte.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return text.size();
     // Invalid bytes become U+FFFD first, one column each.
-    std::string valid;
-    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
-    size_t width = 0;
-    for (auto it = valid.begin(); it != valid.end();) {
-        const char32_t code = utf8::unchecked::next(it);
-        width += In(kZero, code) ? 0 : In(kWide, code) ? 2 : 1;
+    std::string replaced;
+    if (!utf8::is_valid(text.begin(), text.end())) {
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(replaced));
+        text = replaced;
     }
+    size_t width = 0;
+    for (auto it = text.begin(); it != text.end();) width += CodePointWidth(utf8::unchecked::next(it));
     return width;
 }
 

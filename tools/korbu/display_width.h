@@ -6,6 +6,10 @@
 
 namespace korbu {
 
+// Columns one character takes on a terminal: 2 for East Asian wide and
+// full-width characters, 0 for combining marks, 1 for everything else.
+size_t CodePointWidth(char32_t code);
+
 // Columns a UTF-8 text takes on a terminal: East Asian wide and full-width
 // characters take two, combining marks none, everything else one. Bytes that
 // are not valid UTF-8 count one column each.

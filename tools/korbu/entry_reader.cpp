@@ -84,6 +84,60 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
     return 0;
 }
 
+int32_t EntryReader::ReadKinds(std::vector<uint32_t>& kinds, std::string& error) {
+    // Names must come whole for NextEntry to succeed; values are not asked for.
+    EnumerationRequest limits{kNameLimit, 1, 0};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    kinds.clear();
+    for (int32_t i = 0; i < total; ++i) {
+        EntryRequest request{};
+        request.name = name_.data();
+        request.value = value_.data();
+        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        if (r < 0) {
+            error = EntryError(static_cast<size_t>(i), r);
+            return r;
+        }
+        kinds.push_back(request.kind);
+    }
+    return 0;
+}
+
+int32_t EntryReader::ReadTypes(std::vector<TextRow>& rows, std::string& error) {
+    size_t i = 0;
+    return EachRaw(0,
+                   [&](const vkbclient::RawEntry& entry) {
+                       if (i == rows.size()) return;
+                       rows[i].type = entry.type;
+                       rows[i].count = entry.count;
+                       ++i;
+                   },
+                   error);
+}
+
+int32_t EntryReader::ForEachRaw(const std::function<void(const vkbclient::RawEntry&)>& visit,
+                                std::string& error) {
+    return EachRaw(kRawLimit, visit, error);
+}
+
+int32_t EntryReader::EachRaw(int32_t rawLimit, const std::function<void(const vkbclient::RawEntry&)>& visit,
+                             std::string& error) {
+    EnumerationRequest limits{0, 0, rawLimit};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    const std::span<const uint8_t> area(record_.data() + VKB_RAW_VALUE_OFFSET, static_cast<size_t>(rawLimit));
+    for (int32_t i = 0; i < total; ++i) {
+        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
+        if (r < 0) {
+            error = EntryError(static_cast<size_t>(i), r);
+            return r;
+        }
+        RawEntryRequest head;
+        std::memcpy(&head, record_.data(), sizeof head);
+        visit(vkbclient::HostRawEntry(head, area));
+    }
+    return 0;
+}
+
 int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
     EnumerationRequest limits{0, 0, kRawLimit};
     const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);

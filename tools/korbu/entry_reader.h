@@ -4,6 +4,7 @@
 // raw, with buffers that live for the whole run.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,28 @@ public:
     // The entries of the file opened last; on failure the library's code
     // and a message. Rows are reused: the vectors keep their capacity.
     int32_t ReadText(std::vector<TextRow>& rows, std::string& error);
+    // Every entry with its value bytes, for JSON, tables and selections,
+    // which need the entries side by side.
     int32_t ReadRaw(std::vector<RawRow>& rows, std::string& error);
 
+    // The directory of each entry, without names and values.
+    int32_t ReadKinds(std::vector<uint32_t>& kinds, std::string& error);
+
+    // The type and count of each entry into the rows ReadText filled (raw
+    // mode, without the value bytes).
+    int32_t ReadTypes(std::vector<TextRow>& rows, std::string& error);
+
+    // Hands each entry of the file opened last, as raw mode delivers it, to
+    // `visit` in turn. The entry's bytes live in the reader's one buffer
+    // until the next entry is fetched: a raw copy holds up to 64 KiB
+    // whatever the file holds, so no more than one is kept.
+    int32_t ForEachRaw(const std::function<void(const vkbclient::RawEntry&)>& visit, std::string& error);
+
 private:
+    // Enumerates in raw mode with a value area of `rawLimit` bytes.
+    int32_t EachRaw(int32_t rawLimit, const std::function<void(const vkbclient::RawEntry&)>& visit,
+                    std::string& error);
+
     std::u16string path_;
     std::vector<char> name_;
     std::vector<char> value_;

@@ -5,6 +5,7 @@
 
 #include <utf8.h>
 
+#include "directory_names.h"
 #include "entry_key.h"
 #include "json_writer.h"
 #include "typed_values.h"
@@ -70,7 +71,7 @@ void WriteDirectoryOpening(JsonWriter& json, uint32_t kind) {
             json.Block(opening.block.text, opening.block.size);
             return;
         }
-    json.Literal(R"({"directory":{"name":")").Literal(JsonDirectoryName(kind)).Literal("\",\"id\":").Integer(kind);
+    json.Literal(R"({"directory":{"name":")").Literal(NameOfDirectory(kind)).Literal("\",\"id\":").Integer(kind);
     json.Literal("},\"tag\":");
 }
 
@@ -138,20 +139,9 @@ void WriteValues(JsonWriter& json, const RawRow& row) {
 
 }  // namespace
 
-const char* JsonDirectoryName(uint32_t kind) {
-    switch (kind) {
-        case VKB_KIND_TIFF: return "Tiff";
-        case VKB_KIND_THUMBNAIL: return "Thumbnail";
-        case VKB_KIND_EXIF: return "Exif";
-        case VKB_KIND_GPS: return "GPS";
-        case VKB_KIND_INTEROPERABILITY: return "Interoperability";
-        default: return "unknown";
-    }
-}
-
 const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : kTypeNames[0]; }
 
-void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& selection) {
+void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& selection, std::FILE* out) {
     // The frame of the line is this program's own ASCII; every text from the
     // file or the system goes through the writer's escaping, which replaces
     // what is not UTF-8 rather than write a line no parser accepts.
@@ -188,6 +178,12 @@ void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& 
         WriteValues(json, r);
         json.Literal(",\"raw\":").HexString(r.bytes);
         json.Literal("}");
+        // A file's entries can run to megabytes: what is held stays below
+        // one block and one entry.
+        if (out != nullptr && line.view().size() >= kLineBlock) {
+            std::fwrite(line.view().data(), 1, line.view().size(), out);
+            line.Clear();
+        }
     }
     json.Literal("]}\n");
 }

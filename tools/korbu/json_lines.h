@@ -4,6 +4,7 @@
 // field, docs/korbu.schema.json is their schema.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,6 @@
 #include "tag_selection.h"
 
 namespace korbu {
-
-// The name of a directory in JSON: Tiff, Exif, GPS, Interoperability,
-// Thumbnail, or "unknown".
-const char* JsonDirectoryName(uint32_t kind);
 
 // The name of a TIFF type 1 to 12 (BYTE ... DOUBLE), or "unknown".
 const char* JsonTypeName(uint16_t type);
@@ -46,6 +43,11 @@ struct JsonFile {
 // With a selection, only the entries and summary fields it selects. Bytes
 // that are not UTF-8 become U+FFFD, so the line is always valid JSON; a path
 // that is not UTF-8 is given as it is in "path_hex".
-void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& selection);
+// With `out`, the line goes out there in blocks of kLineBlock bytes as it is
+// made, so that a file's line is never held whole; the end of it stays in
+// `line` for the caller to write.
+constexpr size_t kLineBlock = 1 << 16;
+void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& selection,
+                    std::FILE* out = nullptr);
 
 }  // namespace korbu

@@ -15,6 +15,8 @@ namespace {
 constexpr auto kEscapes = [] {
     std::array<char, 128> table{};
     for (int c = 0; c < 0x20; ++c) table[c] = 1;
+    // DEL too: a line read on a terminal must not carry it.
+    table[0x7F] = 1;
     table['\b'] = 'b';
     table['\t'] = 't';
     table['\n'] = 'n';
@@ -67,10 +69,10 @@ constexpr uint64_t kHighs = 0x8080808080808080u;
 constexpr uint64_t HasZeroByte(uint64_t v) { return (v - kOnes) & ~v & kHighs; }
 
 // Whether any of the eight bytes of `v` needs more than a copy: a byte of
-// 0x80 or more, a control character, '"' or '\'.
+// 0x80 or more, a control character, DEL, '"' or '\'.
 constexpr bool NeedsCare(uint64_t v) {
     return ((v & kHighs) | HasZeroByte(v & (kOnes * 0x60)) | HasZeroByte(v ^ (kOnes * '"')) |
-            HasZeroByte(v ^ (kOnes * '\\'))) != 0;
+            HasZeroByte(v ^ (kOnes * '\\')) | HasZeroByte(v ^ (kOnes * 0x7F))) != 0;
 }
 
 }  // namespace
@@ -138,7 +140,14 @@ char* WriteJsonEscaped(char* out, std::string_view text) {
                 if (next < low || next > high) break;
             }
         }
-        if (lead.length != 0 && n == lead.length) {
+        if (lead.length == 2 && n == 2 && c == 0xC2 && bytes[i + 1] <= 0x9F) {
+            // A C1 control (U+0080 to U+009F), which some terminals obey,
+            // is escaped as the C0 ones are.
+            const uint8_t code = bytes[i + 1];
+            const char unicode[6] = {'\\', 'u', '0', '0', kHexDigits[code >> 4], kHexDigits[code & 0xF]};
+            std::memcpy(out, unicode, 6);
+            out += 6;
+        } else if (lead.length != 0 && n == lead.length) {
             std::memcpy(out, bytes + i, n);
             out += n;
         } else {

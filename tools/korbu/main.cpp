@@ -1,7 +1,9 @@
 // korbu: the command-line front end of vkbcore.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,8 +13,9 @@
 #include "batch_run.h"
 #include "batch_walk.h"
 #include "csv_stdout.h"
-#include "entry_reader.h"
 #include "options.h"
+#include "program_end.h"
+#include "queries.h"
 #include "common/utf_text.h"
 #include "common/version_stamp.h"
 #include "vkbcore.h"
@@ -30,90 +33,82 @@ bool LoadModule(korbu::Language language) {
     if (r == 0) return true;
     std::fprintf(stderr,
                  "korbu: %s: the language module cannot be loaded (error %d); it is looked for "
-                 "next to the library, next to korbu, in the current folder and in the "
-                 "installed data folder\n",
+                 "next to the library, next to korbu and in the installed data folder\n",
                  module, r);
     return false;
 }
 
-bool PrintChecksum(const std::string& path) {
-    std::u16string wide = vkbclient::Utf8ToUtf16(path);
-    const uint32_t crc = static_cast<uint32_t>(vkbBegin(VKB_CMD_FILE_CHECKSUM, wide.data()));
-    // The library answers 0 both for an empty file and for one it cannot
-    // open; only the second is a failure.
-    if (crc == 0) {
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "korbu: %s: cannot be opened\n", path.c_str());
-            return false;
-        }
-    }
-    std::printf("%s: CRC-32 0x%08X\n", path.c_str(), crc);
-    return true;
+// The table's line width: the terminal's, when standard output is one.
+korbu::ListingStyle StyleFor(const korbu::Options& options) {
+    korbu::ListingStyle style;
+    style.full = options.full;
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        style.lineWidth = size.ws_col;
+    return style;
 }
 
-bool PrintFileVersion(const std::string& path) {
-    const std::u16string wide = vkbclient::Utf8ToUtf16(path);
-    int32_t major = 0, minor = 0, build = 0, revision = 0;
-    const int32_t r = vkbGetFileVersion(wide.c_str(), &major, &minor, &build, &revision);
-    if (r != 0) {
-        std::fprintf(stderr, "korbu: %s: not found, or carries no version information (error %d)\n", path.c_str(), r);
-        return false;
-    }
-    std::printf("%s: version %d.%d.%d.%d\n", path.c_str(), major, minor, build, revision);
-    return true;
-}
-
-// Reads every file of the arguments; true when none failed.
-bool ReadFiles(const korbu::Options& options) {
-    if (options.NeedsModule() && !LoadModule(options.language)) return false;
+// Reads every file of the arguments: their counts, or nothing when the run
+// could not start.
+std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
+    // Names and value texts come from the language module, and so do the
+    // directories of the raw listing (only text mode tells an entry's
+    // directory).
+    if (!LoadModule(options.language)) return std::nullopt;
     std::string error;
     std::optional<korbu::CsvStdout> csv = options.CsvToStdout() ? korbu::CsvStdout::Create(error) : std::nullopt;
-    if (options.CsvToStdout()) {
-        if (!csv) {
-            std::fprintf(stderr, "korbu: %s\n", error.c_str());
-            return false;
-        }
+    if (options.CsvToStdout() && !csv) {
+        std::fprintf(stderr, "korbu: %s\n", error.c_str());
+        return std::nullopt;
     }
     const bool batch = korbu::IsBatch(options.files);
     korbu::BatchConsole console(batch && ::isatty(STDERR_FILENO) == 1, options.quiet);
-    korbu::BatchRun run(options, batch, console, stdout, csv ? &*csv : nullptr);
+    korbu::BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr);
     korbu::WalkArguments(options.files, options.recursive,
                          {[&](const korbu::FoundFile& file) { run.File(file); },
                           [&](const std::string& path) { run.Skipped(path); },
                           [&](const std::string& path, const std::string& message) { run.Problem(path, message); }});
     if (batch) console.Summary(run.counts());
-    return run.counts().failed == 0;
+    return run.counts();
+}
+
+int Korbu(int argc, char** argv) {
+    const korbu::ParsedOptions parsed = korbu::ParseOptions(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(stderr, "korbu: %s\n\nTry 'korbu --help' for the options.\n", parsed.error.c_str());
+        return korbu::kExitUsageOrMemory;
+    }
+    const korbu::Options& options = *parsed.options;
+    // A batch writes much to a pipe or file: fill large blocks rather than
+    // pay a system call per line. (Without a buffer of its own, setvbuf
+    // keeps the C library's size: 4 KiB.)
+    static char outputBuffer[1 << 16];
+    if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    if (options.help || options.version) {
+        bool answered = true;
+        if (options.help) std::fputs(korbu::kUsage, stdout);
+        else answered = korbu::PrintVersion(vkbVersionStamp);
+        return korbu::CloseStandardOutput() && answered ? korbu::kExitOk : korbu::kExitFailed;
+    }
+
+    bool failed = false, withoutExif = false;
+    for (const std::string& file : options.checksumFiles) failed |= !korbu::PrintChecksum(file);
+    for (const std::string& file : options.versionFiles) failed |= !korbu::PrintFileVersion(file);
+    if (!options.files.empty()) {
+        const std::optional<korbu::RunCounts> counts = ReadFiles(options);
+        failed |= !counts || counts->failed > 0;
+        withoutExif = counts && counts->withoutExif > 0;
+    }
+    failed |= !korbu::CloseStandardOutput();
+    return failed ? korbu::kExitFailed : withoutExif ? korbu::kExitWithoutExif : korbu::kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const korbu::ParsedOptions parsed = korbu::ParseOptions(argc, argv);
-    if (!parsed.options) {
-        std::fprintf(stderr, "korbu: %s\n\nTry 'korbu --help' for the options.\n", parsed.error.c_str());
-        return 2;
-    }
-    const korbu::Options& options = *parsed.options;
-    if (options.help) {
-        std::fputs(korbu::kUsage, stdout);
-        return 0;
-    }
-    // A batch writes much to a pipe or file: fill large blocks rather than
-    // pay a system call per line. The buffer is given: glibc ignores the
-    // size asked for without one and keeps the 4 KiB block of a pipe.
-    static char stdoutBuffer[1 << 16];
-    if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
-
-    bool failed = false;
-    for (const std::string& file : options.checksumFiles) failed |= !PrintChecksum(file);
-    for (const std::string& file : options.versionFiles) failed |= !PrintFileVersion(file);
-    if (!options.files.empty()) failed |= !ReadFiles(options);
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "korbu: cannot write standard output: %s\n", std::strerror(errno));
-        failed = true;
-    }
-    return failed ? 1 : 0;
+    // A file-size limit then fails the write that reaches it, which korbu
+    // reports and cleans up after, instead of killing korbu half-way
+    // through a file and leaving its temporary files behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return korbu::RunGuarded([&] { return Korbu(argc, argv); });
 }

@@ -10,16 +10,23 @@ const char* const kUsage =
     "Usage: korbu [OPTION]... FILE|FOLDER...\n"
     "       korbu --checksum FILE\n"
     "       korbu --file-version FILE\n"
+    "       korbu --version\n"
     "\n"
     "Lists the Exif metadata of JPEG and TIFF files, writes their thumbnails and\n"
     "reports, one file or thousands in one run.\n"
     "\n"
     "What goes to standard output (one of):\n"
-    "  (default)            a table per file: directory (Tiff, Exif, GPS, Interop,\n"
-    "                       Thumbnail), tag number, name and value text\n"
-    "  --raw                every entry as stored: tag, type, count and value\n"
-    "                       (ASCII as text, BYTE and UNDEFINED in hexadecimal, integers\n"
-    "                       in decimal, rationals as numerator/denominator)\n"
+    "  (default)            a table per file: directory (Tiff, Exif, GPS,\n"
+    "                       Interoperability, Thumbnail), tag number, name and value\n"
+    "                       text. BYTE and UNDEFINED data of more than 64 bytes that\n"
+    "                       is not text (a MakerNote, an ICC profile) shows as\n"
+    "                       \"(N bytes of binary data)\"; long values wrap below their\n"
+    "                       column to the terminal's width (160 columns elsewhere)\n"
+    "  --full               the table with every value whole, each on one line\n"
+    "  --raw                every entry as stored: directory, tag, type, count and\n"
+    "                       value (ASCII as text, BYTE and UNDEFINED in hexadecimal,\n"
+    "                       integers in decimal, rationals as numerator/denominator,\n"
+    "                       FLOAT and DOUBLE as decimals)\n"
     "  --json               JSON Lines: one object per file, with \"path\", \"result\"\n"
     "                       {\"code\", \"message\"}, \"container\", \"byte_order\",\n"
     "                       \"summary\" (date, camera, exposure, size and position as\n"
@@ -37,7 +44,9 @@ const char* const kUsage =
     "                       (the default) or CSV (RFC 4180). A missing tag is an empty\n"
     "                       cell\n"
     "  --csv -              every file's CSV report, one after the other\n"
-    "When only files are asked for (below), nothing is listed.\n"
+    "When only files are asked for (below), nothing is listed. In the table and\n"
+    "the raw listing, control characters in names, values and paths are shown as\n"
+    "\\n, \\t, \\x1b and the like, never sent to the terminal.\n"
     "\n"
     "Choosing what is listed:\n"
     "  -t, --tag NAME       only this tag, by its English key in any case (Make,\n"
@@ -52,11 +61,14 @@ const char* const kUsage =
     "\n"
     "Files written:\n"
     "  --thumbnail PATH     the embedded thumbnail. For one file, PATH is the file to\n"
-    "                       write, or a folder that receives Thumbnail.jpg or\n"
-    "                       Thumbnail.tif. For a batch, PATH is a folder that receives\n"
-    "                       NAME.thumbnail.jpg or NAME.thumbnail.tif per file\n"
+    "                       write, or a folder (made when PATH ends in '/') that\n"
+    "                       receives Thumbnail.jpg or Thumbnail.tif, as the bytes are\n"
+    "                       JPEG or TIFF. For a batch, PATH is a folder that receives\n"
+    "                       NAME.thumbnail.jpg or NAME.thumbnail.tif per file. A name\n"
+    "                       whose extension says another format gets a warning\n"
     "  --csv DIR            the CSV report, DIR/NAME.csv\n"
     "  --html DIR           the HTML page, DIR/NAME.htm, with a copy of the thumbnail\n"
+    "                       (a TIFF thumbnail as PNG, which browsers show)\n"
     "  --office DIR         the HTML page with office document properties,\n"
     "                       DIR/NAME.office.htm\n"
     "  --encoding NAME      encoding of the reports: utf-8, utf-8-bom, utf-16le,\n"
@@ -70,23 +82,29 @@ const char* const kUsage =
     "\n"
     "Reading:\n"
     "  -r, --recursive      read the files in folders and their subfolders. Inside a\n"
-    "                       folder only names ending in .jpg, .jpeg, .jpe, .jfif, .tif\n"
-    "                       or .tiff (in any case) are read, the others are skipped;\n"
+    "                       folder only photos are read, by the ends of their names\n"
+    "                       (in any case): .jpg .jpeg .jpe .jfif .tif .tiff, .heic\n"
+    "                       .heif .hif .avif .png .webp .jxl, and the raw files .dng\n"
+    "                       .cr2 .cr3 .nef .nrw .arw .orf .rw2 .pef .srw; the others\n"
+    "                       are skipped;\n"
     "                       a file named on the command line is always tried.\n"
     "                       Symbolic links to folders are not followed. Without -r a\n"
     "                       folder argument is an error\n"
-    "  --lang en|ja         language of tag names and value texts: en, English\n"
-    "                       (vkb4enu.dll, the default) or ja, Japanese (vkb4jpn.dll)\n"
+    "  --lang en|ja         language of tag names, value texts and page headings:\n"
+    "                       en, English (vkb4enu.dll, the default) or ja, Japanese\n"
+    "                       (vkb4jpn.dll)\n"
     "  --no-units           write numbers without unit words (\"640\", not \"640 pixel\")\n"
     "  -q, --quiet          no progress, no summary line and no notes on standard\n"
-    "                       error; failures are still reported\n"
+    "                       error; failures and warnings are still reported\n"
     "\n"
     "Other queries:\n"
-    "  --checksum FILE      print the CRC-32 of FILE, as the library computes it\n"
+    "  --checksum FILE      print the CRC-32/BZIP2 of FILE, as the library computes\n"
+    "                       it; a folder, a device or a FIFO is refused\n"
     "  --file-version FILE  print the file version of FILE (a program, the library or\n"
     "                       a language module; a name without '/' is searched for\n"
-    "                       next to the library, the program, in the current folder\n"
-    "                       and in the installed data folder)\n"
+    "                       next to the library, next to the program and in the\n"
+    "                       installed data folder)\n"
+    "  --version            print korbu's version and the library's\n"
     "  -h, --help           show this help\n"
     "  --                   every later argument is a file, even when it starts with -\n"
     "\n"
@@ -97,12 +115,15 @@ const char* const kUsage =
     "Batches: a file that cannot be read is reported on standard error, naming\n"
     "it, and the others are still read. When more than one file is read, or a\n"
     "folder, korbu ends with one summary line on standard error (files read,\n"
-    "failed, skipped, entries, time) and, when standard error is a terminal and\n"
-    "the run takes more than a second, shows its progress there. A file without\n"
-    "a thumbnail is noted, not failed.\n"
+    "failed, skipped, entries, time, and files without thumbnail or without\n"
+    "Exif) and, when standard error is a terminal and the run takes more than a\n"
+    "second, shows its progress there.\n"
     "\n"
-    "Exit status: 0 when every file and query succeeded, 1 when any failed,\n"
-    "2 for a wrong command line.\n";
+    "Exit status: 0 when every file and query succeeded; 1 when any failed (a\n"
+    "file that could not be read, a report or thumbnail not written, a thumbnail\n"
+    "that lies outside its file) or standard output could not be written; 2 for\n"
+    "a wrong command line or when memory ran out; 3 when nothing failed but a\n"
+    "JPEG file had no Exif data.\n";
 
 const char* ModuleName(Language language) {
     return language == Language::kJapanese ? "vkb4jpn.dll" : "vkb4enu.dll";
@@ -148,8 +169,12 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             onlyFiles = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--raw") {
             options.raw = true;
+        } else if (arg == "--full") {
+            options.full = true;
         } else if (arg == "--json") {
             options.json = true;
         } else if (arg == "-r" || arg == "--recursive") {
@@ -207,7 +232,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         }
         if (!error.empty()) return {std::nullopt, error};
     }
-    if (options.help) return {options, {}};
+    if (options.help || options.version) return {options, {}};
     if (options.files.empty() && options.checksumFiles.empty() && options.versionFiles.empty())
         return {std::nullopt, "no file named"};
     // Standard output carries one listing only.

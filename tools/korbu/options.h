@@ -24,7 +24,9 @@ enum class Listing {
 
 struct Options {
     bool help = false;
+    bool version = false;   // --version
     bool raw = false;       // list entries as stored instead of as text
+    bool full = false;      // --full: the table shows every value whole, on one line
     bool noUnits = false;   // open with the NoUnits option
     bool json = false;      // JSON Lines on standard output
     bool recursive = false; // -r: read the JPEG and TIFF files inside folders

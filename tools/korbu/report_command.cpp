@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "common/html_escape.h"
 #include "common/html_form_request.h"
 #include "common/raw_value_text.h"
+#include "directory_names.h"
 #include "report_thumbnail.h"
 
 #ifndef KORBU_VERSION
@@ -23,7 +25,6 @@ namespace {
 
 using vkbclient::EscapeHtml;
 
-constexpr const char* kKindNames[5] = {"Tiff", "Exif", "GPS", "Interoperability", "Thumbnail"};
 constexpr const char* kTool = "korbu " KORBU_VERSION;
 constexpr const char* kFooter = "Written by korbu " KORBU_VERSION;
 
@@ -60,6 +61,8 @@ std::string Camera(const ReportFacts& facts) {
     return facts.make + " " + facts.model;
 }
 
+constexpr uint16_t kTagDateTime = 0x0132, kTagDateTimeOriginal = 0x9003;
+
 // The ASCII value of a raw entry, without its NUL and trailing blanks.
 std::string AsciiValue(const uint8_t* bytes, uint32_t count) {
     std::string text(reinterpret_cast<const char*>(bytes), count);
@@ -68,22 +71,41 @@ std::string AsciiValue(const uint8_t* bytes, uint32_t count) {
     return text;
 }
 
-// Make and model from the open file's entries (raw mode needs no module).
+// An Exif date, "2008:05:30 15:56:01", as pages write dates: 2008-05-30
+// 15:56:01. A text of another form is kept as it is.
+std::string ReadableDate(std::string date) {
+    const bool exifForm = date.size() >= 10 && date[4] == ':' && date[7] == ':';
+    if (exifForm) date[4] = date[7] = '-';
+    return date;
+}
+
+// Make, model and capture date from the open file's entries (raw mode needs
+// no module). The first of each: IFD0 comes before the thumbnail directory.
 void ReadCamera(ReportFacts& facts) {
     EnumerationRequest limits{0, 0, 65536};
     const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
     std::vector<uint8_t> record(VKB_RAW_VALUE_OFFSET + 65536);
+    std::string original, written;
     for (int32_t i = 0; i < total; ++i) {
-        if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return;
+        if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) break;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
         const vkbclient::RawEntry entry = vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536});
         if (entry.type != kTypeAscii) continue;
-        std::string* target = entry.tag == kTagMake ? &facts.make : entry.tag == kTagModel ? &facts.model : nullptr;
+        std::string* target = entry.tag == kTagMake               ? &facts.make
+                              : entry.tag == kTagModel            ? &facts.model
+                              : entry.tag == kTagDateTimeOriginal ? &original
+                              : entry.tag == kTagDateTime         ? &written
+                                                                  : nullptr;
         if (target != nullptr && target->empty())
             *target = AsciiValue(entry.data.data(), static_cast<uint32_t>(entry.data.size()));
     }
+    facts.captured = ReadableDate(original.empty() ? written : original);
 }
+
+// Column headings of the pages, in the language of the module.
+constexpr std::array<const char*, 4> kHeadings = {"Directory", "Tag", "Name", "Value"};
+constexpr std::array<const char*, 4> kJapaneseHeadings = {"ディレクトリ", "タグ", "名前", "値"};
 
 bool PutThumbnail(const ReportThumbnail& thumbnail, HtmlReportRequest& html) {
     if (thumbnail.name().empty()) return true;
@@ -93,21 +115,23 @@ bool PutThumbnail(const ReportThumbnail& thumbnail, HtmlReportRequest& html) {
 }
 
 bool FillCommon(const ReportFacts& facts, const std::string& outputFolder, const std::string& fileName,
-                HtmlReportRequest& html) {
+                bool japanese, HtmlReportRequest& html) {
     bool ok = Put(html.folder, outputFolder) && Put(html.fileName, fileName);
     const int32_t layout[] = {1, 2, 3, 4, 15, 25};
     std::copy(std::begin(layout), std::end(layout), html.layout);
     html.layoutCount = static_cast<int32_t>(std::size(layout));
     ok = ok && Put(html.title, EscapeHtml(facts.fileName) + " \xE2\x80\x93 Exif");
     ok = ok && Put(html.header1, EscapeHtml(facts.fileName));
-    const std::string camera = EscapeHtml(Camera(facts));
-    ok = ok && Put(html.header2, camera.empty() ? facts.modifiedLocal : camera + ", " + facts.modifiedLocal);
+    // The subtitle says what was photographed with, and when: the file's
+    // own time is only when it was last copied or edited.
+    const std::string camera = EscapeHtml(Camera(facts)), captured = EscapeHtml(facts.captured);
+    ok = ok && Put(html.header2, camera.empty() || captured.empty() ? camera + captured : camera + ", " + captured);
     html.propertyCount = 2;
     ok = ok && Put(html.propertyNames[0], "generator") && Put(html.propertyValues[0], kTool);
     ok = ok && Put(html.propertyNames[1], "description") && Put(html.propertyValues[1], "Exif metadata of " + EscapeHtml(facts.path));
-    const char* headings[] = {"Directory", "Tag", "Name", "Value"};
-    for (int i = 0; i < 4; ++i) ok = ok && Put(html.columnHeadings[i], headings[i]);
-    for (int i = 0; i < 5; ++i) ok = ok && Put(html.kindNames[i], kKindNames[i]);
+    const auto& headings = japanese ? kJapaneseHeadings : kHeadings;
+    for (size_t i = 0; i < headings.size(); ++i) ok = ok && Put(html.columnHeadings[i], headings[i]);
+    for (size_t i = 0; i < kDirectoryNames.size(); ++i) ok = ok && Put(html.kindNames[i], kDirectoryNames[i].name);
     // Lower line 0 is placed as it stands: a row of its own below the entries.
     ok = ok && Put(html.lowerLines[0], "<tr><td colspan=\"4\">" + EscapeHtml(facts.folder + "/" + facts.fileName) + ", " +
                                            std::to_string(facts.size) + " bytes</td></tr>");
@@ -133,7 +157,6 @@ std::optional<ReportFacts> CollectReportFacts(const std::string& path) {
     facts.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     facts.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     facts.size = static_cast<uint64_t>(st.st_size);
-    facts.modifiedLocal = FormatTime(st.st_mtime, false, "%Y-%m-%d %H:%M:%S");
     facts.modifiedUtc = FormatTime(st.st_mtime, true, "%Y-%m-%dT%H:%M:%SZ");
     ReadCamera(facts);
     return facts;
@@ -154,10 +177,11 @@ std::string OfficeReportName(const ReportFacts& facts) { return facts.fileName +
 
 bool FillCsvRequest(const ReportFacts& facts, const std::string& outputFolder, CsvReportRequest& request) {
     bool ok = Put(request.folder, outputFolder) && Put(request.fileName, CsvReportName(facts));
-    for (int i = 0; i < 5; ++i) ok = ok && Put(request.kindNames[i], kKindNames[i]);
+    for (size_t i = 0; i < kDirectoryNames.size(); ++i) ok = ok && Put(request.kindNames[i], kDirectoryNames[i].name);
     const std::pair<const char*, std::string> headers[] = {
         {"File Name", facts.fileName},    {"Folder", facts.folder},         {"Size", std::to_string(facts.size)},
-        {"Modified", facts.modifiedUtc}, {"Camera", Camera(facts)},         {"Generator", kTool},
+        {"Modified", facts.modifiedUtc}, {"Camera", Camera(facts)},         {"Captured", facts.captured},
+        {"Generator", kTool},
     };
     request.headerCount = 0;
     for (const auto& [label, value] : headers) {
@@ -168,12 +192,14 @@ bool FillCsvRequest(const ReportFacts& facts, const std::string& outputFolder, C
     return ok;
 }
 
-bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, HtmlReportRequest& request) {
-    return FillCommon(facts, outputFolder, HtmlReportName(facts), request);
+bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, bool japanese,
+                     HtmlReportRequest& request) {
+    return FillCommon(facts, outputFolder, HtmlReportName(facts), japanese, request);
 }
 
-bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, OfficeReportRequest& request) {
-    bool ok = FillCommon(facts, outputFolder, OfficeReportName(facts), request.html);
+bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, bool japanese,
+                       OfficeReportRequest& request) {
+    bool ok = FillCommon(facts, outputFolder, OfficeReportName(facts), japanese, request.html);
     const std::pair<const char*, std::string> documentProperties[] = {
         {"Title", EscapeHtml(facts.fileName)}, {"Subject", "Exif metadata"}, {"LastSaved", facts.modifiedUtc}};
     request.documentPropertyCount = 0;
@@ -212,10 +238,11 @@ ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outpu
     if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese); loaded.code != 0) return loaded;
     auto request = Zeroed<HtmlReportRequest>();
     ReportThumbnail thumbnail;
-    thumbnail.Fetch();
-    if (!FillHtmlRequest(facts, outputFolder, *request) || !PutThumbnail(thumbnail, *request)) return TooLong();
+    std::string withoutThumbnail = thumbnail.Fetch();
+    if (!FillHtmlRequest(facts, outputFolder, japanese, *request) || !PutThumbnail(thumbnail, *request))
+        return TooLong();
     return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter), request.get()),
-            {}};
+            {}, std::move(withoutThumbnail), thumbnail.note()};
 }
 
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
@@ -223,11 +250,12 @@ ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& out
     if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese); loaded.code != 0) return loaded;
     auto request = Zeroed<OfficeReportRequest>();
     ReportThumbnail thumbnail;
-    thumbnail.Fetch();
-    if (!FillOfficeRequest(facts, outputFolder, *request) || !PutThumbnail(thumbnail, request->html)) return TooLong();
+    std::string withoutThumbnail = thumbnail.Fetch();
+    if (!FillOfficeRequest(facts, outputFolder, japanese, *request) || !PutThumbnail(thumbnail, request->html))
+        return TooLong();
     return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_OFFICE | VKB_ENCODING_PARAMETER(encodingParameter),
                      request.get()),
-            {}};
+            {}, std::move(withoutThumbnail), thumbnail.note()};
 }
 
 }  // namespace korbu

@@ -17,14 +17,15 @@ struct ReportFacts {
     std::string fileName;  // its last component
     std::string folder;    // the folder it lies in
     uint64_t size = 0;
-    std::string modifiedLocal;  // "%Y-%m-%d %H:%M:%S", local time
     std::string modifiedUtc;    // "%Y-%m-%dT%H:%M:%SZ"
     std::string make;           // camera make and model, when the file names them
     std::string model;
+    std::string captured;       // DateTimeOriginal, else DateTime, as "2008-05-30 15:56:01"
 };
 
-// Facts of `path`, whose entries the library has just opened (the make and
-// model come from them). nullopt when the file cannot be examined.
+// Facts of `path`, whose entries the library has just opened (the make,
+// model and capture date come from them). nullopt when the file cannot be
+// examined.
 std::optional<ReportFacts> CollectReportFacts(const std::string& path);
 
 // The encoding parameter for an --encoding name: "utf-8" (no mark),
@@ -38,10 +39,14 @@ inline constexpr uint32_t kCsvEncoding = VKB_ENCODING_UTF8;
 inline constexpr uint32_t kHtmlEncoding = VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM;
 
 // The result of one report: the library's code, and a message when korbu
-// itself refused (a path too long for the request's fields).
+// itself refused (a path too long for the request's fields). A page written
+// without the thumbnail it should show says why in `withoutThumbnail`; one
+// that links its thumbnail as TIFF says why in `note`.
 struct ReportOutcome {
     int32_t code = 0;
     std::string message;
+    std::string withoutThumbnail;
+    std::string note;
 };
 
 // Names of the files written into the output folder.
@@ -50,9 +55,12 @@ std::string HtmlReportName(const ReportFacts& facts);    // <file>.htm
 std::string OfficeReportName(const ReportFacts& facts);  // <file>.office.htm
 
 // The request records, filled; false when a text does not fit its field.
+// The pages' column headings are Japanese when `japanese`.
 bool FillCsvRequest(const ReportFacts& facts, const std::string& outputFolder, CsvReportRequest& request);
-bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, HtmlReportRequest& request);
-bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, OfficeReportRequest& request);
+bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, bool japanese,
+                     HtmlReportRequest& request);
+bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, bool japanese,
+                       OfficeReportRequest& request);
 
 // Write one report of the open file into `outputFolder`. The HTML reports
 // load their template first; `japanese` tells which module is loaded, as the

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "common/thumbnail_name.h"
+#include "tiff_to_png.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -75,30 +78,64 @@ ReportThumbnail::~ReportThumbnail() {
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-void ReportThumbnail::Fetch() {
+std::string ReportThumbnail::Fetch() {
     ThumbnailRequest request{0, 0, nullptr};
-    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return;
+    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
     request.buffer = bytes.data();
-    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0) return;
+    if (const int32_t r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request); r != 0)
+        return "the thumbnail cannot be copied (error " + std::to_string(r) + ")";
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp ? tmp : "/tmp") + "/korbu-thumbnail-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
-    path_ = path;
-    if (!written) return;
-    if (request.kind == VKB_THUMBNAIL_JPEG) {
-        name_ = "thumbnail.jpg";
-        size_ = vkbclient::JpegFrameSize(bytes).value_or(vkbclient::ImageSize{});
-    } else {
-        name_ = "thumbnail.tif";
-        // A rebuilt TIFF holds the thumbnail directory's entries: its size is
-        // theirs. A stream of another compression is not measured.
-        if (request.kind == VKB_THUMBNAIL_TIFF) size_ = OpenFileThumbnailSize();
+    std::string name;
+    vkbclient::ImageSize size;
+    switch (vkbclient::FormatOfImage(bytes)) {
+        case vkbclient::ImageFormat::kJpeg:
+            name = "thumbnail.jpg";
+            size = vkbclient::JpegFrameSize(bytes).value_or(vkbclient::ImageSize{});
+            break;
+        case vkbclient::ImageFormat::kTiff: {
+            std::string why;
+            if (std::optional<PngImage> png = TiffToPng(bytes, why)) {
+                name = "thumbnail.png";
+                size = png->size;
+                bytes = std::move(png->bytes);
+                break;
+            }
+            note_ = "its TIFF thumbnail cannot be converted to PNG (" + why + "); the page links it as TIFF";
+            name = "thumbnail.tif";
+            // A rebuilt TIFF holds the thumbnail directory's entries: its
+            // size is theirs.
+            if (request.kind == VKB_THUMBNAIL_TIFF) size = OpenFileThumbnailSize();
+            break;
+        }
+        case vkbclient::ImageFormat::kUnknown:
+            // A stream of another compression: copied, not measured.
+            name = std::string("thumbnail") + vkbclient::ThumbnailExtension(request.kind, bytes);
+            break;
     }
+
+    // The library copies the page's thumbnail from a file.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string path = folder + "/korbu-thumbnail-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return "the thumbnail cannot be staged in " + folder + ": " + std::strerror(errno);
+    path_ = path;
+    std::span<const uint8_t> rest(bytes);
+    int error = 0;
+    while (!rest.empty() && error == 0) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n > 0) rest = rest.subspan(static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) error = n == 0 ? EIO : errno;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        note_.clear();
+        return "the thumbnail cannot be staged in " + path + ": " + std::strerror(error);
+    }
+    name_ = std::move(name);
+    size_ = size;
+    return {};
 }
 
 }  // namespace korbu

@@ -12,8 +12,10 @@
 
 namespace korbu {
 
-// The open file's thumbnail, written to a temporary file for the page's
-// copy; the file is removed when this goes.
+// The open file's thumbnail as a page shows it, written to a temporary
+// file for the library to copy beside the page; the file is removed when
+// this goes. A JPEG is copied as it is; a TIFF, which browsers do not show,
+// as a PNG image (or as it is, with a note, when it cannot be converted).
 class ReportThumbnail {
 public:
     ReportThumbnail() = default;
@@ -21,18 +23,22 @@ public:
     ReportThumbnail& operator=(const ReportThumbnail&) = delete;
     ~ReportThumbnail();
 
-    // Fetches the thumbnail of the file opened last; without one, or when it
-    // cannot be written, the page goes without (name() stays empty).
-    void Fetch();
+    // Fetches the thumbnail of the file opened last and stages it. Without
+    // one the page goes without, and so it does when the thumbnail cannot
+    // be staged: then the message says why (name() stays empty either way).
+    std::string Fetch();
 
     const std::string& path() const { return path_; }
-    const std::string& name() const { return name_; }  // thumbnail.jpg, thumbnail.tif
+    const std::string& name() const { return name_; }  // thumbnail.jpg, thumbnail.png, thumbnail.tif
     vkbclient::ImageSize size() const { return size_; }
+    // Why a TIFF thumbnail is linked as TIFF; empty when it is not.
+    const std::string& note() const { return note_; }
 
 private:
     std::string path_;
     std::string name_;
     vkbclient::ImageSize size_;
+    std::string note_;
 };
 
 // One entry of the open file: its directory, from text mode, and its raw

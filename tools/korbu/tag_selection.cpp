@@ -7,7 +7,7 @@
 
 namespace korbu {
 
-const DirectoryName kDirectoryNames[8] = {
+const SelectorDirectory kSelectorDirectories[8] = {
     {"Tiff", VKB_KIND_TIFF},
     {"IFD0", VKB_KIND_TIFF},
     {"Exif", VKB_KIND_EXIF},
@@ -75,7 +75,7 @@ std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& 
     if (colon != std::string_view::npos) {
         const std::string_view directory = name.substr(0, colon);
         key = name.substr(colon + 1);
-        for (const DirectoryName& d : kDirectoryNames) {
+        for (const SelectorDirectory& d : kSelectorDirectories) {
             if (EqualsIgnoringCase(d.name, directory)) {
                 selector.kind = d.kind;
                 selector.heading = std::string(d.name) + ":";

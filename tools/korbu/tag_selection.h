@@ -64,10 +64,10 @@ void KeepSelected(const TagSelection& selection, std::vector<TextRow>& text, std
 // The directory names a selector takes before ':' (any case), with the
 // kind each stands for: the listing's names, JSON's "Interoperability", and
 // IFD0 and IFD1, as TIFF numbers the image directories.
-struct DirectoryName {
+struct SelectorDirectory {
     std::string_view name;
     uint32_t kind;
 };
-extern const DirectoryName kDirectoryNames[8];
+extern const SelectorDirectory kSelectorDirectories[8];
 
 }  // namespace korbu

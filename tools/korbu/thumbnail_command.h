@@ -2,16 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace korbu {
 
-// The file name a thumbnail of `kind` is saved under inside a folder:
-// "Thumbnail.jpg" for JPEG (6), "Thumbnail.tif" for every other kind.
-std::string ThumbnailFileName(uint32_t kind);
-
-// The extension of a thumbnail of `kind`: ".jpg" for JPEG, else ".tif".
-const char* ThumbnailExtension(uint32_t kind);
+// The file name a thumbnail is saved under inside a folder: "Thumbnail"
+// and the extension its bytes call for (vkbclient::ThumbnailExtension).
+std::string ThumbnailFileName(uint32_t kind, std::span<const uint8_t> bytes);
 
 // What became of one thumbnail.
 struct ThumbnailOutcome {
@@ -20,11 +18,13 @@ struct ThumbnailOutcome {
     std::string path;      // the file written
     size_t size = 0;
     uint32_t kind = 0;
+    std::string format;    // "JPEG", "TIFF" or "compressed stream", from the bytes
     std::string error;     // why nothing was written, naming the files
+    std::string warning;   // a name whose extension says another format than the bytes
 };
 
 // Where a thumbnail goes: `target` as WriteThumbnail takes it, or, with
-// `appendExtension`, `target` followed by the kind's extension.
+// `appendExtension`, `target` followed by the extension its bytes call for.
 struct ThumbnailTarget {
     std::string target;
     bool appendExtension = false;
@@ -32,12 +32,13 @@ struct ThumbnailTarget {
 
 // Fetches the thumbnail of the file opened last (`source`, opened with
 // VKB_CAPTURE_THUMBNAIL) through GetThumbnail, size first, then bytes, and
-// writes it; prints nothing.
+// writes it; prints nothing. A target that is a folder, or that ends in
+// '/' (the folder is then made), receives ThumbnailFileName.
 ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target);
 
-// SaveThumbnail to `target` (a file, or a folder that receives
-// ThumbnailFileName(kind)). Prints a line naming the file written on
-// standard output, or a message naming the files on standard error. False
+// SaveThumbnail to `target`. Prints a line naming the file written on
+// standard output, or a message naming the files on standard error, and a
+// warning there when the name's extension does not fit the bytes. False
 // when no file was written.
 bool WriteThumbnail(const std::string& source, const std::string& target);
 

@@ -1,0 +1,69 @@
+#include "parsing/container_detect.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "parsing/container_limits.h"
+#include "parsing/iso_bmff.h"
+#include "platform/bounded_reader.h"
+
+namespace vkb {
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint8_t kJxlSignature[12] = {0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+constexpr uint8_t kJxlCodestream[2] = {0xFF, 0x0A};
+
+// Brands of the file-type box that say the file holds HEIF or AVIF images.
+constexpr uint32_t kHeifBrands[] = {FourCc("heic"), FourCc("heix"), FourCc("heim"), FourCc("heis"),
+                                    FourCc("hevc"), FourCc("mif1"), FourCc("msf1"), FourCc("avif"),
+                                    FourCc("avis")};
+constexpr uint32_t kCr3Brand = FourCc("crx ");
+
+bool StartsWith(std::span<const uint8_t> head, std::span<const uint8_t> signature) {
+    return head.size() >= signature.size() && std::memcmp(head.data(), signature.data(), signature.size()) == 0;
+}
+
+// The file-type box at the start of the file:
+//   4 bytes size, 'ftyp', 4 bytes major brand, 4 bytes minor version,
+//   then compatible brands, 4 bytes each, to the end of the box.
+Container FromFileTypeBox(SourceFile& file) {
+    std::array<uint8_t, 16 + 4 * limits::kMaxBrands> box{};
+    const size_t got = file.ReadAt(0, box);
+    BoundedReader reader(std::span<const uint8_t>(box).first(got), Endian::kBig);
+    const auto size = reader.ReadU32();
+    const auto type = reader.ReadU32();
+    const auto major = reader.ReadU32();
+    if (!size || !type || !major || *type != FourCc("ftyp") || *size < 16 || !reader.ReadU32())
+        return Container::kNone;
+    const auto isHeif = [](uint32_t brand) { return std::ranges::find(kHeifBrands, brand) != std::end(kHeifBrands); };
+    if (*major == kCr3Brand) return Container::kCr3;
+    if (isHeif(*major)) return Container::kHeif;
+    // The compatible brands within the box and the bytes read.
+    const uint64_t brandBytes = std::min<uint64_t>(*size - 16, reader.remaining());
+    for (uint64_t i = 0; i + 4 <= brandBytes; i += 4) {
+        const uint32_t brand = *reader.ReadU32();
+        if (brand == kCr3Brand) return Container::kCr3;
+        if (isHeif(brand)) return Container::kHeif;
+    }
+    return Container::kNone;
+}
+
+}  // namespace
+
+Container DetectContainer(SourceFile& file) {
+    std::array<uint8_t, 12> head{};
+    const auto got = std::span<const uint8_t>(head).first(file.ReadAt(0, head));
+    if (StartsWith(got, kPngSignature)) return Container::kPng;
+    if (StartsWith(got, kJxlSignature)) return Container::kJxl;
+    if (StartsWith(got, kJxlCodestream)) return Container::kJxlCodestream;
+    if (got.size() == 12 && std::memcmp(got.data(), "RIFF", 4) == 0 && std::memcmp(got.data() + 8, "WEBP", 4) == 0)
+        return Container::kWebp;
+    if (got.size() >= 8 && std::memcmp(got.data() + 4, "ftyp", 4) == 0) return FromFileTypeBox(file);
+    return Container::kNone;
+}
+
+}  // namespace vkb

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/source_file.h"
+
+namespace vkb {
+
+// The wrappers around TIFF data that are told by their first bytes. A file
+// that shows none of these signatures is a JPEG or a TIFF file, or neither.
+enum class Container : uint8_t {
+    kNone,
+    kHeif,           // ISO base media with a HEIF or AVIF brand
+    kCr3,            // ISO base media with the brand 'crx '
+    kPng,            // 89 'PNG' 0D 0A 1A 0A
+    kWebp,           // 'RIFF', 4 bytes size, 'WEBP'
+    kJxl,            // the JPEG XL container's signature box
+    kJxlCodestream,  // a bare JPEG XL codestream, FF 0A: it has no Exif
+};
+
+// Tells the container from the signature at the start of the file (and, for
+// ISO base media, the brands of its file-type box).
+Container DetectContainer(SourceFile& file);
+
+}  // namespace vkb

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korbu {
+
+// A text as it may go to a terminal: control characters are shown, not sent
+// ("\n", "\r", "\t", other C0 controls and DEL as "\x1b"), C1 controls as
+// "\u009b", and bytes that are not UTF-8 as "\xff". Everything else, the
+// backslash included, stays as it is; the result is valid UTF-8 and holds
+// no control character, so a value cannot move the cursor, change colours
+// or break the line it is listed on.
+std::string VisibleText(std::string_view text);
+
+}  // namespace korbu
