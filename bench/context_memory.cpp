@@ -55,22 +55,36 @@ void Uncount(void* p) {
     if (p != nullptr) live -= static_cast<int64_t>(malloc_usable_size(p));
 }
 
-int64_t Live() { return live.load(); }
+int64_t Live() {
+    return live.load();
+}
 // The peak from now on.
-void ResetPeak() { peak = live.load(); }
-int64_t Peak() { return peak.load(); }
+void ResetPeak() {
+    peak = live.load();
+}
+int64_t Peak() {
+    return peak.load();
+}
 
 }  // namespace
 
 extern "C" {
-void* malloc(size_t size) { return Counted(__libc_malloc(size)); }
-void* calloc(size_t count, size_t size) { return Counted(__libc_calloc(count, size)); }
+void* malloc(size_t size) {
+    return Counted(__libc_malloc(size));
+}
+void* calloc(size_t count, size_t size) {
+    return Counted(__libc_calloc(count, size));
+}
 void* realloc(void* p, size_t size) {
     Uncount(p);
     return Counted(__libc_realloc(p, size));
 }
-void* memalign(size_t alignment, size_t size) { return Counted(__libc_memalign(alignment, size)); }
-void* aligned_alloc(size_t alignment, size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void* memalign(size_t alignment, size_t size) {
+    return Counted(__libc_memalign(alignment, size));
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    return Counted(__libc_memalign(alignment, size));
+}
 int posix_memalign(void** out, size_t alignment, size_t size) {
     void* p = Counted(__libc_memalign(alignment, size));
     if (p == nullptr) return ENOMEM;
@@ -91,10 +105,10 @@ void Put(char (&field)[N], const std::string& text) {
 }
 
 struct Figures {
-    int64_t held = 0;        // after the commands, entries and thumbnail freed
-    int64_t peakOwn = 0;     // the highest of (live - entries) during the commands
-    int64_t openPeak = 0;    // the same during the Open alone
-    int64_t entries = 0;     // what the open file's entries and thumbnail held
+    int64_t held = 0;      // after the commands, entries and thumbnail freed
+    int64_t peakOwn = 0;   // the highest of (live - entries) during the commands
+    int64_t openPeak = 0;  // the same during the Open alone
+    int64_t entries = 0;   // what the open file's entries and thumbnail held
 };
 
 // The caller's side of the commands, made once, before anything is counted.
@@ -145,8 +159,8 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     Put(r.html.fileName, "page.htm");
     for (int k = 0; k < 25; ++k) r.html.layout[k] = k + 1;
     r.html.layoutCount = 25;
-    vkbContextBegin(context, VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8),
-                    &r.html);
+    vkbContextBegin(
+        context, VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8), &r.html);
     const int64_t commandsPeak = Peak();
 
     vkbContextBegin(context, VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
@@ -188,9 +202,11 @@ int main() {
     const int64_t secondModule = Live() - beforeSecond;
     vkbContextDestroy(second);
 
-    std::printf("context made: %lld bytes; English module: %lld bytes, shared (a second context loading it adds %lld)\n",
-                static_cast<long long>(made - start), static_cast<long long>(withModule - made),
-                static_cast<long long>(secondModule));
+    std::printf(
+        "context made: %lld bytes; English module: %lld bytes, shared (a second context loading it adds "
+        "%lld)\n",
+        static_cast<long long>(made - start), static_cast<long long>(withModule - made),
+        static_cast<long long>(secondModule));
     std::printf("%-34s %10s %12s %22s %18s\n", "sample", "entries", "held after", "Open's peak less entries",
                 "peak less entries");
     int64_t worstHeld = 0, worstPeak = 0;
@@ -200,15 +216,17 @@ int main() {
             worstHeld = std::max(worstHeld, f.held);
             worstPeak = std::max(worstPeak, f.peakOwn);
             if (round == 1)
-                std::printf("%-34s %10lld %12lld %22lld %18lld\n", std::filesystem::path(photo).filename().c_str(),
+                std::printf("%-34s %10lld %12lld %22lld %18lld\n",
+                            std::filesystem::path(photo).filename().c_str(),
                             static_cast<long long>(f.entries), static_cast<long long>(f.held),
                             static_cast<long long>(f.openPeak), static_cast<long long>(f.peakOwn));
         }
     }
-    std::printf("a context costs at most %lld bytes (%.1f KiB) beyond its module and its open file's entries, "
-                "%lld bytes (%.1f KiB) at its peak\n",
-                static_cast<long long>(worstHeld), worstHeld / 1024.0, static_cast<long long>(worstPeak),
-                worstPeak / 1024.0);
+    std::printf(
+        "a context costs at most %lld bytes (%.1f KiB) beyond its module and its open file's entries, "
+        "%lld bytes (%.1f KiB) at its peak\n",
+        static_cast<long long>(worstHeld), worstHeld / 1024.0, static_cast<long long>(worstPeak),
+        worstPeak / 1024.0);
     vkbContextDestroy(context);
     std::printf("destroyed: %lld bytes left of what the contexts held (the module registry's entry)\n",
                 static_cast<long long>(Live() - start));

@@ -59,7 +59,8 @@ void ContextsOverSamples(benchmark::State& state) {
         entries += n;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
     vkbContextDestroy(context);
 }
 

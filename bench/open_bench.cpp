@@ -52,7 +52,8 @@ void VkbOpenRaw(benchmark::State& state, const std::string& path) {
         benchmark::DoNotOptimize(record.data());
         entries += n;
     }
-    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
 
 void VkbOpenText(benchmark::State& state, const std::string& path) {
@@ -74,7 +75,8 @@ void VkbOpenText(benchmark::State& state, const std::string& path) {
         benchmark::DoNotOptimize(value.data());
         entries += n;
     }
-    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
 
 void VkbOpenTextThumbnail(benchmark::State& state, const std::string& path) {
@@ -103,7 +105,8 @@ void VkbOpenTextThumbnail(benchmark::State& state, const std::string& path) {
         benchmark::DoNotOptimize(value.data());
         entries += n;
     }
-    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
 
 struct ValueSink {
@@ -118,7 +121,9 @@ void EntryValue(ExifEntry* entry, void* user) {
     ++sink->entries;
 }
 
-void ContentValues(ExifContent* content, void* user) { exif_content_foreach_entry(content, EntryValue, user); }
+void ContentValues(ExifContent* content, void* user) {
+    exif_content_foreach_entry(content, EntryValue, user);
+}
 
 void LibexifText(benchmark::State& state, const std::string& path) {
     int64_t entries = 0;
@@ -134,7 +139,8 @@ void LibexifText(benchmark::State& state, const std::string& path) {
         entries += sink.entries;
         exif_data_unref(data);
     }
-    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
 
 void Exiv2Print(benchmark::State& state, const std::string& path) {
@@ -154,7 +160,8 @@ void Exiv2Print(benchmark::State& state, const std::string& path) {
             break;
         }
     }
-    state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
 
 void CountEntry(ExifEntry* entry, void* user) {
@@ -162,7 +169,9 @@ void CountEntry(ExifEntry* entry, void* user) {
     *sum += entry->tag + entry->size + (entry->size ? entry->data[0] : 0);
 }
 
-void CountContent(ExifContent* content, void* user) { exif_content_foreach_entry(content, CountEntry, user); }
+void CountContent(ExifContent* content, void* user) {
+    exif_content_foreach_entry(content, CountEntry, user);
+}
 
 void LibexifLoad(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {

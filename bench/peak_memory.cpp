@@ -30,15 +30,17 @@ int main() {
     const long buffers = PeakKiB();
     for (int round = 0; round < 10; ++round) {
         for (const auto& path : wide) {
-            const int32_t n = vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(path.c_str()));
+            const int32_t n =
+                vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(path.c_str()));
             EnumerationRequest limits{512, 65536, 65536};
             vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
             for (int32_t i = 0; i < n; ++i) vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, raw.data());
         }
     }
     const long after = PeakKiB();
-    std::printf("peak resident memory: %ld KiB before, %ld KiB after opening %zu samples 10 times: +%ld KiB "
-                "(of which caller buffers %ld KiB)\n",
-                before, after, paths.size(), after - before, buffers - before);
+    std::printf(
+        "peak resident memory: %ld KiB before, %ld KiB after opening %zu samples 10 times: +%ld KiB "
+        "(of which caller buffers %ld KiB)\n",
+        before, after, paths.size(), after - before, buffers - before);
     return 0;
 }

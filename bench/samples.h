@@ -16,4 +16,6 @@ inline std::vector<std::string> SamplePaths() {
     return paths;
 }
 
-inline std::u16string Wide(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+inline std::u16string Wide(const std::string& path) {
+    return std::u16string(path.begin(), path.end());
+}

@@ -42,7 +42,9 @@ VKB_FUZZ_UNTRACED inline void Touch(const void* bytes, size_t n) {
 }
 
 // Touches a NUL-terminated text, its terminator included.
-VKB_FUZZ_UNTRACED inline void TouchText(const char* text) { Touch(text, std::strlen(text) + 1); }
+VKB_FUZZ_UNTRACED inline void TouchText(const char* text) {
+    Touch(text, std::strlen(text) + 1);
+}
 
 // The library opens files by path: each input is served from one anonymous
 // file, rewritten in place, so that no input costs a file of its own. The

@@ -8,11 +8,26 @@ namespace {
 
 // 'ftyp' boxes of 16 bytes: size, type, major brand, minor version.
 std::array<uint8_t, 16> FileType(const char (&brand)[5]) {
-    return {0, 0, 0, 16, 'f', 't', 'y', 'p', uint8_t(brand[0]), uint8_t(brand[1]), uint8_t(brand[2]), uint8_t(brand[3]),
-            0, 0, 0, 0};
+    return {0,
+            0,
+            0,
+            16,
+            'f',
+            't',
+            'y',
+            'p',
+            uint8_t(brand[0]),
+            uint8_t(brand[1]),
+            uint8_t(brand[2]),
+            uint8_t(brand[3]),
+            0,
+            0,
+            0,
+            0};
 }
 
-const std::array<uint8_t, 16> kFileTypes[] = {FileType("heic"), FileType("avif"), FileType("crx "), FileType("mif1")};
+const std::array<uint8_t, 16> kFileTypes[] = {FileType("heic"), FileType("avif"), FileType("crx "),
+                                              FileType("mif1")};
 
 }  // namespace
 

@@ -38,7 +38,8 @@ inline void ReadRawEntries(int32_t count) {
             if (r != (i + 1 == count ? VKB_LAST_ENTRY : 0)) __builtin_trap();
             RawEntryRequest header;
             std::memcpy(&header, raw.data(), sizeof header);
-            if (header.byteOrder != VKB_BYTE_ORDER_II && header.byteOrder != VKB_BYTE_ORDER_MM) __builtin_trap();
+            if (header.byteOrder != VKB_BYTE_ORDER_II && header.byteOrder != VKB_BYTE_ORDER_MM)
+                __builtin_trap();
             if (direction != 0) continue;
             const uint64_t size = uint64_t{TypeSize(FileOrder16(header.rawType, header.byteOrder))} *
                                   FileOrder32(header.rawCount, header.byteOrder);
@@ -83,8 +84,8 @@ inline void ReadThumbnail() {
 inline void OpenAndReadBack(const uint8_t* data, size_t size, bool named) {
     const char16_t* path = ServeAsFile({reinterpret_cast<const char*>(data), size});
     if (path == nullptr) return;
-    const int32_t count = vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL | VKB_NO_UNITS,
-                                   const_cast<char16_t*>(path));
+    const int32_t count =
+        vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL | VKB_NO_UNITS, const_cast<char16_t*>(path));
     if (count > 0) {
         ReadRawEntries(count);
         ReadTextEntries(count, named);

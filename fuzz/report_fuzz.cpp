@@ -51,7 +51,8 @@ void RemoveScratch() {
 void MakeScratch() {
     const char* tmp = std::getenv("TMPDIR");
     // A memory file system where there is one: every input writes a report.
-    const std::string base = tmp != nullptr && *tmp != '\0' ? tmp : (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    const std::string base =
+        tmp != nullptr && *tmp != '\0' ? tmp : (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
     std::string name = base + "/vkb_report_fuzz.XXXXXX";
     if (mkdtemp(name.data()) == nullptr) __builtin_trap();
     scratch.root = name;
@@ -70,11 +71,16 @@ void MakeScratch() {
 // folder: the copy reads its source to the end.
 std::string ThumbnailSource(uint8_t choice) {
     switch (choice % 5) {
-        case 1: return (scratch.fixtures / "thumbnail.jpg").string();
-        case 2: return (scratch.fixtures / "missing.jpg").string();
-        case 3: return (scratch.fixtures / "folder").string();
-        case 4: return (scratch.fixtures / "fifo").string();
-        default: return {};
+        case 1:
+            return (scratch.fixtures / "thumbnail.jpg").string();
+        case 2:
+            return (scratch.fixtures / "missing.jpg").string();
+        case 3:
+            return (scratch.fixtures / "folder").string();
+        case 4:
+            return (scratch.fixtures / "fifo").string();
+        default:
+            return {};
     }
 }
 
@@ -112,7 +118,9 @@ void FillFields(char (&fields)[Rows][N], InputReader& in) {
     for (auto& field : fields) FillField(field, in);
 }
 
-int32_t TakeInt(InputReader& in) { return static_cast<int32_t>(in.U32()); }
+int32_t TakeInt(InputReader& in) {
+    return static_cast<int32_t>(in.U32());
+}
 
 // Up to 16 entries, each: directory, tag, type, value length (up to 2 KiB)
 // and the value's bytes; the count is what the bytes hold of the type.
@@ -189,7 +197,8 @@ bool InsideOut(const std::string& path) {
 // its last '.', then ".files".
 std::string CompanionName(std::string_view fileName) {
     const size_t dot = fileName.rfind('.');
-    return std::string(dot == std::string_view::npos ? std::string_view() : fileName.substr(0, dot)) + ".files";
+    return std::string(dot == std::string_view::npos ? std::string_view() : fileName.substr(0, dot)) +
+           ".files";
 }
 
 bool StaysInScratch(std::string_view fileName, const HtmlReportRequest* html) {
@@ -211,7 +220,8 @@ bool LeftoverTemporaryFile(std::string_view fileName, const HtmlReportRequest* h
         return html != nullptr && fs::path(std::string(FieldText(html->thumbnailName))).filename() == name;
     };
     std::error_code error;
-    for (fs::recursive_directory_iterator it(scratch.out, error), end; !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(scratch.out, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.starts_with(prefix) && name.ends_with(".tmp") && !requested(name)) return true;
     }
@@ -287,13 +297,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         html = &office->html;
         fileName = FieldText(html->fileName);
         const bool wantsOffice = (style == VKB_STYLE_OFFICE) != otherForm;
-        HtmlFormRequest form =
-            vkbclient::MakeHtmlFormRequest(false, wantsOffice ? vkbclient::kOfficeForm : vkbclient::kHtmlForm);
+        HtmlFormRequest form = vkbclient::MakeHtmlFormRequest(
+            false, wantsOffice ? vkbclient::kOfficeForm : vkbclient::kHtmlForm);
         if (vkbBegin(VKB_CMD_LOAD_HTML_TEMPLATE, &form) != 0) __builtin_trap();
     }
 
     if (StaysInScratch(fileName, html)) {
-        const int32_t result = vkbBegin(VKB_CMD_WRITE_REPORT | style | VKB_ENCODING_PARAMETER(encoding), request);
+        const int32_t result =
+            vkbBegin(VKB_CMD_WRITE_REPORT | style | VKB_ENCODING_PARAMETER(encoding), request);
         if (!IsResultOf(result, style, entries > 0)) __builtin_trap();
         struct stat report;
         const std::string reportPath = scratch.out.string() + "/" + std::string(fileName);

@@ -17,16 +17,23 @@ std::vector<FormatArg> ArgumentsOf(int slot, bool office) {
     const FormatArg text = FormatArg::Text("text<&>");
     const FormatArg number = FormatArg::Number(0x8769);
     switch (slot) {
-        case vkb::kSlotRow: return {text, number, text, text};
-        case vkb::kSlotThumbnail: return {number, text, text, number};
+        case vkb::kSlotRow:
+            return {text, number, text, text};
+        case vkb::kSlotThumbnail:
+            return {number, text, text, number};
         case vkb::kSlotHeader:
-        case vkb::kSlotProperty: return {text, text};
+        case vkb::kSlotProperty:
+            return {text, text};
         case vkb::kSlotColumnHeadings:
-        case vkb::kSlotCustomProperty: return std::vector<FormatArg>(4, text);
-        case vkb::kSlotDocumentProperty: return std::vector<FormatArg>(3, text);
+        case vkb::kSlotCustomProperty:
+            return std::vector<FormatArg>(4, text);
+        case vkb::kSlotDocumentProperty:
+            return std::vector<FormatArg>(3, text);
         case vkb::kSlotPage:
-            return std::vector<FormatArg>(office ? vkb::kOfficePagePlaceholders : vkb::kHtmlPagePlaceholders, text);
-        default: return {text};
+            return std::vector<FormatArg>(office ? vkb::kOfficePagePlaceholders : vkb::kHtmlPagePlaceholders,
+                                          text);
+        default:
+            return {text};
     }
 }
 

@@ -34,7 +34,8 @@ public:
         // The pointers' values are set once the positions are known.
         if (hasExif) dirs[kTiff].push_back({kExifPointer, kLong, 1, {}, kExif});
         if (!dirs[kGps].empty()) dirs[kTiff].push_back({kGpsPointer, kLong, 1, {}, kGps});
-        if (hasInteroperability) dirs[kExif].push_back({kInteroperabilityPointer, kLong, 1, {}, kInteroperability});
+        if (hasInteroperability)
+            dirs[kExif].push_back({kInteroperabilityPointer, kLong, 1, {}, kInteroperability});
 
         std::array<uint32_t, kDirectoryCount> at{};
         uint32_t end = 8;
@@ -90,7 +91,9 @@ private:
     };
 
     static std::string Le16(uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-    static std::string Le32(uint32_t v) { return Le16(static_cast<uint16_t>(v)) + Le16(static_cast<uint16_t>(v >> 16)); }
+    static std::string Le32(uint32_t v) {
+        return Le16(static_cast<uint16_t>(v)) + Le16(static_cast<uint16_t>(v >> 16));
+    }
 
     std::array<std::vector<Entry>, kDirectoryCount> directories_;
 };

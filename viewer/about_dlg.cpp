@@ -50,11 +50,14 @@ CAboutDlg::CAboutDlg(LibraryLink& link, QWidget* parent) : QDialog(parent), m_pL
     auto* notice = new QLabel(QString::fromUtf8(kNotice), this);
     const QRect noticeRect = units.Rect(7, 82, 221, 10);
     notice->setGeometry(noticeRect.adjusted(0, text.bottom() - units.Rect(40, 15, 133, 60).bottom(),
-                                            extraWidth, text.bottom() - units.Rect(40, 15, 133, 60).bottom()));
+                                            extraWidth,
+                                            text.bottom() - units.Rect(40, 15, 133, 60).bottom()));
     notice->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     const QSize box = units.Size(235, 97);
     setFixedSize(box.width() + extraWidth, std::max(box.height(), notice->geometry().bottom() + units.Y(5)));
 }
 
-QString CAboutDlg::versionText() const { return m_versionLabel->text(); }
+QString CAboutDlg::versionText() const {
+    return m_versionLabel->text();
+}

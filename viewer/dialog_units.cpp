@@ -17,8 +17,8 @@ QFont DialogFont() {
 DialogUnits DialogUnits::Of(const QFont& font) {
     const QFontMetrics metrics(font);
     // The average over the 52 Latin letters, rounded to the nearest pixel.
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogUnits units;
     units.charWidth = std::max(1, (letters / 26 + 1) / 2);
     units.charHeight = std::max(1, metrics.height());

@@ -18,8 +18,6 @@ struct DialogUnits {
 
     int X(int units) const { return units * charWidth / 4; }
     int Y(int units) const { return units * charHeight / 8; }
-    QRect Rect(int x, int y, int width, int height) const {
-        return QRect(X(x), Y(y), X(width), Y(height));
-    }
+    QRect Rect(int x, int y, int width, int height) const { return QRect(X(x), Y(y), X(width), Y(height)); }
     QSize Size(int width, int height) const { return QSize(X(width), Y(height)); }
 };

@@ -9,9 +9,12 @@ enum class DisplayMode : int32_t { Japanese = 0, English = 1, Raw = 2 };
 // The module the library loads for each mode; Raw loads none.
 constexpr const char* ModuleName(DisplayMode mode) {
     switch (mode) {
-        case DisplayMode::Japanese: return "vkb4jpn.dll";
-        case DisplayMode::English: return "vkb4enu.dll";
-        case DisplayMode::Raw: break;
+        case DisplayMode::Japanese:
+            return "vkb4jpn.dll";
+        case DisplayMode::English:
+            return "vkb4enu.dll";
+        case DisplayMode::Raw:
+            break;
     }
     return "";
 }

@@ -22,6 +22,6 @@ public:
     virtual int32_t Begin(uint32_t command, void* request) = 0;
 
     // vkbGetFileVersion; -1 when the library is not at hand.
-    virtual int32_t GetFileVersion(const char16_t* fileName, int32_t* major, int32_t* minor,
-                                   int32_t* build, int32_t* revision) = 0;
+    virtual int32_t GetFileVersion(const char16_t* fileName, int32_t* major, int32_t* minor, int32_t* build,
+                                   int32_t* revision) = 0;
 };

@@ -6,11 +6,16 @@
 
 const char* KindLabel(uint32_t kind) {
     switch (kind) {
-        case VKB_KIND_TIFF: return "Tiff  ";
-        case VKB_KIND_EXIF: return "Exif  ";
-        case VKB_KIND_GPS: return "GPS   ";
-        case VKB_KIND_THUMBNAIL: return "Thumb.  ";
-        default: return "Inter.";
+        case VKB_KIND_TIFF:
+            return "Tiff  ";
+        case VKB_KIND_EXIF:
+            return "Exif  ";
+        case VKB_KIND_GPS:
+            return "GPS   ";
+        case VKB_KIND_THUMBNAIL:
+            return "Thumb.  ";
+        default:
+            return "Inter.";
     }
 }
 
@@ -31,4 +36,6 @@ RawRowResult RawRow(const RawEntryRequest& head, std::span<const uint8_t> valueA
             entry.order == vkbclient::ByteOrder::kBig};
 }
 
-const char* ByteOrderLabel(bool bigEndian) { return bigEndian ? "Big endian" : "Little endian"; }
+const char* ByteOrderLabel(bool bigEndian) {
+    return bigEndian ? "Big endian" : "Little endian";
+}

@@ -19,8 +19,8 @@ ListRow RenderedRow(uint32_t kind, uint16_t tag, const char* name, const char* v
 // A raw entry as NextEntry's raw mode delivered it: its 12-byte head in the
 // file's byte order, then the value area.
 struct RawRowResult {
-    ListRow row;       // tag as 0x%04lx, type name, count as signed %d, value text
-    bool bigEndian;    // the entry came from an "MM" file
+    ListRow row;     // tag as 0x%04lx, type name, count as signed %d, value text
+    bool bigEndian;  // the entry came from an "MM" file
 };
 RawRowResult RawRow(const RawEntryRequest& head, std::span<const uint8_t> valueArea);
 

@@ -28,7 +28,9 @@ constexpr int kMargin = 5;
 // is opened.
 constexpr QSize kUsualThumbnail{160, 120};
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -134,7 +136,9 @@ void CTestKorbuDlg::OnInitDialog() {
     m_logic.Initialize();
 }
 
-bool CTestKorbuDlg::OnSysCommand(uint32_t id) { return m_logic.OnSysCommand(id); }
+bool CTestKorbuDlg::OnSysCommand(uint32_t id) {
+    return m_logic.OnSysCommand(id);
+}
 
 QAction* CTestKorbuDlg::commandAction(uint32_t id) const {
     for (QMenu* menu : m_menuBar->findChildren<QMenu*>())
@@ -159,9 +163,13 @@ void CTestKorbuDlg::SetColumns(const ListColumns& columns) {
     }
 }
 
-int CTestKorbuDlg::RowCount() const { return m_entryList->topLevelItemCount(); }
+int CTestKorbuDlg::RowCount() const {
+    return m_entryList->topLevelItemCount();
+}
 
-void CTestKorbuDlg::ClearRows() { m_entryList->clear(); }
+void CTestKorbuDlg::ClearRows() {
+    m_entryList->clear();
+}
 
 void CTestKorbuDlg::InsertRowAtTop(const ListRow& row) {
     QStringList texts;
@@ -169,9 +177,13 @@ void CTestKorbuDlg::InsertRowAtTop(const ListRow& row) {
     m_entryList->insertTopLevelItem(0, new QTreeWidgetItem(texts));
 }
 
-void CTestKorbuDlg::SetPathLabel(const std::string& text) { m_pathLabel->setFullText(Text(text)); }
+void CTestKorbuDlg::SetPathLabel(const std::string& text) {
+    m_pathLabel->setFullText(Text(text));
+}
 
-void CTestKorbuDlg::SetStatusLabel(const std::string& text) { m_statusLabel->setText(Text(text)); }
+void CTestKorbuDlg::SetStatusLabel(const std::string& text) {
+    m_statusLabel->setText(Text(text));
+}
 
 void CTestKorbuDlg::ThumbnailChanged() {
     m_client->setFixedSize(ClientSize());

@@ -56,16 +56,24 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string ResultText(int32_t result) { return "Error = " + std::to_string(result); }
+std::string ResultText(int32_t result) {
+    return "Error = " + std::to_string(result);
+}
 
 MainDialogLogic::MainDialogLogic(LibraryLink& link, MainView& view, Prompter& prompter, Clock clock)
     : m_link(link), m_view(view), m_prompter(prompter), m_clock(std::move(clock)) {}
 
 void MainDialogLogic::Initialize() {
     switch (m_prompter.AskYesNoCancel("日本語?")) {
-        case Prompter::Answer::Yes: m_displayMode = DisplayMode::Japanese; break;
-        case Prompter::Answer::No: m_displayMode = DisplayMode::English; break;
-        case Prompter::Answer::Cancel: m_displayMode = DisplayMode::Raw; break;
+        case Prompter::Answer::Yes:
+            m_displayMode = DisplayMode::Japanese;
+            break;
+        case Prompter::Answer::No:
+            m_displayMode = DisplayMode::English;
+            break;
+        case Prompter::Answer::Cancel:
+            m_displayMode = DisplayMode::Raw;
+            break;
     }
     const int32_t result = m_link.InitLibrary(ModuleName(m_displayMode), false);
     m_view.SetStatusLabel(ResultText(result));
@@ -74,12 +82,23 @@ void MainDialogLogic::Initialize() {
 
 bool MainDialogLogic::OnCommand(uint32_t id) {
     switch (id) {
-        case ID_APP_ABOUT: OnAppAbout(); return true;
-        case ID_SAVE_CSV: OnSaveCsv(); return true;
-        case ID_SAVE_HTML: OnSaveHtml(); return true;
-        case ID_SAVE_HTML_MSO: OnSaveHtmlMso(); return true;
-        case ID_FILE_OPEN: OnFileOpen(); return true;
-        default: return false;
+        case ID_APP_ABOUT:
+            OnAppAbout();
+            return true;
+        case ID_SAVE_CSV:
+            OnSaveCsv();
+            return true;
+        case ID_SAVE_HTML:
+            OnSaveHtml();
+            return true;
+        case ID_SAVE_HTML_MSO:
+            OnSaveHtmlMso();
+            return true;
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -89,9 +108,13 @@ bool MainDialogLogic::OnSysCommand(uint32_t id) {
     return true;
 }
 
-void MainDialogLogic::OnAppAbout() { m_view.ShowAboutBox(); }
+void MainDialogLogic::OnAppAbout() {
+    m_view.ShowAboutBox();
+}
 
-void MainDialogLogic::ShowResult(int32_t result) { m_prompter.ShowMessage(ResultText(result)); }
+void MainDialogLogic::ShowResult(int32_t result) {
+    m_prompter.ShowMessage(ResultText(result));
+}
 
 bool MainDialogLogic::ChooseImageFile() {
     const std::optional<Prompter::ChosenFile> chosen = m_prompter.ChooseFile(kImageFileFilter);
@@ -157,8 +180,7 @@ void MainDialogLogic::ListRawEntries() {
         if (m_link.Begin(kRawNextEntry, record.data()) < 0) break;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
-        const RawRowResult raw =
-            RawRow(head, std::span<const uint8_t>(record).subspan(VKB_RAW_VALUE_OFFSET));
+        const RawRowResult raw = RawRow(head, std::span<const uint8_t>(record).subspan(VKB_RAW_VALUE_OFFSET));
         m_view.InsertRowAtTop(raw.row);
         m_view.SetStatusLabel(ByteOrderLabel(raw.bigEndian));
     }

@@ -16,9 +16,9 @@ const QString kCaption = QStringLiteral("TestKorbu");
 }  // namespace
 
 Prompter::Answer QtPrompter::AskYesNoCancel(const std::string& text) {
-    const auto button = QMessageBox::question(
-        m_owner, kCaption, QString::fromStdString(text),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto button =
+        QMessageBox::question(m_owner, kCaption, QString::fromStdString(text),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (button == QMessageBox::Yes) return Answer::Yes;
     if (button == QMessageBox::No) return Answer::No;
     return Answer::Cancel;
@@ -31,8 +31,8 @@ void QtPrompter::ShowMessage(const std::string& text) {
 std::optional<Prompter::ChosenFile> QtPrompter::ChooseFile(const std::string& filter) {
     const QStringList filters = QtNameFilters(filter);
     QString selected = filters.value(0);
-    const QString path =
-        QFileDialog::getOpenFileName(m_owner, QString(), QString(), filters.join(QStringLiteral(";;")), &selected);
+    const QString path = QFileDialog::getOpenFileName(m_owner, QString(), QString(),
+                                                      filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty()) return std::nullopt;
     const QFileInfo info(path);
     return ChosenFile{info.fileName().toStdString(), info.absoluteFilePath().toStdString()};
@@ -47,4 +47,6 @@ std::optional<std::string> QtPrompter::ChooseFolder(const std::string& title) {
     return QDir::cleanPath(folder).toStdString();
 }
 
-void QtPrompter::RunModal(QDialog& dialog) { dialog.exec(); }
+void QtPrompter::RunModal(QDialog& dialog) {
+    dialog.exec();
+}

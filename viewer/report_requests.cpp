@@ -12,7 +12,7 @@ constexpr std::array<const char*, 5> kKindNames = {"Tiff", "Exif", "GPS", "Inter
 // Page part codes: 1 header, 2 thumbnail, 3 column headings, 4 entry rows,
 // 5 to 14 upper lines 0 to 9, 15 to 24 lower lines 0 to 9, 25 footer.
 constexpr std::array<int32_t, 25> kHtmlLayout = {1, 2, 5, 3, 4, 9, 10, 8, 11, 15, 12, 0, 0,
-                                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 25};
+                                                 0, 0, 0, 0, 0, 0, 0,  0, 0,  0,  0,  25};
 constexpr std::array<int32_t, 25> kOfficeLayout = {1, 5, 10, 3, 4, 2, 9, 8, 15, 25};
 constexpr int32_t kOfficeLayoutCount = 10;
 
@@ -135,8 +135,8 @@ std::unique_ptr<HtmlReportRequest> BuildHtmlRequest(const ReportFacts& facts, co
     CopyField(page.upperLines[0], "0: " + facts.filePath);
     CopyField(page.upperLines[1], japanese ? "1: 作成者 MR.x" : "1: Author MR.x");
     CopyField(page.upperLines[2], "2: ");
-    CopyField(page.upperLines[3], japanese ? "3:<font color=Red>色指定した</font>"
-                                           : "3: <font color=Red>set color</font>");
+    CopyField(page.upperLines[3],
+              japanese ? "3:<font color=Red>色指定した</font>" : "3: <font color=Red>set color</font>");
     CopyField(page.upperLines[4], "4:");
     CopyField(page.upperLines[5], "5:");
     CopyField(page.lowerLines[0], NoticeRow(false));
@@ -144,8 +144,7 @@ std::unique_ptr<HtmlReportRequest> BuildHtmlRequest(const ReportFacts& facts, co
     return request;
 }
 
-std::unique_ptr<OfficeReportRequest> BuildOfficeRequest(const ReportFacts& facts,
-                                                        const ReportTimes& times) {
+std::unique_ptr<OfficeReportRequest> BuildOfficeRequest(const ReportFacts& facts, const ReportTimes& times) {
     const bool japanese = facts.mode == DisplayMode::Japanese;
     auto request = std::make_unique<OfficeReportRequest>();
     HtmlReportRequest& page = request->html;

@@ -46,5 +46,4 @@ std::string OfficeReportName(const std::string& fileName, DisplayMode mode);
 // stays empty, every count 0.
 std::unique_ptr<CsvReportRequest> BuildCsvRequest(const ReportFacts& facts);
 std::unique_ptr<HtmlReportRequest> BuildHtmlRequest(const ReportFacts& facts, const ReportTimes& times);
-std::unique_ptr<OfficeReportRequest> BuildOfficeRequest(const ReportFacts& facts,
-                                                        const ReportTimes& times);
+std::unique_ptr<OfficeReportRequest> BuildOfficeRequest(const ReportFacts& facts, const ReportTimes& times);

@@ -25,8 +25,7 @@ CVkbLink::CVkbLink(const char* libraryFile) {
     if (m_handle == nullptr) return;
     m_entries.initialize = Resolve<decltype(m_entries.initialize)>(m_handle, "vkbInitialize");
     m_entries.begin = Resolve<decltype(m_entries.begin)>(m_handle, "vkbBegin");
-    m_entries.getFileVersion =
-        Resolve<decltype(m_entries.getFileVersion)>(m_handle, "vkbGetFileVersion");
+    m_entries.getFileVersion = Resolve<decltype(m_entries.getFileVersion)>(m_handle, "vkbGetFileVersion");
 }
 
 CVkbLink::CVkbLink(const VkbEntries& entries) : m_entries(entries) {}
@@ -63,8 +62,8 @@ int32_t CVkbLink::Begin(uint32_t command, void* request) {
     return m_entries.begin(command, request);
 }
 
-int32_t CVkbLink::GetFileVersion(const char16_t* fileName, int32_t* major, int32_t* minor,
-                                 int32_t* build, int32_t* revision) {
+int32_t CVkbLink::GetFileVersion(const char16_t* fileName, int32_t* major, int32_t* minor, int32_t* build,
+                                 int32_t* revision) {
     if (m_entries.getFileVersion == nullptr) return -1;
     return m_entries.getFileVersion(fileName, major, minor, build, revision);
 }

@@ -35,8 +35,8 @@ public:
     int32_t InitLibrary(std::string_view moduleName, bool testModule) override;
     int32_t SetHtmlForm(bool japanese, uint32_t formId) override;
     int32_t Begin(uint32_t command, void* request) override;
-    int32_t GetFileVersion(const char16_t* fileName, int32_t* major, int32_t* minor,
-                           int32_t* build, int32_t* revision) override;
+    int32_t GetFileVersion(const char16_t* fileName, int32_t* major, int32_t* minor, int32_t* build,
+                           int32_t* revision) override;
 
 private:
     VkbEntries m_entries;

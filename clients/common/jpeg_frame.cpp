@@ -20,7 +20,9 @@ bool IsFrameHeader(uint8_t marker) {
 }
 
 // Markers that stand alone, without a length: TEM and RST0 to RST7.
-bool StandsAlone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+bool StandsAlone(uint8_t marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
 
 }  // namespace
 

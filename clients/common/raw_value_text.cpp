@@ -25,18 +25,20 @@ struct TypeRow {
 
 // Indexed by the TIFF type, 0 to 12.
 constexpr TypeRow kTypes[13] = {
-    {"0", Item::kNone, 0},          {"BYTE", Item::kHex, 1},
-    {"ASCII", Item::kNone, 1},      {"SHORT", Item::kDecimal, 2},
-    {"LONG", Item::kDecimal, 4},    {"RATIONAL", Item::kFraction, 4},
-    {"SBYTE", Item::kSigned8, 1},   {"UNDEFINED", Item::kHex, 1},
-    {"SSHORT", Item::kSigned16, 2}, {"SLONG", Item::kDecimal, 4},
-    {"SRATIONAL", Item::kFraction, 4}, {"FLOAT", Item::kFloat, 4},
+    {"0", Item::kNone, 0},        {"BYTE", Item::kHex, 1},           {"ASCII", Item::kNone, 1},
+    {"SHORT", Item::kDecimal, 2}, {"LONG", Item::kDecimal, 4},       {"RATIONAL", Item::kFraction, 4},
+    {"SBYTE", Item::kSigned8, 1}, {"UNDEFINED", Item::kHex, 1},      {"SSHORT", Item::kSigned16, 2},
+    {"SLONG", Item::kDecimal, 4}, {"SRATIONAL", Item::kFraction, 4}, {"FLOAT", Item::kFloat, 4},
     {"DOUBLE", Item::kDouble, 8},
 };
 
-constexpr const TypeRow* RowOf(uint16_t type) { return type < std::size(kTypes) ? &kTypes[type] : nullptr; }
+constexpr const TypeRow* RowOf(uint16_t type) {
+    return type < std::size(kTypes) ? &kTypes[type] : nullptr;
+}
 
-constexpr bool IsRational(uint16_t type) { return type == 5 || type == 10; }
+constexpr bool IsRational(uint16_t type) {
+    return type == 5 || type == 10;
+}
 
 // The bytes of one value as the library counts them: a rational's two
 // elements together.
@@ -130,7 +132,8 @@ std::string RawValueText(const RawEntry& entry) {
     const uint64_t elements = std::min<uint64_t>(per * entry.count, entry.data.size() / row->size);
     for (uint64_t i = 0; i < elements; ++i) {
         char item[40];
-        const size_t n = FormatItem(item, row->item, entry.order, entry.data.subspan(i * row->size, row->size));
+        const size_t n =
+            FormatItem(item, row->item, entry.order, entry.data.subspan(i * row->size, row->size));
         const std::string_view piece(item, n);
         if (text.size() + piece.size() > kTextLimit) {
             text.append(piece.substr(0, kTextLimit - text.size()));

@@ -31,8 +31,8 @@ static_assert(sizeof(VersionStamp) == 24 && alignof(VersionStamp) == 2, "Version
 
 // File and product version alike; `used` keeps the otherwise unreferenced
 // record in the file.
-#define VKB_CLIENT_VERSION_STAMP(major, minor, build, revision)                                  \
-    extern "C" __attribute__((section(".vkb_version"), used, visibility("hidden")))              \
+#define VKB_CLIENT_VERSION_STAMP(major, minor, build, revision)                                 \
+    extern "C" __attribute__((section(".vkb_version"), used, visibility("hidden")))             \
     const vkbclient::VersionStamp vkbVersionStamp = {{'V', 'K', 'B', 'V', 'E', 'R', 'S', 0x1A}, \
-                                                     {major, minor, build, revision},            \
+                                                     {major, minor, build, revision},           \
                                                      {major, minor, build, revision}}

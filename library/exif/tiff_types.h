@@ -10,8 +10,8 @@ namespace vkb {
 // Which directory an entry came from: the tag numbers of the pointers that
 // lead to the sub-directories, and 0 and 1 for the chain of image directories.
 enum IfdKind : uint32_t {
-    kIfdTiff = 0,        // IFD0, reached through the TIFF header
-    kIfdThumbnail = 1,   // IFD1, IFD0's next-directory link
+    kIfdTiff = 0,       // IFD0, reached through the TIFF header
+    kIfdThumbnail = 1,  // IFD1, IFD0's next-directory link
     kIfdExif = kTagExifIfdPointer,
     kIfdGps = kTagGpsInfoIfdPointer,
     kIfdInteroperability = kTagInteroperabilityIfdPointer,
@@ -41,6 +41,8 @@ enum TiffType : uint16_t {
 // their values are never read, so they copy nothing.
 inline constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
-inline uint32_t TypeSize(uint32_t type) { return type < std::size(kTypeSizes) ? kTypeSizes[type] : 0; }
+inline uint32_t TypeSize(uint32_t type) {
+    return type < std::size(kTypeSizes) ? kTypeSizes[type] : 0;
+}
 
 }  // namespace vkb

@@ -51,26 +51,28 @@ extern "C" {
 /* ---------------------------------------------------------------------------
  * Result codes. Negative values are failures.
  * ------------------------------------------------------------------------- */
-#define VKB_OK 0                     /* success */
-#define VKB_LAST_ENTRY 100           /* NextEntry: the entry delivered is the last one */
-#define VKB_E_FAILED (-1)            /* missing or unwritable request, empty store, unknown
-                                        command or style, unreadable file or header, no
-                                        version information, module already loaded */
-#define VKB_E_THUMBNAIL_READ (-101)  /* Open: the thumbnail's bytes cannot be read */
-#define VKB_E_BAD_TIFF_HEADER (-102) /* Open: Exif segment found, TIFF header not valid */
-#define VKB_E_NOT_EXIF (-103)        /* Open: neither an Exif segment nor a TIFF header */
-#define VKB_E_NO_MEMORY (-104)       /* Open, LoadHtmlTemplate: out of memory; an eighth directory */
-#define VKB_E_NO_MODULE (-106)       /* NextEntry: text mode without a language module */
-#define VKB_E_MODULE (-107)          /* vkbInitialize: cannot load, nothing to unload, unload failed */
-#define VKB_E_NO_THUMBNAIL (-108)    /* GetThumbnail: the open file has no thumbnail */
+#define VKB_OK 0           /* success */
+#define VKB_LAST_ENTRY 100 /* NextEntry: the entry delivered is the last one */
+#define VKB_E_FAILED                                                                         \
+    (-1)                              /* missing or unwritable request, empty store, unknown \
+                                         command or style, unreadable file or header, no     \
+                                         version information, module already loaded */
+#define VKB_E_THUMBNAIL_READ (-101)   /* Open: the thumbnail's bytes cannot be read */
+#define VKB_E_BAD_TIFF_HEADER (-102)  /* Open: Exif segment found, TIFF header not valid */
+#define VKB_E_NOT_EXIF (-103)         /* Open: neither an Exif segment nor a TIFF header */
+#define VKB_E_NO_MEMORY (-104)        /* Open, LoadHtmlTemplate: out of memory; an eighth directory */
+#define VKB_E_NO_MODULE (-106)        /* NextEntry: text mode without a language module */
+#define VKB_E_MODULE (-107)           /* vkbInitialize: cannot load, nothing to unload, unload failed */
+#define VKB_E_NO_THUMBNAIL (-108)     /* GetThumbnail: the open file has no thumbnail */
 #define VKB_E_THUMBNAIL_MEMORY (-300) /* Open: out of memory while capturing the thumbnail */
-#define VKB_E_COMPANION (-400)       /* WriteReport: companion folder or thumbnail copy failed, thumbnail name or source refused */
-#define VKB_E_REPORT_FILE (-401)     /* WriteReport: the report file cannot be written */
-#define VKB_E_TEMPLATE_FORM (-402)   /* a template part is not NUL-terminated; wrong form */
-#define VKB_E_TEMPLATE_SIZES (-403)  /* LoadHtmlTemplate: part sizes do not add up */
-#define VKB_E_NO_TEMPLATE (-404)     /* template resource missing; no template installed */
-#define VKB_E_LAYOUT (-405)          /* WriteReport: layoutCount out of range */
-#define VKB_E_PLACEHOLDERS (-406)    /* LoadHtmlTemplate: placeholders do not match */
+#define VKB_E_COMPANION \
+    (-400) /* WriteReport: companion folder or thumbnail copy failed, thumbnail name or source refused */
+#define VKB_E_REPORT_FILE (-401)    /* WriteReport: the report file cannot be written */
+#define VKB_E_TEMPLATE_FORM (-402)  /* a template part is not NUL-terminated; wrong form */
+#define VKB_E_TEMPLATE_SIZES (-403) /* LoadHtmlTemplate: part sizes do not add up */
+#define VKB_E_NO_TEMPLATE (-404)    /* template resource missing; no template installed */
+#define VKB_E_LAYOUT (-405)         /* WriteReport: layoutCount out of range */
+#define VKB_E_PLACEHOLDERS (-406)   /* LoadHtmlTemplate: placeholders do not match */
 
 /* ---------------------------------------------------------------------------
  * Command word of vkbBegin: bits 0-7 command, bits 8-15 options (for
@@ -107,7 +109,7 @@ extern "C" {
 #define VKB_ENCODING_UTF16LE 0x3u
 #define VKB_ENCODING_HEX 0x6u
 #define VKB_ENCODING_NO_BOM 0x100u
-#define VKB_ENCODING_PARAMETER(p) ((uint32_t)((p) & 0xFFFu) << 16)
+#define VKB_ENCODING_PARAMETER(p) ((uint32_t)((p)&0xFFFu) << 16)
 
 /* Directory kinds of an entry. */
 #define VKB_KIND_TIFF 0u
@@ -143,11 +145,11 @@ typedef struct EnumerationRequest {
 
 /* NextEntry in text mode. */
 typedef struct EntryRequest {
-    uint32_t kind;  /* out: directory kind */
-    uint16_t tag;   /* out: tag number */
+    uint32_t kind;   /* out: directory kind */
+    uint16_t tag;    /* out: tag number */
     uint16_t unused; /* not written */
-    char* name;     /* in: buffer of nameLimit bytes, receives the display name */
-    char* value;    /* in: buffer of valueLimit bytes, receives the value text */
+    char* name;      /* in: buffer of nameLimit bytes, receives the display name */
+    char* value;     /* in: buffer of valueLimit bytes, receives the value text */
 } EntryRequest;
 
 /* NextEntry in raw mode: 12 bytes, then rawLimit bytes of value area.
@@ -156,7 +158,7 @@ typedef struct RawEntryRequest {
     uint16_t byteOrder; /* 0x4949 or 0x4D4D */
     uint16_t rawTag;
     uint16_t rawType;
-    uint16_t unused;    /* not written */
+    uint16_t unused; /* not written */
     uint32_t rawCount;
     /* the value area, rawLimit bytes, follows at offset 12 */
 } RawEntryRequest;
@@ -239,8 +241,8 @@ VKB_API int32_t vkbBegin(uint32_t command, void* request);
 
 /* The four numbers of a file's version; any output may be null.
  * 0, or -1 with the outputs untouched. */
-VKB_API int32_t vkbGetFileVersion(const char16_t* path, int32_t* major, int32_t* minor,
-                                  int32_t* build, int32_t* revision);
+VKB_API int32_t vkbGetFileVersion(const char16_t* path, int32_t* major, int32_t* minor, int32_t* build,
+                                  int32_t* revision);
 
 /* ---------------------------------------------------------------------------
  * Contexts: state of the caller's own, one per thread or task.

@@ -50,16 +50,16 @@ private:
     // Read-only once loaded, so that contexts may share one module.
     std::shared_ptr<const LanguageModule> module_;
 
-    EntryStore published_;  // the last file opened successfully
-    EntryStore staging_;    // filled during an Open only
+    EntryStore published_;          // the last file opened successfully
+    EntryStore staging_;            // filled during an Open only
     EntryEnumeration enumeration_;  // cursor and the caller's text limits
 
     // The working areas of an Open, kept from one Open to the next.
-    std::string path_;                              // the UTF-8 path of the Open, its room kept
-    SourceFile source_;                             // with its read blocks
-    ValueArray values_;                             // the converted values of one entry
-    std::unique_ptr<ValueText> valueText_;          // the renderer's 64 KiB text, once a module is held
-    std::unique_ptr<ThumbnailCapture> capture_;     // the 64 KiB capture area, once a thumbnail is asked for
+    std::string path_;                           // the UTF-8 path of the Open, its room kept
+    SourceFile source_;                          // with its read blocks
+    ValueArray values_;                          // the converted values of one entry
+    std::unique_ptr<ValueText> valueText_;       // the renderer's 64 KiB text, once a module is held
+    std::unique_ptr<ThumbnailCapture> capture_;  // the 64 KiB capture area, once a thumbnail is asked for
 
     CSaving reports_;  // the installed template and the report being written
 };

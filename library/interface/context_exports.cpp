@@ -19,7 +19,9 @@ VKB_API VkbContext* vkbContextCreate(void) {
     }
 }
 
-VKB_API void vkbContextDestroy(VkbContext* context) { delete context; }
+VKB_API void vkbContextDestroy(VkbContext* context) {
+    delete context;
+}
 
 VKB_API int32_t vkbContextInitialize(VkbContext* context, const InitializeRequest* request) {
     if (context == nullptr) return -1;

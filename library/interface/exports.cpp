@@ -19,7 +19,9 @@ namespace {
 // to make it; its working areas come with the first commands.
 constinit vkb::Context defaultContext;
 
-vkb::Context& DefaultContext() { return defaultContext; }
+vkb::Context& DefaultContext() {
+    return defaultContext;
+}
 
 }  // namespace
 
@@ -43,8 +45,8 @@ VKB_API int32_t vkbBegin(uint32_t command, void* request) {
     }
 }
 
-VKB_API int32_t vkbGetFileVersion(const char16_t* path, int32_t* major, int32_t* minor,
-                                  int32_t* build, int32_t* revision) {
+VKB_API int32_t vkbGetFileVersion(const char16_t* path, int32_t* major, int32_t* minor, int32_t* build,
+                                  int32_t* revision) {
     try {
         return vkb::CFileBoxA().GetFileVersion(path, major, minor, build, revision);
     } catch (...) {

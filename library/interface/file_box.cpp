@@ -6,8 +6,8 @@
 
 namespace vkb {
 
-int32_t CFileBoxA::GetFileVersion(const char16_t* path, int32_t* major, int32_t* minor,
-                                  int32_t* build, int32_t* revision) const {
+int32_t CFileBoxA::GetFileVersion(const char16_t* path, int32_t* major, int32_t* minor, int32_t* build,
+                                  int32_t* revision) const {
     if (path == nullptr) return -1;
     const auto found = FindModuleFile(Utf16ToUtf8(path));
     if (!found) return -1;

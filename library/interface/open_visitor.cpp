@@ -55,8 +55,12 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     } else {
         // "0x%04x" of the tag, without a printf per unnamed entry.
         constexpr char kDigits[] = "0123456789abcdef";
-        const char hex[6] = {'0', 'x', kDigits[facts.tag >> 12], kDigits[(facts.tag >> 8) & 0xF],
-                             kDigits[(facts.tag >> 4) & 0xF], kDigits[facts.tag & 0xF]};
+        const char hex[6] = {'0',
+                             'x',
+                             kDigits[facts.tag >> 12],
+                             kDigits[(facts.tag >> 8) & 0xF],
+                             kDigits[(facts.tag >> 4) & 0xF],
+                             kDigits[facts.tag & 0xF]};
         entry.name = staging_.bytes.StoreText({hex, sizeof hex});
     }
     if (facts.valueSize == 0) {
@@ -67,10 +71,13 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     // The value text of every other entry is the value renderer's. It runs
     // before anything else reads `values`: its changes to them (zero
     // denominators made 1) are meant to be seen.
-    const RenderFacts render{facts.kind, facts.tag, facts.type,
-                             static_cast<int32_t>(std::min<uint32_t>(
-                                 facts.count, std::numeric_limits<int32_t>::max())),
-                             (options_ & VKB_NO_UNITS) != 0, order_};
+    const RenderFacts render{
+        facts.kind,
+        facts.tag,
+        facts.type,
+        static_cast<int32_t>(std::min<uint32_t>(facts.count, std::numeric_limits<int32_t>::max())),
+        (options_ & VKB_NO_UNITS) != 0,
+        order_};
     ValueText& text = *valueText_;
     RenderValue(render, values, *texts_, text);
     entry.value = staging_.bytes.StoreText(text.view());

@@ -48,7 +48,7 @@ private:
     std::unique_ptr<ThumbnailCapture>& captureRecord_;
     // Set when the thumbnail directory starts, if the Open asked for it.
     ThumbnailCapture* capture_ = nullptr;
-    ValueText* valueText_;  // the renderer's working text
+    ValueText* valueText_;        // the renderer's working text
     int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
 };
 

@@ -18,13 +18,14 @@ constexpr uint8_t kJxlSignature[12] = {0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x
 constexpr uint8_t kJxlCodestream[2] = {0xFF, 0x0A};
 
 // Brands of the file-type box that say the file holds HEIF or AVIF images.
-constexpr uint32_t kHeifBrands[] = {FourCc("heic"), FourCc("heix"), FourCc("heim"), FourCc("heis"),
-                                    FourCc("hevc"), FourCc("mif1"), FourCc("msf1"), FourCc("avif"),
-                                    FourCc("avis")};
+constexpr uint32_t kHeifBrands[] = {FourCc("heic"), FourCc("heix"), FourCc("heim"),
+                                    FourCc("heis"), FourCc("hevc"), FourCc("mif1"),
+                                    FourCc("msf1"), FourCc("avif"), FourCc("avis")};
 constexpr uint32_t kCr3Brand = FourCc("crx ");
 
 bool StartsWith(std::span<const uint8_t> head, std::span<const uint8_t> signature) {
-    return head.size() >= signature.size() && std::memcmp(head.data(), signature.data(), signature.size()) == 0;
+    return head.size() >= signature.size() &&
+           std::memcmp(head.data(), signature.data(), signature.size()) == 0;
 }
 
 // The file-type box at the start of the file:
@@ -39,7 +40,9 @@ Container FromFileTypeBox(SourceFile& file) {
     const auto major = reader.ReadU32();
     if (!size || !type || !major || *type != FourCc("ftyp") || *size < 16 || !reader.ReadU32())
         return Container::kNone;
-    const auto isHeif = [](uint32_t brand) { return std::ranges::find(kHeifBrands, brand) != std::end(kHeifBrands); };
+    const auto isHeif = [](uint32_t brand) {
+        return std::ranges::find(kHeifBrands, brand) != std::end(kHeifBrands);
+    };
     if (*major == kCr3Brand) return Container::kCr3;
     if (isHeif(*major)) return Container::kHeif;
     // The compatible brands within the box and the bytes read.
@@ -60,7 +63,8 @@ Container DetectContainer(SourceFile& file) {
     if (StartsWith(got, kPngSignature)) return Container::kPng;
     if (StartsWith(got, kJxlSignature)) return Container::kJxl;
     if (StartsWith(got, kJxlCodestream)) return Container::kJxlCodestream;
-    if (got.size() == 12 && std::memcmp(got.data(), "RIFF", 4) == 0 && std::memcmp(got.data() + 8, "WEBP", 4) == 0)
+    if (got.size() == 12 && std::memcmp(got.data(), "RIFF", 4) == 0 &&
+        std::memcmp(got.data() + 8, "WEBP", 4) == 0)
         return Container::kWebp;
     if (got.size() >= 8 && std::memcmp(got.data() + 4, "ftyp", 4) == 0) return FromFileTypeBox(file);
     return Container::kNone;

@@ -13,13 +13,19 @@ namespace vkb {
 ExifLocation FindContainerExif(SourceFile& file, Container container) {
     BoxBudget budget;
     switch (container) {
-        case Container::kHeif: return FindHeifExif(file, budget);
-        case Container::kCr3: return FindCr3Exif(file, budget);
-        case Container::kPng: return FindPngExif(file);
-        case Container::kWebp: return FindWebpExif(file);
-        case Container::kJxl: return FindJxlExif(file, budget);
+        case Container::kHeif:
+            return FindHeifExif(file, budget);
+        case Container::kCr3:
+            return FindCr3Exif(file, budget);
+        case Container::kPng:
+            return FindPngExif(file);
+        case Container::kWebp:
+            return FindWebpExif(file);
+        case Container::kJxl:
+            return FindJxlExif(file, budget);
         case Container::kJxlCodestream:  // a bare codestream has no place for Exif
-        case Container::kNone: break;
+        case Container::kNone:
+            break;
     }
     return ExifLocation::Failed(VKB_E_NOT_EXIF);
 }

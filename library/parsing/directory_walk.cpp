@@ -73,8 +73,8 @@ namespace {
 // a call of its own cost as much as most of its work.
 [[gnu::always_inline]] inline int32_t ReadValueBytesInline(SourceFile& file, uint64_t base, uint32_t count,
                                                            ByteOrder order, uint16_t type,
-                                                           std::span<const uint8_t, 4> field, ByteArena& arena,
-                                                           ByteView& output) {
+                                                           std::span<const uint8_t, 4> field,
+                                                           ByteArena& arena, ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -131,9 +131,8 @@ namespace {
 
 }  // namespace
 
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
-                       ByteView& output) {
+int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order, uint16_t type,
+                       std::span<const uint8_t, 4> field, ByteArena& arena, ByteView& output) {
     return ReadValueBytesInline(file, base, count, order, type, field, arena, output);
 }
 
@@ -176,7 +175,8 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                 ConvertWords<uint16_t>(raw, fieldBytes, wanted, EndianOf(order), words);
                 // SSHORT is widened with its sign, SHORT without.
                 if (type == kTypeSShort)
-                    for (uint32_t& word : words) word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
+                    for (uint32_t& word : words)
+                        word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
                 ConvertWords<uint32_t>(raw, fieldBytes, wanted, EndianOf(order), words);
             }
@@ -187,8 +187,8 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             // the file's order; the same rule for whole and cut values.
             values.Reset(ValueArray::Shape::kWords, count);
             constexpr size_t width = 8;
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(
-                {count, fieldBytes / width, (raw.size() + width - 1) / width}));
+            const size_t n = static_cast<size_t>(
+                std::min<uint64_t>({count, fieldBytes / width, (raw.size() + width - 1) / width}));
             auto& words = values.words();
             words.resize(2 * n);
             BoundedReader reader = TiffReader(raw, order);
@@ -248,14 +248,14 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     // Pointer tags lead into sub-directories from every directory but the
     // thumbnail directory, whatever their type and count.
     if (kind != kIfdThumbnail && IsPointerTag(facts.tag)) {
-        const int32_t r = WalkDirectory(walk, static_cast<IfdKind>(facts.tag), Load32(walk.order, field), position);
+        const int32_t r =
+            WalkDirectory(walk, static_cast<IfdKind>(facts.tag), Load32(walk.order, field), position);
         if (r < 0) return r;
     }
     return 0;
 }
 
 }  // namespace
-
 
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position) {
     if (offset != 0) position = walk.base + offset;

@@ -55,8 +55,8 @@ struct WalkContext {
     ByteOrder order;
     uint64_t base;  // position of the TIFF header; offsets count from here
     DirectoryVisitor& visitor;
-    EntryStore& store;  // the staging store being filled
-    ValueArray& values;  // reused for every entry
+    EntryStore& store;       // the staging store being filled
+    ValueArray& values;      // reused for every entry
     uint64_t bytesHeld = 0;  // raw bytes and texts held by the store so far
 };
 
@@ -69,9 +69,8 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
 // 4-byte value-or-offset field as stored. Returns the number of bytes asked
 // for (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a
 // count of 0 or a type not read.
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order,
-                       uint16_t type, std::span<const uint8_t, 4> field, ByteArena& arena,
-                       ByteView& output);
+int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order, uint16_t type,
+                       std::span<const uint8_t, 4> field, ByteArena& arena, ByteView& output);
 
 // Builds the host-order values of an entry from its value bytes, of which
 // the first `readSize` count as read (bytes past `raw` read as zero).

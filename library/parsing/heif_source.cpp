@@ -28,14 +28,17 @@ struct ItemLocation {
 // width or a read past the box.
 std::optional<uint64_t> ReadSized(BoundedReader& reader, uint32_t width) {
     switch (width) {
-        case 0: return 0;
-        case 4: return reader.ReadU32();
+        case 0:
+            return 0;
+        case 4:
+            return reader.ReadU32();
         case 8: {
             const auto bytes = reader.ReadFixed<8>();
             if (!bytes) return std::nullopt;
             return Decode<uint64_t>(*bytes, Endian::kBig);
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -98,7 +101,8 @@ std::optional<ItemLocation> LocateItem(SourceFile& file, const Box& iloc, uint32
     const uint32_t offsetSize = *sizes >> 12, lengthSize = (*sizes >> 8) & 0xF;
     const uint32_t baseOffsetSize = (*sizes >> 4) & 0xF, indexSize = version == 0 ? 0 : *sizes & 0xF;
     const auto validSize = [](uint32_t size) { return size == 0 || size == 4 || size == 8; };
-    if (!validSize(offsetSize) || !validSize(lengthSize) || !validSize(baseOffsetSize) || !validSize(indexSize))
+    if (!validSize(offsetSize) || !validSize(lengthSize) || !validSize(baseOffsetSize) ||
+        !validSize(indexSize))
         return std::nullopt;
     const size_t extentBytes = indexSize + offsetSize + lengthSize;
     const auto itemCount = ReadId(reader, version == 2);

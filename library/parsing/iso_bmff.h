@@ -34,9 +34,9 @@ constexpr uint32_t FourCc(const char (&name)[5]) {
 
 struct Box {
     uint32_t type = 0;
-    uint64_t start = 0;    // the first byte of the header
-    uint64_t content = 0;  // the first byte behind the header
-    uint64_t end = 0;      // one past the last byte; never past the parent's end
+    uint64_t start = 0;                  // the first byte of the header
+    uint64_t content = 0;                // the first byte behind the header
+    uint64_t end = 0;                    // one past the last byte; never past the parent's end
     std::array<uint8_t, 16> userType{};  // for 'uuid' boxes
 
     uint64_t ContentSize() const { return end - content; }

@@ -35,7 +35,9 @@ int HexValue(uint8_t c) {
     return -1;
 }
 
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool IsSpace(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 // A text chunk's fields up to its text, as (text start, compressed):
 //   tEXt: keyword, 0, text
@@ -84,7 +86,8 @@ ExifLocation DecodeProfile(SourceFile& file, const Chunk& chunk) {
     const uint64_t size = chunk.length - fields->start;
     std::vector<uint8_t> text;
     if (fields->compressed) {
-        if (InflateZlib(file, start, size, limits::kMaxProfileTextBytes, text) != Decompressed::kDone) return none;
+        if (InflateZlib(file, start, size, limits::kMaxProfileTextBytes, text) != Decompressed::kDone)
+            return none;
     } else {
         if (size > limits::kMaxProfileTextBytes) return none;
         text.resize(static_cast<size_t>(size));

@@ -35,7 +35,8 @@ bool IsTiffVersion(uint16_t version, TiffVersions versions) {
     if (version == 42) return true;
     // ORF ("IIRO", "MMOR", "IIRS") and RW2 ("IIU\0"): TIFF with a version
     // number of their own.
-    return versions == TiffVersions::kRawFile && (version == 0x4F52 || version == 0x5352 || version == 0x0055);
+    return versions == TiffVersions::kRawFile &&
+           (version == 0x4F52 || version == 0x5352 || version == 0x0055);
 }
 
 ExifSegment FindExifSegment(SourceFile& file) {
@@ -61,8 +62,7 @@ ExifSegment FindExifSegment(SourceFile& file) {
             continue;
         }
         // The image data begins, or the image ends: no Exif segment before it.
-        if (code == kMarkerStartOfScan || code == kMarkerEndOfImage || code == kStuffedZero)
-            return notFound;
+        if (code == kMarkerStartOfScan || code == kMarkerEndOfImage || code == kStuffedZero) return notFound;
         if (IsStandaloneMarker(code)) {
             position += 2;
             continue;
@@ -97,8 +97,7 @@ TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position, TiffVersions vers
 
 namespace {
 
-int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visitor,
-                   EntryStore& staging) {
+int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visitor, EntryStore& staging) {
     // Containers are told by their signatures; a file with none of them is
     // a JPEG or a TIFF file, or neither.
     if (const Container container = DetectContainer(file); container != Container::kNone)
@@ -106,7 +105,8 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
 
     const ExifSegment exif = FindExifSegment(file);
     const bool found = exif.result == 1;
-    const TiffHeader header = ReadTiffHeader(file, exif.base, found ? TiffVersions::kExif : TiffVersions::kRawFile);
+    const TiffHeader header =
+        ReadTiffHeader(file, exif.base, found ? TiffVersions::kExif : TiffVersions::kRawFile);
     if (file.Failed()) return -1;
     if (header.result != 2) return found ? header.result : VKB_E_NOT_EXIF;
 
@@ -119,8 +119,8 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
 
 }  // namespace
 
-int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path,
-                   DirectoryVisitor& visitor, EntryStore& staging) {
+int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path, DirectoryVisitor& visitor,
+                   EntryStore& staging) {
     if (!file.Open(path)) return -1;
     int32_t result;
     try {

@@ -44,7 +44,7 @@ TiffHeader ReadTiffHeader(SourceFile& file, uint64_t position, TiffVersions vers
 // the file is closed again before returning. Both are the caller's, kept
 // from one Open to the next so that their buffers are allocated once.
 // Returns the walk's result (0) or a negative result code.
-int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path,
-                   DirectoryVisitor& visitor, EntryStore& staging);
+int32_t OpenSource(SourceFile& file, ValueArray& values, const std::string& path, DirectoryVisitor& visitor,
+                   EntryStore& staging);
 
 }  // namespace vkb

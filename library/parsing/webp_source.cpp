@@ -40,7 +40,8 @@ ExifLocation FindWebpExif(SourceFile& file) {
         const uint64_t size = *fields.ReadU32();
         const uint64_t data = position + kChunkHeader;
         if (size > end - data) break;  // a chunk cannot outgrow its form
-        if (type == ChunkType("EXIF")) return ExifLocation::InFile(data + ExifIdentifierLength(file, data, size));
+        if (type == ChunkType("EXIF"))
+            return ExifLocation::InFile(data + ExifIdentifierLength(file, data, size));
         position = data + size + (size & 1);
     }
     return ExifLocation::Failed(VKB_E_NOT_EXIF);

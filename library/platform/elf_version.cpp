@@ -39,8 +39,8 @@ std::optional<uint64_t> Word(const BoundedReader& b, uint64_t at, bool wide) {
     return uint64_t{*v};
 }
 
-std::optional<Section> ReadSection(FileImage& image, const ElfLayout& layout, Endian endian,
-                                   uint64_t tableAt, uint64_t entrySize, uint32_t index) {
+std::optional<Section> ReadSection(FileImage& image, const ElfLayout& layout, Endian endian, uint64_t tableAt,
+                                   uint64_t entrySize, uint32_t index) {
     const auto bytes = image.Read(tableAt + uint64_t{index} * entrySize, layout.sectionHeaderSize);
     if (!bytes) return std::nullopt;
     const BoundedReader h(*bytes, endian);
@@ -56,7 +56,11 @@ std::optional<Section> ReadSection(FileImage& image, const ElfLayout& layout, En
 
 std::optional<VersionNumbers> ReadElfVersion(FileImage& image) {
     const auto ident = image.Read(0, 16);
-    if (!ident || std::memcmp(ident->data(), "\x7f" "ELF", 4) != 0) return std::nullopt;
+    if (!ident || std::memcmp(ident->data(),
+                              "\x7f"
+                              "ELF",
+                              4) != 0)
+        return std::nullopt;
     const uint8_t elfClass = (*ident)[4];
     const uint8_t elfData = (*ident)[5];
     if ((elfClass != 1 && elfClass != 2) || (elfData != 1 && elfData != 2)) return std::nullopt;
@@ -71,8 +75,7 @@ std::optional<VersionNumbers> ReadElfVersion(FileImage& image) {
     const auto count = header.U16At(layout.shnumAt);
     const auto namesIndex = header.U16At(layout.shstrndxAt);
     if (!tableAt || !entrySize || !count || !namesIndex) return std::nullopt;
-    if (*tableAt == 0 || *entrySize < layout.sectionHeaderSize || *namesIndex >= *count)
-        return std::nullopt;
+    if (*tableAt == 0 || *entrySize < layout.sectionHeaderSize || *namesIndex >= *count) return std::nullopt;
 
     const auto names = ReadSection(image, layout, endian, *tableAt, *entrySize, *namesIndex);
     if (!names || names->type == kSectionNoBits) return std::nullopt;
@@ -81,8 +84,7 @@ std::optional<VersionNumbers> ReadElfVersion(FileImage& image) {
         const auto section = ReadSection(image, layout, endian, *tableAt, *entrySize, i);
         if (!section) return std::nullopt;
         if (section->type == kSectionNoBits || section->size < sizeof(VkbVersionStamp)) continue;
-        if (section->name > names->size || sizeof kSectionName > names->size - section->name)
-            continue;
+        if (section->name > names->size || sizeof kSectionName > names->size - section->name) continue;
         const auto name = image.Read(names->offset + section->name, sizeof kSectionName);
         if (!name || std::memcmp(name->data(), kSectionName, sizeof kSectionName) != 0) continue;
 
@@ -92,7 +94,8 @@ std::optional<VersionNumbers> ReadElfVersion(FileImage& image) {
         if (std::memcmp(stamp->data(), magic, sizeof magic) != 0) return std::nullopt;
         const BoundedReader fields(*stamp, endian);
         VersionNumbers version{};
-        for (size_t k = 0; k < 4; ++k) version[k] = *fields.U16At(offsetof(VkbVersionStamp, fileVersion) + 2 * k);
+        for (size_t k = 0; k < 4; ++k)
+            version[k] = *fields.U16At(offsetof(VkbVersionStamp, fileVersion) + 2 * k);
         return version;
     }
     return std::nullopt;

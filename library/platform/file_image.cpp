@@ -4,8 +4,7 @@
 
 namespace vkb {
 
-std::optional<std::vector<uint8_t>> FileImage::Read(uint64_t offset, uint64_t count,
-                                                    uint64_t limit) {
+std::optional<std::vector<uint8_t>> FileImage::Read(uint64_t offset, uint64_t count, uint64_t limit) {
     const uint64_t size = Size();
     if (count > limit || offset > size || count > size - offset) return std::nullopt;
     std::vector<uint8_t> out(static_cast<size_t>(count));

@@ -17,8 +17,7 @@ public:
     virtual uint64_t Size() const = 0;
     // Exactly `count` bytes at `offset`, or nothing when they do not all lie
     // within the file or `count` exceeds `limit`.
-    std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count,
-                                             uint64_t limit = 1 << 20);
+    std::optional<std::vector<uint8_t>> Read(uint64_t offset, uint64_t count, uint64_t limit = 1 << 20);
 
 protected:
     // Fills `out` from `offset`; the range is known to lie within Size().

@@ -90,9 +90,13 @@ FolderMade MakeFolder(const std::string& path) {
     return FolderMade::kFailed;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
-bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+bool RemoveEmptyFolder(const std::string& path) {
+    return ::rmdir(path.c_str()) == 0;
+}
 
 bool CopyFileReplacing(InputFile& in, const std::string& destination) {
     StagedFile out;

@@ -6,8 +6,8 @@
 
 namespace vkb {
 
-int32_t LoadFormResource(const LanguageModule* module, uint32_t id, const char* typeName,
-                         int32_t length, uint8_t* destination) {
+int32_t LoadFormResource(const LanguageModule* module, uint32_t id, const char* typeName, int32_t length,
+                         uint8_t* destination) {
     if (module == nullptr || typeName == nullptr || destination == nullptr) return -1;
     // The module holds resources of one type only.
     if (std::strcmp(typeName, module_format::kFormTypeName) != 0) return -1;

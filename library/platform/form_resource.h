@@ -11,7 +11,7 @@ namespace vkb {
 // resource is not found or cannot be loaded, or length is below 5. With no
 // module (null) the lookup fails. A resource shorter than `length` is not
 // copied at all (-1): nothing past its end is read.
-int32_t LoadFormResource(const LanguageModule* module, uint32_t id, const char* typeName,
-                         int32_t length, uint8_t* destination);
+int32_t LoadFormResource(const LanguageModule* module, uint32_t id, const char* typeName, int32_t length,
+                         uint8_t* destination);
 
 }  // namespace vkb

@@ -11,8 +11,7 @@ namespace vkb {
 
 namespace mf = module_format;
 
-std::unique_ptr<LanguageModule> LanguageModule::Load(const std::string& path,
-                                                     FileIdentity* identity) {
+std::unique_ptr<LanguageModule> LanguageModule::Load(const std::string& path, FileIdentity* identity) {
     auto bytes = ReadWholeFile(path, mf::kMaxFileSize, identity);
     if (!bytes) return nullptr;
     std::unique_ptr<LanguageModule> module(new LanguageModule);
@@ -34,8 +33,8 @@ namespace {
 // Reads `count` index entries at `at`; every block must lie within
 // [dataStart, dataEnd) and the ids must ascend strictly.
 template <typename Block>
-bool ReadIndex(const BoundedReader& file, uint64_t at, uint32_t count, uint64_t dataStart,
-               uint64_t dataEnd, std::vector<Block>& index) {
+bool ReadIndex(const BoundedReader& file, uint64_t at, uint32_t count, uint64_t dataStart, uint64_t dataEnd,
+               std::vector<Block>& index) {
     index.clear();
     index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {

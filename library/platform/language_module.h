@@ -29,8 +29,7 @@ public:
     // Reads and checks the module file at `path` (UTF-8). Null when the file
     // cannot be read or is not a sound module. With `identity`, also the
     // identity of the file the bytes were read from.
-    static std::unique_ptr<LanguageModule> Load(const std::string& path,
-                                                FileIdentity* identity = nullptr);
+    static std::unique_ptr<LanguageModule> Load(const std::string& path, FileIdentity* identity = nullptr);
     // The same for a module already in memory (the bytes are copied).
     static std::unique_ptr<LanguageModule> FromBytes(std::span<const uint8_t> bytes);
 
@@ -62,8 +61,7 @@ private:
         for (const auto& block : index) ids.push_back(block.id);
         return ids;
     }
-    std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index,
-                                                      uint16_t id) const;
+    std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index, uint16_t id) const;
 
     // The string lookup table: Find runs for every entry of every Open,
     // most of them twice, so an id leads to its string in two steps. The

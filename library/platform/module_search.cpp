@@ -25,8 +25,7 @@ std::string FolderOf(const std::string& path) {
 // for callers of the library, the program itself when linked statically.
 std::string LibraryFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&LibraryFolder), &info) == 0 ||
-        info.dli_fname == nullptr)
+    if (dladdr(reinterpret_cast<const void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr)
         return {};
     char resolved[PATH_MAX];
     if (realpath(info.dli_fname, resolved) == nullptr) return {};

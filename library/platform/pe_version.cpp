@@ -8,7 +8,7 @@ namespace vkb {
 
 namespace {
 
-constexpr uint32_t kResourceTypeVersion = 16;        // RT_VERSION
+constexpr uint32_t kResourceTypeVersion = 16;         // RT_VERSION
 constexpr uint32_t kFixedInfoSignature = 0xFEEF04BD;  // VS_FIXEDFILEINFO.dwSignature
 constexpr uint64_t kFixedInfoSize = 52;
 constexpr uint32_t kHighBit = 0x80000000u;
@@ -24,8 +24,7 @@ struct SectionMap {
 
 // The file range holding `length` bytes at `rva`, within one section's raw
 // data.
-std::optional<uint64_t> RvaToOffset(const std::vector<SectionMap>& sections, uint32_t rva,
-                                    uint32_t length) {
+std::optional<uint64_t> RvaToOffset(const std::vector<SectionMap>& sections, uint32_t rva, uint32_t length) {
     for (const SectionMap& s : sections) {
         if (rva < s.virtualAddress) continue;
         const uint64_t into = uint64_t{rva} - s.virtualAddress;
@@ -110,8 +109,8 @@ std::optional<VersionNumbers> ReadPeVersion(FileImage& image) {
     std::vector<SectionMap> sections;
     for (uint32_t i = 0; i < sectionCount; ++i) {
         const uint64_t s = uint64_t{i} * 40;
-        sections.push_back({*table.U32At(s + 12), *table.U32At(s + 8), *table.U32At(s + 16),
-                            *table.U32At(s + 20)});
+        sections.push_back(
+            {*table.U32At(s + 12), *table.U32At(s + 8), *table.U32At(s + 16), *table.U32At(s + 20)});
     }
 
     const auto rsrcAt = RvaToOffset(sections, *rsrcRva, *rsrcSize);

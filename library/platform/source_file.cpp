@@ -10,7 +10,9 @@
 
 namespace vkb {
 
-SourceFile::~SourceFile() { Close(); }
+SourceFile::~SourceFile() {
+    Close();
+}
 
 bool SourceFile::Open(const std::string& path) {
     Close();
@@ -75,8 +77,7 @@ bool SourceFile::ReadHead() {
 size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
     size_t done = 0;
     while (done < out.size()) {
-        ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                              static_cast<off_t>(position + done));
+        ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             failed_ = true;

@@ -17,8 +17,7 @@ namespace {
 std::optional<VersionNumbers> ReadModuleVersion(FileImage& image) {
     namespace mf = module_format;
     const auto header = image.Read(0, mf::kHeaderSize);
-    if (!header || !std::equal(mf::kMagic.begin(), mf::kMagic.end(), header->begin()))
-        return std::nullopt;
+    if (!header || !std::equal(mf::kMagic.begin(), mf::kMagic.end(), header->begin())) return std::nullopt;
     const BoundedReader h(*header);
     if (*h.U32At(mf::kFileSizeAt) != image.Size()) return std::nullopt;
     VersionNumbers version{};

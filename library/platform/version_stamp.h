@@ -16,7 +16,8 @@
 #include <stdint.h>
 
 #define VKB_VERSION_SECTION ".vkb_version"
-#define VKB_VERSION_MAGIC {'V', 'K', 'B', 'V', 'E', 'R', 'S', 0x1A}
+#define VKB_VERSION_MAGIC \
+    { 'V', 'K', 'B', 'V', 'E', 'R', 'S', 0x1A }
 
 struct VkbVersionStamp {
     char magic[8];
@@ -28,9 +29,7 @@ static_assert(sizeof(VkbVersionStamp) == 24, "VkbVersionStamp");
 
 // File and product version alike; `used` keeps the otherwise unreferenced
 // record in the file.
-#define VKB_VERSION_STAMP(major, minor, build, revision)                                     \
-    extern "C" __attribute__((section(VKB_VERSION_SECTION), used,                          \
-                              visibility("hidden"))) const VkbVersionStamp vkbVersionStamp = { \
-        VKB_VERSION_MAGIC,                                                                  \
-        {major, minor, build, revision},                                                    \
-        {major, minor, build, revision}}
+#define VKB_VERSION_STAMP(major, minor, build, revision)                                 \
+    extern "C" __attribute__((section(VKB_VERSION_SECTION), used, visibility("hidden"))) \
+    const VkbVersionStamp vkbVersionStamp = {                                            \
+        VKB_VERSION_MAGIC, {major, minor, build, revision}, {major, minor, build, revision}}

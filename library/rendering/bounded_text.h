@@ -111,9 +111,9 @@ private:
 
 // The working texts of rendering and their sizes, which are part of the rules
 // because they limit what one piece can hold.
-using ValueText = BoundedText<65536>;   // an entry's value text; strings loaded whole
-using ItemText = BoundedText<64>;       // one item of an integer or byte list
-using ShortText = BoundedText<32>;      // rational items, colour and component names
-using PhraseText = BoundedText<256>;    // flash phrases, SubjectArea numbers
+using ValueText = BoundedText<65536>;  // an entry's value text; strings loaded whole
+using ItemText = BoundedText<64>;      // one item of an integer or byte list
+using ShortText = BoundedText<32>;     // rational items, colour and component names
+using PhraseText = BoundedText<256>;   // flash phrases, SubjectArea numbers
 
 }  // namespace vkb

@@ -9,7 +9,9 @@ namespace vkb {
 
 namespace {
 
-uint32_t Little32(const ValueArray& bytes, uint64_t at) { return bytes.Bytes32(at, Endian::kLittle); }
+uint32_t Little32(const ValueArray& bytes, uint64_t at) {
+    return bytes.Bytes32(at, Endian::kLittle);
+}
 
 int16_t Little16(const ValueArray& bytes, uint64_t at) {
     return static_cast<int16_t>(bytes.Bytes16(at, Endian::kLittle));
@@ -54,8 +56,7 @@ void RenderColumnTable(uint16_t type, const ValueArray& bytes, uint32_t count, V
     FormatRationalList(out, pairs, type, [&](uint64_t i) {
         const uint64_t at = position + 8 * i;
         const uint32_t denominator = Little32(bytes, at + 4);
-        return std::pair<uint32_t, uint32_t>{Little32(bytes, at),
-                                             denominator == 0 ? 1 : denominator};
+        return std::pair<uint32_t, uint32_t>{Little32(bytes, at), denominator == 0 ? 1 : denominator};
     });
 }
 

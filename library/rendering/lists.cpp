@@ -73,9 +73,9 @@ void AppendList(ValueText& out, RealItem format, uint64_t count, const ValueArra
         const auto written =
             format == RealItem::kFloat
                 ? std::to_chars(number, std::end(number), std::bit_cast<float>(words.Word(i)))
-                : std::to_chars(number, std::end(number),
-                                std::bit_cast<double>(uint64_t{words.Word(2 * i + 1)} << 32 |
-                                                      words.Word(2 * i)));
+                : std::to_chars(
+                      number, std::end(number),
+                      std::bit_cast<double>(uint64_t{words.Word(2 * i + 1)} << 32 | words.Word(2 * i)));
         item.Clear();
         item.Append(std::string_view(number, static_cast<size_t>(written.ptr - number)));
         item.Append(", ");
@@ -105,12 +105,10 @@ bool AppendRationalItem(ValueText& out, uint32_t numerator, uint32_t denominator
     return out.Append(item);
 }
 
-void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type,
-                        const ValueArray& pairs) {
+void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type, const ValueArray& pairs) {
     FormatRationalList(out, pairCount, type, [&pairs](uint64_t i) {
         return std::pair<uint32_t, uint32_t>{pairs.Word(2 * i), pairs.Word(2 * i + 1)};
     });
 }
 
 }  // namespace vkb
-

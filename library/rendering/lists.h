@@ -15,8 +15,8 @@ enum class ByteItem {
     kSigned,  // "%d, ": the byte as a signed 8-bit number
 };
 enum class WordItem {
-    kHex,       // "0x%04lx, ": unsigned, lower case, at least four digits
-    kSigned,    // "%d, ": the word as a signed 32-bit number
+    kHex,     // "0x%04lx, ": unsigned, lower case, at least four digits
+    kSigned,  // "%d, ": the word as a signed 32-bit number
 };
 // Floating-point items: the shortest decimal text that reads back to the
 // same value of the type (std::to_chars without a precision: a FLOAT 0.1
@@ -58,7 +58,6 @@ void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type, PairA
 }
 
 // The generic rational list over the pairs of a converted array.
-void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type,
-                        const ValueArray& pairs);
+void FormatRationalList(ValueText& out, uint64_t pairCount, uint16_t type, const ValueArray& pairs);
 
 }  // namespace vkb

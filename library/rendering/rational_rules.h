@@ -17,9 +17,7 @@ struct LensPiece {
     const char* prefix;
     const char* suffix;
 };
-inline constexpr LensPiece kLensPieces[4] = {
-    {"", "-"}, {"", "mm"}, {", F", "-"}, {"", ""}};
-inline constexpr LensPiece kLensPiecesNoUnits[4] = {
-    {"", "-"}, {"", ""}, {", ", "-"}, {"", ""}};
+inline constexpr LensPiece kLensPieces[4] = {{"", "-"}, {"", "mm"}, {", F", "-"}, {"", ""}};
+inline constexpr LensPiece kLensPiecesNoUnits[4] = {{"", "-"}, {"", ""}, {", ", "-"}, {"", ""}};
 
 }  // namespace vkb

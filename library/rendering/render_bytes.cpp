@@ -49,8 +49,7 @@ void RenderVersionDigits(const ValueArray& bytes, ValueText& out) {
 }
 
 // Component names run together: 1, 2, 3, 0 → "YCbCr".
-void RenderComponents(uint32_t count, const ValueArray& bytes, const TextSource& texts,
-                      ValueText& out) {
+void RenderComponents(uint32_t count, const ValueArray& bytes, const TextSource& texts, ValueText& out) {
     // Bytes past the ones read are 0 and add nothing.
     const uint64_t stored = bytes.StoredBytes().size();
     const uint64_t n = count < stored ? count : stored;
@@ -65,8 +64,7 @@ void RenderComponents(uint32_t count, const ValueArray& bytes, const TextSource&
 
 // "2, 2; red, green, green, blue": the repeat counts (big-endian 16-bit,
 // whatever the file's order), then the colour names in a 31-character list.
-void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource& texts,
-                      ValueText& out) {
+void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource& texts, ValueText& out) {
     const uint32_t horizontal = bytes.Bytes16(0, Endian::kBig);
     const uint32_t vertical = bytes.Bytes16(2, Endian::kBig);
     ShortText colours;
@@ -75,8 +73,7 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
     // 16 colours, whatever the count.
     for (uint64_t i = 4; i < count; ++i) {
         const uint8_t code = bytes.Byte(i);
-        const uint16_t id =
-            code < std::size(kCfaColourTexts) ? kCfaColourTexts[code] : kCfaOtherColourText;
+        const uint16_t id = code < std::size(kCfaColourTexts) ? kCfaColourTexts[code] : kCfaOtherColourText;
         LoadText(texts, id, name);
         if (!colours.Append(name) || !colours.Append(", ")) break;
     }
@@ -89,8 +86,8 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
 }
 
 // The rule of the tag, if it has one and the value fits it.
-bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
-                    ByteOrder order, const TextSource& texts, ValueText& out) {
+bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes, ByteOrder order,
+                    const TextSource& texts, ValueText& out) {
     switch (tag) {
         case kTagGpsVersionId:
             RenderGpsVersion(bytes, out);
@@ -123,13 +120,11 @@ bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArra
 
 }  // namespace
 
-void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count,
-                     const ValueArray& bytes, ByteOrder order, const TextSource& texts,
-                     ValueText& out) {
+void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
+                     ByteOrder order, const TextSource& texts, ValueText& out) {
     out.Clear();
     if (count == 0) return;
-    if (directory != kIfdInteroperability &&
-        RenderByteRule(tag, type, count, bytes, order, texts, out))
+    if (directory != kIfdInteroperability && RenderByteRule(tag, type, count, bytes, order, texts, out))
         return;
     RenderGenericBytes(type, count, bytes, out);
 }

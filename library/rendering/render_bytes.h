@@ -15,9 +15,8 @@ class ValueArray;
 // the generic byte rule (texts copied, other data as a hexadecimal list). In
 // the Interoperability directory no tag rule applies: its tag numbers 1 and
 // 2 are GPS tag numbers too. `order` is the file's byte order.
-void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count,
-                     const ValueArray& bytes, ByteOrder order, const TextSource& texts,
-                     ValueText& out);
+void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
+                     ByteOrder order, const TextSource& texts, ValueText& out);
 
 // The layout shared by OECF and SpatialFrequencyResponse, all numbers
 // little-endian whatever the file's order:

@@ -18,8 +18,7 @@ bool AppendWord(BoundedText<N>& out, uint32_t word, uint16_t /*type*/) {
     return out.AppendDecimal(static_cast<int32_t>(word));
 }
 
-void RenderNumberWithUnit(uint32_t word, uint16_t type, const char* unit, bool noUnits,
-                          ValueText& out) {
+void RenderNumberWithUnit(uint32_t word, uint16_t type, const char* unit, bool noUnits, ValueText& out) {
     AppendWord(out, word, type);
     if (!noUnits) out.Append(unit);
 }
@@ -51,8 +50,7 @@ void RenderSubjectArea(uint32_t count, const ValueArray& words, uint16_t type, V
     DropTrailingSeparator(out);
 }
 
-bool RenderSubSampling(uint32_t count, const ValueArray& words, const TextSource& texts,
-                       ValueText& out) {
+bool RenderSubSampling(uint32_t count, const ValueArray& words, const TextSource& texts, ValueText& out) {
     if (count < 2) return false;
     for (const auto& rule : kSubSamplingTexts) {
         if (words.Word(0) == rule.first && words.Word(1) == rule.second) {
@@ -79,8 +77,8 @@ bool RenderEnumeration(uint16_t tag, uint32_t value, const TextSource& texts, Va
 
 }  // namespace
 
-void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& words,
-                        bool noUnits, const TextSource& texts, ValueText& out) {
+void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& words, bool noUnits,
+                        const TextSource& texts, ValueText& out) {
     out.Clear();
     if (count == 0) return;
     const uint32_t first = words.Word(0);

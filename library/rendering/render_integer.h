@@ -12,7 +12,7 @@ class ValueArray;
 // The value text of a SHORT, LONG or SLONG entry: the rule of its tag, or the
 // hexadecimal list of all its values. `type` tells whether the words are
 // signed (SLONG) when they are shown as decimal numbers.
-void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& words,
-                        bool noUnits, const TextSource& texts, ValueText& out);
+void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& words, bool noUnits,
+                        const TextSource& texts, ValueText& out);
 
 }  // namespace vkb

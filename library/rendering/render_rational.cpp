@@ -32,8 +32,7 @@ void AppendUnit(ValueText& out, const char* unit, bool noUnits) {
 // a format's first 31 characters survive in the item: the number part
 // "%d.%0<k>d" (7 characters) or "%d" (2) and as much of the mark as fits
 // after it. The mark is appended as text, never read as a format.
-void RenderGpsCoordinate(uint32_t count, const ValueArray& pairs, const TextSource& texts,
-                         ValueText& out) {
+void RenderGpsCoordinate(uint32_t count, const ValueArray& pairs, const TextSource& texts, ValueText& out) {
     const auto marks = static_cast<uint32_t>(std::size(kGpsCoordinateMarks));
     const uint32_t values = std::min(count, marks);
     for (uint32_t i = 0; i < values; ++i) {
@@ -41,8 +40,7 @@ void RenderGpsCoordinate(uint32_t count, const ValueArray& pairs, const TextSour
         LoadText(texts, kGpsCoordinateMarks[i], mark);
         const uint32_t denominator = pairs.Word(2 * i + 1);
         const int32_t k = DecimalDigits(denominator);
-        const SplitNumber split =
-            SplitDecimal(UnsignedRatio(pairs.Word(2 * i), denominator), PowerOfTen(k));
+        const SplitNumber split = SplitDecimal(UnsignedRatio(pairs.Word(2 * i), denominator), PowerOfTen(k));
         const size_t formatLength = k > 0 ? 7 : 2;
 
         ShortText item;
@@ -154,16 +152,14 @@ void RenderDigitalZoom(uint16_t type, uint32_t count, ValueArray& pairs, ValueTe
 
 // "18-55mm, F3.5-5.6": the four values of LensSpecification; further
 // values have no place in it and are not shown.
-void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUnits,
-                             ValueText& out) {
+void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUnits, ValueText& out) {
     const auto& pieces = noUnits ? kLensPiecesNoUnits : kLensPieces;
     const auto positions = static_cast<uint32_t>(std::size(pieces));
     const uint32_t values = std::min(count, positions);
     for (uint32_t i = 0; i < values; ++i) {
         const uint32_t denominator = pairs.Word(2 * i + 1);
         const int32_t k = DecimalDigits(denominator);
-        const SplitNumber split =
-            SplitDecimal(UnsignedRatio(pairs.Word(2 * i), denominator), PowerOfTen(k));
+        const SplitNumber split = SplitDecimal(UnsignedRatio(pairs.Word(2 * i), denominator), PowerOfTen(k));
         ShortText item;
         item.Append(pieces[i].prefix);
         item.AppendDecimal(split.whole);
@@ -178,8 +174,8 @@ void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUni
 
 }  // namespace
 
-void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs,
-                         bool noUnits, const TextSource& texts, ValueText& out) {
+void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs, bool noUnits,
+                         const TextSource& texts, ValueText& out) {
     // No rule divides by zero: 28/0 reads as 28, here and for every later
     // reader of the array.
     pairs.NormaliseDenominators();

@@ -13,7 +13,7 @@ class ValueArray;
 // place first: every zero denominator becomes 1, and a DigitalZoomRatio
 // below 1 becomes 1 (numerator set to the denominator). Whoever reads the
 // array after rendering sees these changes.
-void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs,
-                         bool noUnits, const TextSource& texts, ValueText& out);
+void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs, bool noUnits,
+                         const TextSource& texts, ValueText& out);
 
 }  // namespace vkb

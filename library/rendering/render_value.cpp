@@ -8,8 +8,7 @@
 
 namespace vkb {
 
-void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource& texts,
-                 ValueText& out) {
+void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource& texts, ValueText& out) {
     out.Clear();
     if (values == nullptr || facts.count <= 0) return;
     const auto count = static_cast<uint32_t>(facts.count);
@@ -17,8 +16,7 @@ void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource&
         case kTypeByte:
         case kTypeAscii:
         case kTypeUndefined:
-            RenderByteValue(facts.directory, facts.tag, facts.type, count, *values, facts.order, texts,
-                            out);
+            RenderByteValue(facts.directory, facts.tag, facts.type, count, *values, facts.order, texts, out);
             return;
         case kTypeShort:
         case kTypeLong:

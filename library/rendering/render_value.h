@@ -15,9 +15,9 @@ class ValueArray;
 struct RenderFacts {
     IfdKind directory;  // only the byte rules look at it (Interoperability)
     uint16_t tag;
-    uint16_t type;      // TIFF type code
-    int32_t count;      // the entry's count; every entry with values has one below 2^31
-    bool noUnits;       // numbers without unit words (Open option 0x200)
+    uint16_t type;  // TIFF type code
+    int32_t count;  // the entry's count; every entry with values has one below 2^31
+    bool noUnits;   // numbers without unit words (Open option 0x200)
     // The file's byte order: the order of texts whose code units are not
     // single bytes (a UNICODE UserComment without a byte order mark).
     ByteOrder order = ByteOrder::kLittle;
@@ -31,7 +31,6 @@ struct RenderFacts {
 // rational rules change `values` in place (zero denominators become 1, a
 // DigitalZoomRatio below 1 becomes 1), and later readers of the array see it.
 // Allocates nothing.
-void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource& texts,
-                 ValueText& out);
+void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource& texts, ValueText& out);
 
 }  // namespace vkb

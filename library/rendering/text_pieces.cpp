@@ -18,8 +18,7 @@ void CopyTrimmed(const ValueArray& bytes, ValueText& out) {
     const auto stored = bytes.StoredBytes();
     const auto* begin = reinterpret_cast<const char*>(stored.data());
     const void* nul = std::memchr(begin, '\0', stored.size());
-    const size_t length =
-        nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : stored.size();
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : stored.size();
     const std::string_view text(begin, length);
     out.Append(text.substr(0, TrimmedLength(text)));
 }

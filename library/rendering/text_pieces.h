@@ -20,8 +20,8 @@ void LoadText(const TextSource& texts, uint16_t id, BoundedText<N>& out) {
     const auto text = texts.Find(id);
     if (!text) return;
     const void* nul = std::memchr(text->data(), '\0', text->size());
-    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text->data())
-                              : text->size();
+    const size_t length =
+        nul ? static_cast<size_t>(static_cast<const char*>(nul) - text->data()) : text->size();
     out.Append(text->substr(0, length));
 }
 

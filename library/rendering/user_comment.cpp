@@ -27,8 +27,8 @@ void CopyText(const ValueArray& bytes, ValueText& out) {
     const auto* begin = reinterpret_cast<const char*>(stored.data()) + kCodeLength;
     const size_t size = stored.size() - kCodeLength;
     const void* nul = std::memchr(begin, '\0', size);
-    out.Append(std::string_view(
-        begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : size));
+    out.Append(
+        std::string_view(begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : size));
 }
 
 // UTF-16 code units up to the first zero unit, as UTF-8. A byte order mark

@@ -26,7 +26,9 @@ constexpr bool RulesAreSorted(std::span<const ValueTextRule> rules) {
 }
 
 // (tag, value) as one number that orders the rules as they are sorted.
-constexpr uint64_t RuleKey(uint16_t tag, uint32_t value) { return (uint64_t{tag} << 32) | value; }
+constexpr uint64_t RuleKey(uint16_t tag, uint32_t value) {
+    return (uint64_t{tag} << 32) | value;
+}
 
 // The string id for (tag, value), or nothing when the family does not list
 // it. Most integer entries of every Open are looked up here, and most are

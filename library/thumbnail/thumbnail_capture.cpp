@@ -19,7 +19,9 @@ bool IsIntegerType(uint16_t type) {
     return type == kTypeShort || type == kTypeLong || type == kTypeSLong;
 }
 
-bool IsRationalType(uint16_t type) { return type == kTypeRational || type == kTypeSRational; }
+bool IsRationalType(uint16_t type) {
+    return type == kTypeRational || type == kTypeSRational;
+}
 
 // Bytes one value takes in the rebuilt file.
 uint32_t ElementSize(uint16_t type) {
@@ -110,8 +112,7 @@ bool WriteEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type, uint32_t
 
 }  // namespace
 
-void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder order,
-                           uint16_t entryCount) {
+void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder order, uint16_t entryCount) {
     capture.active = false;
     capture.order = ByteOrder::kLittle;
     capture.compression = 0;
@@ -121,7 +122,8 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
     capture.lengths.clear();
     capture.sawStripOffsets = false;
     capture.lengthsOfStream = false;
-    const size_t room = std::min<size_t>(capture.tiffArea.size(), kFirstEntryPosition + kEntrySize * size_t{entryCount} + 4);
+    const size_t room =
+        std::min<size_t>(capture.tiffArea.size(), kFirstEntryPosition + kEntrySize * size_t{entryCount} + 4);
     std::fill_n(capture.tiffArea.begin(), room, uint8_t{0});
     capture.entriesWritten = 0;
     capture.nextEntryPosition = 0;
@@ -144,8 +146,8 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
     capture.areaOverflow = capture.dataEnd > kTiffAreaSize;
 }
 
-int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type,
-                              uint32_t count, const ValueArray* values) {
+int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type, uint32_t count,
+                              const ValueArray* values) {
     const bool integer = IsIntegerType(type);
     if (!integer && !IsRationalType(type)) return 0;
     if (integer && (tag == kTagNewSubfileType || tag == kTagSubfileType)) return 0;
@@ -166,16 +168,14 @@ int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t 
             return 0;
         case kTagStripOffsets:
         case kTagJpegInterchangeFormat:
-            if (!ReplaceList(capture.offsets, ReadValues(values, count)))
-                return VKB_E_THUMBNAIL_MEMORY;
+            if (!ReplaceList(capture.offsets, ReadValues(values, count))) return VKB_E_THUMBNAIL_MEMORY;
             capture.offsetsType = type;
             capture.offsetsPosition = firstValue;
             if (tag == kTagStripOffsets) capture.sawStripOffsets = true;
             return 0;
         case kTagStripByteCounts:
         case kTagJpegInterchangeFormatLength:
-            if (!ReplaceList(capture.lengths, ReadValues(values, count)))
-                return VKB_E_THUMBNAIL_MEMORY;
+            if (!ReplaceList(capture.lengths, ReadValues(values, count))) return VKB_E_THUMBNAIL_MEMORY;
             capture.lengthsOfStream = tag == kTagJpegInterchangeFormatLength;
             return 0;
         default:

@@ -30,11 +30,11 @@ inline constexpr int32_t kTiffAreaSize = 65536;
 struct ThumbnailCapture {
     bool active = false;
     ByteOrder order = ByteOrder::kLittle;
-    uint32_t compression = 0;         // last Compression or PlanarConfiguration value
-    std::vector<uint32_t> offsets;    // StripOffsets or JPEGInterchangeFormat
-    uint16_t offsetsType = 0;         // SHORT, LONG or SLONG
-    int32_t offsetsPosition = 0;      // where the first offset lies in the TIFF area
-    std::vector<uint32_t> lengths;    // StripByteCounts or JPEGInterchangeFormatLength
+    uint32_t compression = 0;       // last Compression or PlanarConfiguration value
+    std::vector<uint32_t> offsets;  // StripOffsets or JPEGInterchangeFormat
+    uint16_t offsetsType = 0;       // SHORT, LONG or SLONG
+    int32_t offsetsPosition = 0;    // where the first offset lies in the TIFF area
+    std::vector<uint32_t> lengths;  // StripByteCounts or JPEGInterchangeFormatLength
     // Where the lists came from: a directory without StripOffsets whose
     // lengths came last from JPEGInterchangeFormatLength locates its image
     // by the JPEG tags alone, whatever its Compression says.
@@ -58,8 +58,7 @@ struct ThumbnailCapture {
 
 // Starts the capture of a thumbnail directory of `entryCount` entries.
 // With `activate` false the record is cleared and stays inactive.
-void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder order,
-                           uint16_t entryCount);
+void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder order, uint16_t entryCount);
 
 // Takes over one entry of the thumbnail directory: SHORT, LONG and SLONG
 // entries (but NewSubfileType and SubfileType) and RATIONAL and SRATIONAL
@@ -67,8 +66,8 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
 // are the entry's converted values, null when its value read gave nothing
 // (an entry of count 0 is taken all the same). Returns 0, or -300 when a
 // list of values cannot be held.
-int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type,
-                              uint32_t count, const ValueArray* values);
+int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type, uint32_t count,
+                              const ValueArray* values);
 
 // Finishing needs both lists.
 inline bool ReadyToFinish(const ThumbnailCapture& capture) {
@@ -80,7 +79,9 @@ inline bool ReadyToFinish(const ThumbnailCapture& capture) {
 // kind that is stored; a directory that declares 1 but locates a JPEG
 // stream with the JPEG tags alone hands out that stream as kind 6
 // (FinishThumbnail looks at the stream's first bytes).
-inline uint32_t ThumbnailKind(const ThumbnailCapture& capture) { return capture.compression; }
+inline uint32_t ThumbnailKind(const ThumbnailCapture& capture) {
+    return capture.compression;
+}
 
 // The directory says "uncompressed" but has no StripOffsets, and its image is
 // located by JPEGInterchangeFormat and JPEGInterchangeFormatLength.

@@ -29,8 +29,8 @@ bool InsideFile(const SourceFile& file, uint64_t position, uint64_t length) {
     return position <= file.Size() && length <= file.Size() - position;
 }
 
-int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t start,
-                  uint32_t kind, EntryStore& store) {
+int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t start, uint32_t kind,
+                  EntryStore& store) {
     const uint32_t size = capture.lengths.front();
     if (size == 0) return 0;  // an empty stream is no thumbnail
     // The length is checked against the file before anything is allocated.
@@ -47,15 +47,13 @@ int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t st
 // alone: the position of that stream when the file holds it whole and it
 // begins with a JPEG start-of-image marker (FF D8). A rebuilt TIFF around it
 // would lack ImageWidth and the rest, and no reader would open it.
-std::optional<uint64_t> MisdeclaredStream(const ThumbnailCapture& capture, SourceFile& file,
-                                          uint64_t base) {
+std::optional<uint64_t> MisdeclaredStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t base) {
     if (!LocatesOnlyAStream(capture)) return std::nullopt;
     const uint64_t position = base + capture.offsets.front();
     const uint32_t length = capture.lengths.front();
     if (length < 2 || !InsideFile(file, position, length)) return std::nullopt;
     uint8_t marker[2];
-    if (file.ReadAt(position, marker) != 2 || marker[0] != 0xFF || marker[1] != 0xD8)
-        return std::nullopt;
+    if (file.ReadAt(position, marker) != 2 || marker[0] != 0xFF || marker[1] != 0xD8) return std::nullopt;
     return position;
 }
 
@@ -92,8 +90,7 @@ StripPlan PlanStrips(const ThumbnailCapture& capture, const SourceFile& file) {
     return plan;
 }
 
-int32_t RebuildTiff(const ThumbnailCapture& capture, SourceFile& file, uint64_t start,
-                    EntryStore& store) {
+int32_t RebuildTiff(const ThumbnailCapture& capture, SourceFile& file, uint64_t start, EntryStore& store) {
     const StripPlan plan = PlanStrips(capture, file);
     if (!plan.feasible) return 0;
     auto block = ZeroedBlock(static_cast<size_t>(plan.blockSize));
@@ -145,8 +142,7 @@ int32_t RebuildTiff(const ThumbnailCapture& capture, SourceFile& file, uint64_t 
 
 }  // namespace
 
-int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t start,
-                        EntryStore& store) {
+int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t start, EntryStore& store) {
     store.FreeThumbnail();
     int32_t result = 0;
     if (ReadyToFinish(capture)) {

@@ -29,7 +29,6 @@ inline uint64_t ThumbnailStart(const ThumbnailCapture& capture, uint64_t base) {
 // area, its strips claim more than the file holds, a SHORT offset cannot hold
 // its new position) leaves the file without a thumbnail and returns 0.
 // The capture is consumed: inactive, its lists released.
-int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t start,
-                        EntryStore& store);
+int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t start, EntryStore& store);
 
 }  // namespace vkb

@@ -49,8 +49,12 @@ std::string Escaped(std::string_view text, const std::array<EntityPair, N>& enti
 
 }  // namespace
 
-void EscapeHtml(std::string& text) { text = Escaped(text, kEntities); }
+void EscapeHtml(std::string& text) {
+    text = Escaped(text, kEntities);
+}
 
-std::string EscapeAttribute(std::string_view text) { return Escaped(text, kAttributeEntities); }
+std::string EscapeAttribute(std::string_view text) {
+    return Escaped(text, kAttributeEntities);
+}
 
 }  // namespace vkb

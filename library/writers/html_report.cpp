@@ -26,7 +26,9 @@ constexpr int32_t kCodeFirstUpperLine = 5;   // to 14
 constexpr int32_t kCodeFirstLowerLine = 15;  // to 24
 constexpr int32_t kCodeFooter = 25;
 
-FormatArg Text(std::string_view text) { return FormatArg::Text(text); }
+FormatArg Text(std::string_view text) {
+    return FormatArg::Text(text);
+}
 
 std::string Fill(std::string_view segment, std::initializer_list<FormatArg> args) {
     std::string out;
@@ -47,8 +49,8 @@ void CSaving::AddHtmlRow(const Entry* entry, const char (&kindNames)[5][128], in
     std::string value(entry->value);
     EscapeHtml(name);
     EscapeHtml(value);
-    const FormatArg args[] = {Text(FieldText(kindNames[KindIndex(entry->kind)])), FormatArg::Number(entry->tag),
-                              Text(name), Text(value)};
+    const FormatArg args[] = {Text(FieldText(kindNames[KindIndex(entry->kind)])),
+                              FormatArg::Number(entry->tag), Text(name), Text(value)};
     FillSegment(rows_, template_.Segment(kSlotRow), args);
 }
 
@@ -57,30 +59,31 @@ int32_t CSaving::BuildPageParts(const HtmlReportRequest& request) {
     if (request.layoutCount < 1 || request.layoutCount > kMaxLayoutCount) return VKB_E_LAYOUT;
     for (std::string& part : parts_) part.clear();
 
-    const std::string header =
-        Fill(template_.Segment(kSlotHeader), {Text(FieldText(request.header1)), Text(FieldText(request.header2))});
+    const std::string header = Fill(template_.Segment(kSlotHeader),
+                                    {Text(FieldText(request.header1)), Text(FieldText(request.header2))});
 
     std::string thumbnail;
     placedThumbnail_.reset();
     const std::string_view thumbnailSource = FieldText(request.thumbnailSource);
     const std::string_view thumbnailName = FieldText(request.thumbnailName);
     if (!thumbnailSource.empty() && !thumbnailName.empty()) {
-        placedThumbnail_ =
-            PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName), thumbnailSource, thumbnailName);
+        placedThumbnail_ = PlaceThumbnail(FieldText(request.folder), FieldText(request.fileName),
+                                          thumbnailSource, thumbnailName);
         if (!placedThumbnail_) return VKB_E_COMPANION;
         // Path and name come from file names, which may hold quotes and
         // brackets that would end the attribute and start markup, and '%',
         // '#', '?' that a URL reads as its own.
         const std::string link = EscapeAttribute(PercentEncodePath(placedThumbnail_->relativePath));
         const std::string alt = EscapeAttribute(thumbnailName);
-        thumbnail = Fill(template_.Segment(kSlotThumbnail), {FormatArg::Number(request.thumbnailHeight), Text(link),
-                                                             Text(alt), FormatArg::Number(request.thumbnailWidth)});
+        thumbnail =
+            Fill(template_.Segment(kSlotThumbnail), {FormatArg::Number(request.thumbnailHeight), Text(link),
+                                                     Text(alt), FormatArg::Number(request.thumbnailWidth)});
     }
 
     const auto& headings = request.columnHeadings;
-    const std::string columnHeadings =
-        Fill(template_.Segment(kSlotColumnHeadings), {Text(FieldText(headings[0])), Text(FieldText(headings[1])),
-                                                       Text(FieldText(headings[2])), Text(FieldText(headings[3]))});
+    const std::string columnHeadings = Fill(template_.Segment(kSlotColumnHeadings),
+                                            {Text(FieldText(headings[0])), Text(FieldText(headings[1])),
+                                             Text(FieldText(headings[2])), Text(FieldText(headings[3]))});
     std::array<std::string, kLines> upperLines;
     std::array<std::string, kLines> lowerLines;
     for (int i = 0; i < kLines; ++i) {
@@ -117,7 +120,8 @@ std::string CSaving::PropertyBlock(const HtmlReportRequest& request) const {
     std::string block;
     const int32_t count = ClampCount(request.propertyCount, kMaxProperties);
     for (int32_t i = 0; i < count; ++i) {
-        const FormatArg args[] = {Text(FieldText(request.propertyNames[i])), Text(FieldText(request.propertyValues[i]))};
+        const FormatArg args[] = {Text(FieldText(request.propertyNames[i])),
+                                  Text(FieldText(request.propertyValues[i]))};
         FillSegment(block, template_.Segment(kSlotProperty), args);
     }
     return block;
@@ -168,7 +172,8 @@ int32_t CSaving::WriteOfficeReport(const OfficeReportRequest& request, uint32_t 
 }
 
 int32_t CSaving::SavePage(const HtmlReportRequest& request, uint32_t encodingParameter) {
-    const int32_t result = SaveReportText(FieldText(request.folder), FieldText(request.fileName), encodingParameter);
+    const int32_t result =
+        SaveReportText(FieldText(request.folder), FieldText(request.fileName), encodingParameter);
     // A page that is not there links nothing: what its attempt made goes.
     if (result != VKB_OK && placedThumbnail_) TakeBack(*placedThumbnail_);
     placedThumbnail_.reset();

@@ -59,7 +59,8 @@ bool WalkCheckedTexts(std::string_view buffer, const TemplateSizes& sizes, Visit
 
 int CountText(std::string_view text, std::string_view what) {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+        ++n;
     return n;
 }
 
@@ -131,7 +132,9 @@ bool Tokenize(std::string_view text, OnLiteral literal, OnConversion conversion)
 
 bool StrictCheck(std::string_view text, SlotRule rule) {
     std::vector<Conversion> found;
-    if (!Tokenize(text, [](std::string_view) {}, [&](Conversion c) { found.push_back(c); })) return false;
+    if (!Tokenize(
+            text, [](std::string_view) {}, [&](Conversion c) { found.push_back(c); }))
+        return false;
     switch (rule.rule) {
         case Rule::kCount:
             return found == std::vector<Conversion>(static_cast<size_t>(rule.count), Conversion::kText);

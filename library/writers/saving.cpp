@@ -90,7 +90,8 @@ int32_t CSaving::InstallTemplate(std::unique_ptr<char[]> buffer, size_t length, 
         sum += size;
         if (size > 0) ++segmentCount;
     }
-    if (static_cast<uint64_t>(sum) != length || (length > 0 && buffer == nullptr)) return VKB_E_TEMPLATE_SIZES;
+    if (static_cast<uint64_t>(sum) != length || (length > 0 && buffer == nullptr))
+        return VKB_E_TEMPLATE_SIZES;
 
     size_t end = 0;
     for (const int32_t size : sizes) {

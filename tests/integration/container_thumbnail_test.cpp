@@ -19,7 +19,8 @@ struct Thumbnail {
 
 Thumbnail ThumbnailOf(const std::string& path) {
     const std::u16string path16(path.begin(), path.end());
-    Thumbnail out{vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(path16.c_str())), 0, {}};
+    Thumbnail out{
+        vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(path16.c_str())), 0, {}};
     ThumbnailRequest request{0, 0, nullptr};
     if (out.result >= 0 && vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) == 0 && request.size > 0) {
         out.kind = request.kind;

@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 int32_t Initialize(const char* module) {
     const std::u16string name = Wide(module);
@@ -95,7 +97,8 @@ TEST(ReportsTest, EverySampleGivesThreeWholeReports) {
             const std::string name = item.path().filename().string() + (japanese ? ".ja" : ".en");
             SCOPED_TRACE(name);
             const std::u16string path = Wide(item.path().string());
-            const int32_t entries = vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(path.c_str()));
+            const int32_t entries =
+                vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, const_cast<char16_t*>(path.c_str()));
             ASSERT_GT(entries, 0);
 
             auto csv = std::make_unique<CsvReportRequest>();
@@ -106,7 +109,10 @@ TEST(ReportsTest, EverySampleGivesThreeWholeReports) {
             csv->headerCount = 1;
             Put(csv->headerLabels[0], "File \"Name\"");
             Put(csv->headerValues[0], name);
-            ASSERT_EQ(vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8), csv.get()), 0);
+            ASSERT_EQ(
+                vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8),
+                         csv.get()),
+                0);
             std::string text = ReadText(out / (name + ".csv"));
             ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
             std::istringstream lines(text.substr(3));

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 // Value texts of one file by (directory, tag), from the English module.
 std::map<std::pair<uint32_t, uint16_t>, std::string> ValueTexts(const std::string& file) {
@@ -102,9 +104,14 @@ double PeerRational(ExifData* data, ExifIfd ifd, ExifTag tag, int index = 0) {
 // Every entry of these tags in every JPEG sample agrees in number with the
 // peer's rationals, to the precision the text shows.
 TEST(SampleValuesTest, NumbersAgreeWithAnIndependentReader) {
-    const char* files[] = {"Canon_40D.jpg", "Canon_40D_photoshop_import.jpg", "Fujifilm_FinePix_E500.jpg",
-                           "Kodak_CX7530.jpg", "Nikon_D70.jpg", "Olympus_C8080WZ.jpg",
-                           "Ricoh_Caplio_RR330.jpg", "long_description.jpg"};
+    const char* files[] = {"Canon_40D.jpg",
+                           "Canon_40D_photoshop_import.jpg",
+                           "Fujifilm_FinePix_E500.jpg",
+                           "Kodak_CX7530.jpg",
+                           "Nikon_D70.jpg",
+                           "Olympus_C8080WZ.jpg",
+                           "Ricoh_Caplio_RR330.jpg",
+                           "long_description.jpg"};
     int compared = 0;
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -123,12 +130,15 @@ TEST(SampleValuesTest, NumbersAgreeWithAnIndependentReader) {
         }
         // FocalLength "135.0 mm".
         if (const std::string* t = text(VKB_KIND_EXIF, 0x920A)) {
-            EXPECT_NEAR(std::atof(t->c_str()), PeerRational(data, EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH), 0.051) << *t;
+            EXPECT_NEAR(std::atof(t->c_str()), PeerRational(data, EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH),
+                        0.051)
+                << *t;
             ++compared;
         }
         // ExposureBiasValue "-0.33".
         if (const std::string* t = text(VKB_KIND_EXIF, 0x9204)) {
-            EXPECT_NEAR(std::atof(t->c_str()), PeerRational(data, EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_BIAS_VALUE), 0.0051)
+            EXPECT_NEAR(std::atof(t->c_str()),
+                        PeerRational(data, EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_BIAS_VALUE), 0.0051)
                 << *t;
             ++compared;
         }
@@ -143,7 +153,7 @@ TEST(SampleValuesTest, NumbersAgreeWithAnIndependentReader) {
         }
         // GPS latitude and longitude: degrees, minutes and seconds.
         for (const auto& [tag, peerTag] : {std::pair{uint16_t{0x0002}, EXIF_TAG_GPS_LATITUDE},
-                                          std::pair{uint16_t{0x0004}, EXIF_TAG_GPS_LONGITUDE}}) {
+                                           std::pair{uint16_t{0x0004}, EXIF_TAG_GPS_LONGITUDE}}) {
             const std::string* t = text(VKB_KIND_GPS, tag);
             if (t == nullptr) continue;
             double degrees = 0, minutes = 0, seconds = 0;

@@ -32,7 +32,9 @@ struct RawRecord {
     const uint8_t* value() const { return bytes.data() + VKB_RAW_VALUE_OFFSET; }
 };
 
-int32_t NextRaw(RawRecord& record) { return vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.bytes.data()); }
+int32_t NextRaw(RawRecord& record) {
+    return vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.bytes.data());
+}
 
 // A file with three directories (IFD0, Exif, IFD1) and six entries.
 std::string ThreeDirectoryFile() {

@@ -54,8 +54,10 @@ TEST(RawTypes, CopiesCarryTypeSizeTimesCountBytesInBothOrders) {
         ASSERT_EQ(copies.size(), std::size(expected));
         for (size_t i = 0; i < copies.size(); ++i) {
             const Bytes& stored = expected[i].stored;
-            EXPECT_EQ(Bytes(copies[i].value(), copies[i].value() + stored.size()), stored) << expected[i].what;
-            EXPECT_EQ(copies[i].value()[stored.size()], 0xAB) << expected[i].what << ": nothing past size x count";
+            EXPECT_EQ(Bytes(copies[i].value(), copies[i].value() + stored.size()), stored)
+                << expected[i].what;
+            EXPECT_EQ(copies[i].value()[stored.size()], 0xAB)
+                << expected[i].what << ": nothing past size x count";
         }
     }
 }

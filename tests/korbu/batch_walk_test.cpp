@@ -35,7 +35,8 @@ class BatchWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(root_ + "/sub/deeper");
-        for (const char* name : {"zz.jpe", "b.JPG", "a.txt", "sub/d.jpeg", "sub/c.tiff", "sub/deeper/e.Tif", "noext"})
+        for (const char* name :
+             {"zz.jpe", "b.JPG", "a.txt", "sub/d.jpeg", "sub/c.tiff", "sub/deeper/e.Tif", "noext"})
             std::ofstream(root_ + "/" + name) << "x";
         fs::create_directory_symlink(root_ + "/sub", root_ + "/link");
         ASSERT_EQ(::mkfifo((root_ + "/pipe.jpg").c_str(), 0600), 0);
@@ -47,17 +48,15 @@ protected:
 TEST_F(BatchWalkTest, WalksFoldersInNameOrderAndSkipsTheRest) {
     const Walked walked = Walk({root_}, true);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {root_ + "/b.JPG", "b.JPG"},
-        {root_ + "/sub/c.tiff", "sub/c.tiff"},
-        {root_ + "/sub/d.jpeg", "sub/d.jpeg"},
-        {root_ + "/sub/deeper/e.Tif", "sub/deeper/e.Tif"},
+        {root_ + "/b.JPG", "b.JPG"},           {root_ + "/sub/c.tiff", "sub/c.tiff"},
+        {root_ + "/sub/d.jpeg", "sub/d.jpeg"}, {root_ + "/sub/deeper/e.Tif", "sub/deeper/e.Tif"},
         {root_ + "/zz.jpe", "zz.jpe"},
     };
     EXPECT_EQ(walked.files, expected);
     // Not photographs by name, a FIFO that would block, a link that could
     // lead round in circles.
     EXPECT_EQ(walked.skipped, (std::vector<std::string>{root_ + "/a.txt", root_ + "/link", root_ + "/noext",
-                                                         root_ + "/pipe.jpg"}));
+                                                        root_ + "/pipe.jpg"}));
     EXPECT_TRUE(walked.problems.empty());
 }
 
@@ -84,12 +83,12 @@ TEST(BatchWalk, PhotoExtensionsInAnyCase) {
         const char* name;
         bool photo;
     };
-    const Row rows[] = {{"a.jpg", true},   {"a.JPEG", true},  {"a.Jpe", true},     {"a.jfif", true},
-                        {"a.tif", true},   {"a.TIFF", true},  {"a.jpg.txt", false}, {"a.png", true},
-                        {"a.HEIC", true},  {"a.hif", true},   {"a.avif", true},     {"a.WebP", true},
-                        {"a.jxl", true},   {"a.CR3", true},   {"a.nrw", true},      {"a.rw2", true},
-                        {"a.srw", true},   {"a.mp4", false},  {"a.png.xmp", false}, {"a.raw", false},
-                        {"jpg", false},    {".jpg", false},   {"a.", false},        {"a.tiffany", false}};
+    const Row rows[] = {{"a.jpg", true},  {"a.JPEG", true}, {"a.Jpe", true},      {"a.jfif", true},
+                        {"a.tif", true},  {"a.TIFF", true}, {"a.jpg.txt", false}, {"a.png", true},
+                        {"a.HEIC", true}, {"a.hif", true},  {"a.avif", true},     {"a.WebP", true},
+                        {"a.jxl", true},  {"a.CR3", true},  {"a.nrw", true},      {"a.rw2", true},
+                        {"a.srw", true},  {"a.mp4", false}, {"a.png.xmp", false}, {"a.raw", false},
+                        {"jpg", false},   {".jpg", false},  {"a.", false},        {"a.tiffany", false}};
     for (const Row& row : rows) EXPECT_EQ(korbu::HasPhotoExtension(row.name), row.photo) << row.name;
 }
 

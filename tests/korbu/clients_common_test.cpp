@@ -66,8 +66,11 @@ TEST(ClientsByteOrder, FieldsHoldingTheFilesBytesAreTurnedByTheirMark) {
 
 TEST(ClientsUtf, Utf8BecomesUtf16AndWhatIsNotUtf8BecomesTheReplacementCharacter) {
     EXPECT_EQ(vkbclient::Utf8ToUtf16("photo.jpg"), u"photo.jpg");
-    EXPECT_EQ(vkbclient::Utf8ToUtf16("\xE5\x86\x99\xE7\x9C\x9F/\xF0\x9F\x93\xB7.jpg"), u"写真/\U0001F4F7.jpg");
-    EXPECT_EQ(vkbclient::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(vkbclient::Utf8ToUtf16("\xE5\x86\x99\xE7\x9C\x9F/\xF0\x9F\x93\xB7.jpg"),
+              u"写真/\U0001F4F7.jpg");
+    EXPECT_EQ(vkbclient::Utf8ToUtf16("a\xFF"
+                                     "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(vkbclient::Utf8ToUtf16("cut \xE5\x86"), u"cut \uFFFD");
     EXPECT_EQ(vkbclient::Utf8ToUtf16(""), u"");
 }
@@ -104,8 +107,15 @@ std::vector<uint8_t> Stream(const std::vector<std::pair<uint8_t, std::vector<uin
 
 // A frame header payload: precision 8, `height` lines, `width` samples, one component.
 std::vector<uint8_t> Frame(uint16_t width, uint16_t height) {
-    return {8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8),
-            static_cast<uint8_t>(width), 1, 1, 0x11, 0};
+    return {8,
+            static_cast<uint8_t>(height >> 8),
+            static_cast<uint8_t>(height),
+            static_cast<uint8_t>(width >> 8),
+            static_cast<uint8_t>(width),
+            1,
+            1,
+            0x11,
+            0};
 }
 
 TEST(ClientsJpegFrame, FindsTheFrameHeaderPastOtherSegments) {
@@ -115,13 +125,17 @@ TEST(ClientsJpegFrame, FindsTheFrameHeaderPastOtherSegments) {
         std::optional<std::pair<int32_t, int32_t>> size;  // width, height
     } cases[] = {
         {"a baseline frame", Stream({{0xC0, Frame(160, 120)}}), std::pair{160, 120}},
-        {"after APP0, DQT and DHT", Stream({{0xE0, {'J', 'F', 'I', 'F', 0}}, {0xDB, std::vector<uint8_t>(65)},
-                                            {0xC4, std::vector<uint8_t>(30)}, {0xC2, Frame(640, 480)}}),
+        {"after APP0, DQT and DHT",
+         Stream({{0xE0, {'J', 'F', 'I', 'F', 0}},
+                 {0xDB, std::vector<uint8_t>(65)},
+                 {0xC4, std::vector<uint8_t>(30)},
+                 {0xC2, Frame(640, 480)}}),
          std::pair{640, 480}},
         {"largest numbers", Stream({{0xC1, Frame(0xFFFF, 0xFFFE)}}), std::pair{0xFFFF, 0xFFFE}},
-        {"DAC and JPG are not frames", Stream({{0xCC, Frame(1, 1)}, {0xC8, Frame(2, 2)}, {0xC3, Frame(3, 4)}}),
-         std::pair{3, 4}},
-        {"no frame before the scan", Stream({{0xDB, std::vector<uint8_t>(65)}, {0xDA, Frame(5, 5)}}), std::nullopt},
+        {"DAC and JPG are not frames",
+         Stream({{0xCC, Frame(1, 1)}, {0xC8, Frame(2, 2)}, {0xC3, Frame(3, 4)}}), std::pair{3, 4}},
+        {"no frame before the scan", Stream({{0xDB, std::vector<uint8_t>(65)}, {0xDA, Frame(5, 5)}}),
+         std::nullopt},
         {"no frame before the end", Stream({{0xD9, {}}}), std::nullopt},
         {"no start of image", std::vector<uint8_t>{0xFF, 0xC0, 0x00, 0x0B, 8, 0, 1, 0, 1}, std::nullopt},
         {"empty", std::vector<uint8_t>{}, std::nullopt},
@@ -164,7 +178,8 @@ TEST(ClientsJpegFrame, BrokenStreamsGiveNoSizeAndReadNothingOutside) {
         std::vector<uint8_t> stream;
     } cases[] = {
         {"a length past the end", {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 0, 0}},
-        {"a length below its own two bytes", {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01, 0xFF, 0xC0, 0, 11, 8, 0, 1, 0, 1}},
+        {"a length below its own two bytes",
+         {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01, 0xFF, 0xC0, 0, 11, 8, 0, 1, 0, 1}},
         {"a segment that does not start with 0xFF", {0xFF, 0xD8, 0x00, 0xC0, 0, 11, 8, 0, 1, 0, 1}},
         {"nothing but fill bytes", std::vector<uint8_t>(1 << 20, 0xFF)},
     };

@@ -12,11 +12,13 @@ struct WidthCase {
 constexpr WidthCase kWidths[] = {
     {"", 0},
     {"Make", 4},
-    {"メーカー名", 10},         // katakana and kanji: two columns each
+    {"メーカー名", 10},  // katakana and kanji: two columns each
     {"F値", 3},
-    {"ＡＢ", 4},               // full-width Latin
-    {"e\xcc\x81", 1},          // e and a combining acute
-    {"\xff\xfe" "a", 3},       // bytes that are not UTF-8: one column each
+    {"ＡＢ", 4},       // full-width Latin
+    {"e\xcc\x81", 1},  // e and a combining acute
+    {"\xff\xfe"
+     "a",
+     3},  // bytes that are not UTF-8: one column each
     {"35度39分", 8},
 };
 

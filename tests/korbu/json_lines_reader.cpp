@@ -19,9 +19,11 @@ void ExpectKeys(const json& object, std::initializer_list<const char*> required,
     if (!object.is_object()) throw std::runtime_error("not an object: " + object.dump());
     size_t expected = required.size();
     for (const char* key : required)
-        if (!object.contains(key)) throw std::runtime_error(std::string("no \"") + key + "\" in " + object.dump());
+        if (!object.contains(key))
+            throw std::runtime_error(std::string("no \"") + key + "\" in " + object.dump());
     for (const char* key : optional) expected += object.contains(key) ? 1 : 0;
-    if (object.size() != expected) throw std::runtime_error("keys besides the expected ones in " + object.dump());
+    if (object.size() != expected)
+        throw std::runtime_error("keys besides the expected ones in " + object.dump());
 }
 
 JsonEntry ReadEntry(const json& e) {
@@ -73,7 +75,8 @@ JsonFile ReadFile(const json& j) {
     for (const auto& [name, value] : summary.items()) {
         if (name == "gps") {
             if (!value.is_object() || value.empty()) throw std::runtime_error("gps is not a filled object");
-            for (const auto& [gpsName, gpsValue] : value.items()) file.summary["gps." + gpsName] = gpsValue.dump();
+            for (const auto& [gpsName, gpsValue] : value.items())
+                file.summary["gps." + gpsName] = gpsValue.dump();
         } else {
             file.summary[name] = value.dump();
         }

@@ -24,7 +24,8 @@ std::string Ours(const std::string& text) {
 // lines escape them (the serializer leaves them, and terminals obey some).
 // Its output is valid UTF-8, so a C2 byte before 80 to 9F is such a control.
 std::string Theirs(const std::string& text) {
-    const std::string dumped = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string dumped =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string escaped;
     for (size_t i = 0; i < dumped.size(); ++i) {
@@ -57,32 +58,38 @@ TEST(JsonWriter, StringsAsTheReplacingSerializerWritesThem) {
         std::string("\x00\x01\x1F\x7F", 4),
         "\b\f\n\r\t",
         "メーカー名",
-        "\xF0\x9F\x93\xB7",        // four bytes
-        "\xE2\x82",                // cut short: one replacement
-        "\xE2\x82" "A",            // cut by a letter, which stays
-        "\xFF\xFE",                // two bytes that begin nothing
-        "\xC0\xAF",                // overlong
-        "\xE0\x80\xAF",            // overlong, three bytes
-        "\xED\xA0\x80",            // a surrogate
-        "\xF4\x90\x80\x80",        // past U+10FFFF
-        "\xF0\x9F\x93",            // cut at the end of the text
-        "ab\xC3",                  // a lead byte at the end
-        "12345678\xC3\xA9" "901234567",
-        "1234567\"",               // a quote in the last byte of a word
+        "\xF0\x9F\x93\xB7",  // four bytes
+        "\xE2\x82",          // cut short: one replacement
+        "\xE2\x82"
+        "A",                 // cut by a letter, which stays
+        "\xFF\xFE",          // two bytes that begin nothing
+        "\xC0\xAF",          // overlong
+        "\xE0\x80\xAF",      // overlong, three bytes
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xF0\x9F\x93",      // cut at the end of the text
+        "ab\xC3",            // a lead byte at the end
+        "12345678\xC3\xA9"
+        "901234567",
+        "1234567\"",  // a quote in the last byte of a word
         std::string(100, 'x') + "\n" + std::string(7, 'y'),
     };
     for (const std::string& text : cases) EXPECT_EQ(Ours(text), Theirs(text)) << Shown(text);
 }
 
 TEST(JsonWriter, DelAndTheC1ControlsAreEscaped) {
-    EXPECT_EQ(Ours("a\x7F" "b"), "\"a\\u007fb\"");
-    EXPECT_EQ(Ours("\xC2\x9B" "31m"), "\"\\u009b31m\"");
+    EXPECT_EQ(Ours("a\x7F"
+                   "b"),
+              "\"a\\u007fb\"");
+    EXPECT_EQ(Ours("\xC2\x9B"
+                   "31m"),
+              "\"\\u009b31m\"");
     EXPECT_EQ(Ours("\xC2\x80\xC2\x9F\xC2\xA0"), "\"\\u0080\\u009f\xC2\xA0\"");
 }
 
 TEST(JsonWriter, RandomBytesAsTheReplacingSerializerWritesThem) {
     // Bytes drawn mostly from the ranges UTF-8 decoding turns on.
-    static constexpr uint8_t kInteresting[] = {0x00, 0x09, 0x1F, 0x20, '"', '\\', 'a', 0x7F, 0x80, 0x8F,
+    static constexpr uint8_t kInteresting[] = {0x00, 0x09, 0x1F, 0x20, '"',  '\\', 'a',  0x7F, 0x80, 0x8F,
                                                0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1,
                                                0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
     std::mt19937 random(13);

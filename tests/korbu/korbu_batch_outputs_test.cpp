@@ -34,8 +34,8 @@ protected:
 
 TEST_F(KorbuBatchOutputs, EveryOutputOfTheSamplesInOneRun) {
     const std::string out = dir_ + "/out";
-    const auto run = Korbu("-r --json --thumbnail " + out + "/t --csv " + out + "/c --html " + out + "/h --office " +
-                           out + "/o " + kSamples);
+    const auto run = Korbu("-r --json --thumbnail " + out + "/t --csv " + out + "/c --html " + out +
+                           "/h --office " + out + "/o " + kSamples);
     ASSERT_EQ(run.status, 0) << run.err;
     const size_t samples = korbutest::SampleCount();
     EXPECT_EQ(Lines(run.out).size(), samples);
@@ -74,8 +74,8 @@ TEST_F(KorbuBatchOutputs, TwoFilesOfOneNameNeverOverwriteEachOther) {
     fs::copy_file(kSamples + "/Nikon_D70.jpg", dir_ + "/in/b/x.jpg");
 
     // Named files share one folder: the second is refused, the first kept.
-    const auto named = Korbu("--csv " + dir_ + "/flat --thumbnail " + dir_ + "/flat " + dir_ + "/in/a/x.jpg " + dir_ +
-                             "/in/b/x.jpg");
+    const auto named = Korbu("--csv " + dir_ + "/flat --thumbnail " + dir_ + "/flat " + dir_ +
+                             "/in/a/x.jpg " + dir_ + "/in/b/x.jpg");
     EXPECT_EQ(named.status, 1);
     EXPECT_NE(named.err.find("x.jpg.csv was already written in this run, from " + dir_ + "/in/a/x.jpg"),
               std::string::npos)
@@ -94,7 +94,8 @@ TEST_F(KorbuBatchOutputs, OneFilesThumbnailGoesWhereItIsTold) {
     const auto written = Korbu("--thumbnail " + dir_ + "/mine.jpg " + kSamples + "/Canon_40D.jpg");
     EXPECT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
-    EXPECT_NE(written.err.find("thumbnail written to " + dir_ + "/mine.jpg"), std::string::npos) << written.err;
+    EXPECT_NE(written.err.find("thumbnail written to " + dir_ + "/mine.jpg"), std::string::npos)
+        << written.err;
     EXPECT_EQ(Slurp(dir_ + "/mine.jpg").substr(0, 2), "\xFF\xD8");
 
     fs::create_directories(dir_ + "/none");
@@ -116,8 +117,10 @@ vkbtest::Bytes StripThumbnailFile(vkbtest::Order order, bool longs, std::optiona
     tiff.SetThumbnailIfd(ifd1);
     auto dimension = [&](uint16_t tag, std::optional<uint32_t> value) {
         if (!value) return;
-        if (longs) ifd1.Long(tag, {*value});
-        else ifd1.Short(tag, {static_cast<uint16_t>(*value)});
+        if (longs)
+            ifd1.Long(tag, {*value});
+        else
+            ifd1.Short(tag, {static_cast<uint16_t>(*value)});
     };
     dimension(0x0100, width);
     dimension(0x0101, height);
@@ -143,11 +146,12 @@ TEST_F(KorbuBatchOutputs, PagesShowTheThumbnailAsJpegOrPngWithItsSize) {
         {"Canon_40D.jpg", kSamples + "/Canon_40D.jpg", "thumbnail.jpg", 68, 46, nullptr},
         {"short-ii.jpg", folder_.Write("short-ii.jpg", StripThumbnailFile(Order::kLittle, false, 4, 2)),
          "thumbnail.png", 4, 2, nullptr},
-        {"short-mm.jpg", folder_.Write("short-mm.jpg", StripThumbnailFile(Order::kBig, false, 4, 2)), "thumbnail.png",
-         4, 2, nullptr},
+        {"short-mm.jpg", folder_.Write("short-mm.jpg", StripThumbnailFile(Order::kBig, false, 4, 2)),
+         "thumbnail.png", 4, 2, nullptr},
         {"long-mm.jpg", folder_.Write("long-mm.jpg", StripThumbnailFile(Order::kBig, true, 400, 70000)),
          "thumbnail.tif", 400, 70000,
-         "its TIFF thumbnail cannot be converted to PNG (the image claims 400 x 70000 pixels); the page links it "
+         "its TIFF thumbnail cannot be converted to PNG (the image claims 400 x 70000 pixels); the page "
+         "links it "
          "as TIFF"},
         {"width-only.jpg", folder_.Write("width-only.jpg", StripThumbnailFile(Order::kLittle, true, 9, {})),
          "thumbnail.tif", 9, 0, "its TIFF thumbnail cannot be converted to PNG ("},
@@ -161,8 +165,9 @@ TEST_F(KorbuBatchOutputs, PagesShowTheThumbnailAsJpegOrPngWithItsSize) {
             const auto run = Korbu("--" + style + " " + pages + " " + c.path);
             ASSERT_EQ(run.status, 0) << run.err;
             const std::string page = c.name + (style == "html" ? "" : ".office");
-            const std::string image = "<img height=\"" + std::to_string(c.height) + "\" src=\"" + page + ".files/" +
-                                      c.copy + "\" alt=\"" + c.copy + "\" width=\"" + std::to_string(c.width) + "\">";
+            const std::string image = "<img height=\"" + std::to_string(c.height) + "\" src=\"" + page +
+                                      ".files/" + c.copy + "\" alt=\"" + c.copy + "\" width=\"" +
+                                      std::to_string(c.width) + "\">";
             const std::string text = Slurp(pages + "/" + page + ".htm");
             EXPECT_NE(text.find(image), std::string::npos) << image << "\n" << text.substr(0, 2000);
             // The copy is what its name says.
@@ -241,8 +246,9 @@ TEST_F(KorbuBatchOutputs, PagesShowValuesAndHeadingsAsThePhotographerReadsThem) 
             EXPECT_EQ(TextContent(ValueCell(page, "0x010e")), "A|B -1 ^x ~y") << name;
             EXPECT_EQ(TextContent(ValueCell(page, "0x0131")), "x<y & \"z\" &lt;") << name;
             EXPECT_NE(page.find("<p>Maker X1, 2019-12-24 18:30:00</p>"), std::string::npos) << name;
-            const std::string headings = language == "ja" ? ">ディレクトリ</th><th scope=\"col\" style=\"width:5em\">タグ<"
-                                                          : ">Directory</th><th scope=\"col\" style=\"width:5em\">Tag<";
+            const std::string headings = language == "ja"
+                                             ? ">ディレクトリ</th><th scope=\"col\" style=\"width:5em\">タグ<"
+                                             : ">Directory</th><th scope=\"col\" style=\"width:5em\">Tag<";
             EXPECT_NE(page.find(headings), std::string::npos) << name;
         }
     }

@@ -34,7 +34,10 @@ std::vector<uint8_t> PhoneFile() {
     ifd0.Pointer(0x8769, exif).Pointer(0x8825, gps);
     exif.Rational(0x829A, {{1, 50}}).Rational(0x829D, {{18, 10}}).Short(0x8827, {64});
     exif.Ascii(0x9003, "2023:06:01 12:00:00").Ascii(0x9011, "-07:00");
-    exif.SShort(0x9998, {-2, 300}).Float(0x9999, {0.1f, -2.5f}).Double(0x999A, {1e-7}).SByte(0x999B, {-128, 5});
+    exif.SShort(0x9998, {-2, 300})
+        .Float(0x9999, {0.1f, -2.5f})
+        .Double(0x999A, {1e-7})
+        .SByte(0x999B, {-128, 5});
     gps.Ascii(0x0001, "N").Rational(0x0002, {{37, 1}, {46, 1}, {3000, 100}});
     gps.Ascii(0x0003, "W").Rational(0x0004, {{122, 1}, {25, 1}, {0, 1}});
     gps.Byte(0x0005, {1}).Rational(0x0006, {{25, 10}});
@@ -153,8 +156,9 @@ TEST(KorbuCatalogue, TablesHaveAHeadingAndARowPerFile) {
               "path\tdatetime_original\tmake\tmodel\tlens\texposure_time\tf_number\tiso\tfocal_length\t"
               "focal_length_35mm\torientation\twidth\theight\tgps.latitude\tgps.longitude\tgps.altitude\t"
               "gps.timestamp");
-    EXPECT_EQ(lines[1], kSamples + "/Canon_40D.jpg\t2008-05-30T15:56:01\tCanon\tCanon EOS 40D\t\t0.00625\t7.1\t100\t"
-                                   "135\t\t1\t100\t68\t\t\t\t");
+    EXPECT_EQ(lines[1], kSamples +
+                            "/Canon_40D.jpg\t2008-05-30T15:56:01\tCanon\tCanon EOS 40D\t\t0.00625\t7.1\t100\t"
+                            "135\t\t1\t100\t68\t\t\t\t");
     for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 16) << line;
 }
 
@@ -162,20 +166,21 @@ TEST(KorbuCatalogue, TableCellsAsTextOrNumbersQuotedForCsv) {
     const korbutest::TempFolder folder;
     const std::string phone = folder.Write("phone.jpg", PhoneFile());
     const std::string kodak = kSamples + "/Kodak_CX7530.jpg";
-    const std::string columns = " -t Make -t Model -t ExposureTime -t GPSLatitude -t LensModel -t gps.altitude ";
+    const std::string columns =
+        " -t Make -t Model -t ExposureTime -t GPSLatitude -t LensModel -t gps.altitude ";
     const auto tsv = Korbu("--table" + columns + phone + " " + kodak);
     ASSERT_EQ(tsv.status, 0) << tsv.err;
-    EXPECT_EQ(Lines(tsv.out), (std::vector<std::string>{
-                                  "path\tMake\tModel\tExposureTime\tGPSLatitude\tLensModel\tgps.altitude",
-                                  phone + "\tMaker, \"Inc\"\tPhone One Pro\t1/50 sec.\t37deg 46' 30.00\"\t\t-2.5",
-                                  kodak + "\tEASTMAN KODAK COMPANY\tKODAK CX7530 ZOOM DIGITAL CAMERA\t1/250 sec.\t"
-                                          "0deg 22.278' 0\"\t\t"}));
+    EXPECT_EQ(Lines(tsv.out),
+              (std::vector<std::string>{
+                  "path\tMake\tModel\tExposureTime\tGPSLatitude\tLensModel\tgps.altitude",
+                  phone + "\tMaker, \"Inc\"\tPhone One Pro\t1/50 sec.\t37deg 46' 30.00\"\t\t-2.5",
+                  kodak + "\tEASTMAN KODAK COMPANY\tKODAK CX7530 ZOOM DIGITAL CAMERA\t1/250 sec.\t"
+                          "0deg 22.278' 0\"\t\t"}));
     const auto csv = Korbu("--table=csv -n" + columns + phone + " " + kodak);
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out,
-              "path,Make,Model,ExposureTime,GPSLatitude,LensModel,gps.altitude\r\n" + phone +
-                  ",\"Maker, \"\"Inc\"\"\",\"Phone\tOne\nPro\",0.02,37 46 30,,-2.5\r\n" + kodak +
-                  ",EASTMAN KODAK COMPANY,KODAK CX7530 ZOOM DIGITAL CAMERA,0.004,0 22.278 0,,\r\n");
+    EXPECT_EQ(csv.out, "path,Make,Model,ExposureTime,GPSLatitude,LensModel,gps.altitude\r\n" + phone +
+                           ",\"Maker, \"\"Inc\"\"\",\"Phone\tOne\nPro\",0.02,37 46 30,,-2.5\r\n" + kodak +
+                           ",EASTMAN KODAK COMPANY,KODAK CX7530 ZOOM DIGITAL CAMERA,0.004,0 22.278 0,,\r\n");
 }
 
 TEST(KorbuCatalogue, AFileThatCannotBeReadHasNoRow) {

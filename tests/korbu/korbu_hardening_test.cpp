@@ -45,14 +45,16 @@ TEST_F(KorbuHardening, RawListingOfEntriesClaimingBillionsOfElementsStaysSmall) 
     vkbtest::TiffBuilder tiff;
     tiff.Ifd0().Ascii(0x010F, "Maker");
     constexpr int kEntries = 200;
-    for (int i = 0; i < kEntries; ++i) tiff.Ifd0().RawEntry(static_cast<uint16_t>(0x1000 + i), 0, 0xFFFFFFFFu, 0);
+    for (int i = 0; i < kEntries; ++i)
+        tiff.Ifd0().RawEntry(static_cast<uint16_t>(0x1000 + i), 0, 0xFFFFFFFFu, 0);
     const std::string path = folder_.Write("claims.tif", tiff.Build());
 
     const auto run = Korbu("--raw " + path);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), size_t{3 + kEntries});  // the file's line, the heading, Make, the entries
-    EXPECT_TRUE(lines[3].substr(0, 200).ends_with("0x1000  0          4294967295  (4294967295 values of type 0)"))
+    EXPECT_TRUE(
+        lines[3].substr(0, 200).ends_with("0x1000  0          4294967295  (4294967295 values of type 0)"))
         << lines[3].substr(0, 200);
     size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
@@ -96,7 +98,8 @@ TEST_F(KorbuHardening, AThumbnailThatDoesNotFitKeepsTheOldFileAndLeavesNoTempora
 
     const auto run = Korbu(Launch{"--thumbnail " + target + " " + kPhoto, "", "", 1000});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("korbu: " + kPhoto + ": cannot write " + target + ": File too large"), std::string::npos)
+    EXPECT_NE(run.err.find("korbu: " + kPhoto + ": cannot write " + target + ": File too large"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(Slurp(target), "the thumbnail of last week");
     EXPECT_EQ(FilesStartingWith(dir_, ".korbu-"), std::vector<std::string>{});
@@ -109,11 +112,13 @@ TEST_F(KorbuHardening, ReportsUnderASizeLimitFailWithTheirCodeAndLeaveNoTemporar
     const auto run = Korbu(Launch{"--csv " + dir_ + "/out --html " + dir_ + "/out " + kPhoto,
                                   "TMPDIR=" + dir_ + "/tmp", "", 1000});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("Canon_40D.jpg: the CSV report cannot be written: the report file cannot be written "
-                           "(error -401)"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("Canon_40D.jpg: the CSV report cannot be written: the report file cannot be written "
+                     "(error -401)"),
+        std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("Canon_40D.jpg: the HTML report cannot be written: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Canon_40D.jpg: the HTML report cannot be written: "), std::string::npos)
+        << run.err;
     EXPECT_EQ(FilesStartingWith(dir_ + "/out", ".vkb-"), std::vector<std::string>{});
     EXPECT_EQ(FilesStartingWith(dir_ + "/out", "Canon_40D.jpg.csv"), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_empty(dir_ + "/tmp"));
@@ -142,12 +147,15 @@ TEST_F(KorbuHardening, APageWrittenWithoutItsThumbnailSaysSoAndFailsTheFile) {
 TEST_F(KorbuHardening, OutputToAFullDeviceFailsWithAMessage) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::string digits = folder_.Write("k.txt", {'1', '2', '3'});
-    for (const std::string& arguments : std::vector<std::string>{"--help", kPhoto, "--raw " + kPhoto, "--json " + kPhoto,
-                                        "--checksum " + digits, "--file-version libvkbcore.so"}) {
+    for (const std::string& arguments :
+         std::vector<std::string>{"--help", kPhoto, "--raw " + kPhoto, "--json " + kPhoto,
+                                  "--checksum " + digits, "--file-version libvkbcore.so"}) {
         const auto run = Korbu(Launch{arguments, "", "/dev/full", 0});
         EXPECT_EQ(run.status, 1) << arguments << "\n" << run.err;
-        EXPECT_NE(run.err.find("korbu: cannot write standard output: No space left on device"), std::string::npos)
-            << arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find("korbu: cannot write standard output: No space left on device"),
+                  std::string::npos)
+            << arguments << "\n"
+            << run.err;
     }
 }
 

@@ -101,7 +101,10 @@ TEST(KorbuJsonLines, BytesThatAreNotUtf8LeaveTheJsonValid) {
     const korbutest::TempFolder folder;
     TiffBuilder tiff(Order::kBig);
     tiff.Ifd0().AsciiRaw(0x010E, {'a', 0xFF, 0xC3, 'b', 0}).Ascii(0x010F, "Maker");
-    const std::string path = folder.Write("bad\xFF" "name.tif", tiff.Build());
+    const std::string path = folder.Write(
+        "bad\xFF"
+        "name.tif",
+        tiff.Build());
     // The file is read although the library takes paths as UTF-16.
     const auto run = Korbu("--json '" + path + "'");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -134,19 +137,27 @@ TEST(KorbuJsonLines, TheReaderRefusesLinesOfAnotherShape) {
     EXPECT_EQ(read[0].summary.at("make"), "\"Canon\"");
     EXPECT_EQ(read[0].summary.at("gps.latitude"), "1.5");
     const std::string bad[] = {
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{}})",                        // no entries
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[]})",                        // no summary
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[],"more":1})",  // a key too many
-        R"({"path":"a.jpg","result":{"code":0},"summary":{},"entries":[]})",                          // no message
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[{"tag":1}]})",  // a short entry
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{"gps":{}},"entries":[]})",   // an empty gps
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{}})",  // no entries
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[]})",  // no summary
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[],"more":1})",  // a key
+                                                                                                      // too
+                                                                                                      // many
+        R"({"path":"a.jpg","result":{"code":0},"summary":{},"entries":[]})",  // no message
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[{"tag":1}]})",  // a
+                                                                                                      // short
+                                                                                                      // entry
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{"gps":{}},"entries":[]})",   // an
+                                                                                                      // empty
+                                                                                                      // gps
         R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[{"directory":{"name":"Tiff","id":0},)"
         R"("tag":271,"key":"Make","name":"Make","type":{"name":"SHORT","code":3},"count":1,"value":"1",)"
-        R"("values":["1"],"raw":"0100"}]})",                                                          // a number as text
-        "{\"path\":\"\xFF\",\"result\":{\"code\":0,\"message\":\"ok\"},\"summary\":{},\"entries\":[]}",  // not UTF-8
-        R"({"path":"a.jpg")",                                                                          // cut
+        R"("values":["1"],"raw":"0100"}]})",  // a number as text
+        "{\"path\":\"\xFF\",\"result\":{\"code\":0,\"message\":\"ok\"},\"summary\":{},\"entries\":[]}",  // not
+                                                                                                         // UTF-8
+        R"({"path":"a.jpg")",  // cut
     };
-    for (const std::string& line : bad) EXPECT_THROW(ReadJsonLines(good + "\n" + line + "\n"), std::runtime_error) << line;
+    for (const std::string& line : bad)
+        EXPECT_THROW(ReadJsonLines(good + "\n" + line + "\n"), std::runtime_error) << line;
 }
 
 }  // namespace

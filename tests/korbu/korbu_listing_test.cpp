@@ -46,7 +46,9 @@ Bytes HostileCameraFile(Order order) {
     vkbtest::TiffBuilder tiff(order);
     vkbtest::Ifd& ifd0 = tiff.Ifd0();
     ifd0.Ascii(0x010E, Words(3000)).Ascii(0x010F, "Maker\x1b[31m").Ascii(0x0110, "Model\nTwo\rLines\x07");
-    ifd0.Ascii(0x0131, "Editor \xC2\x9B" "2J \x7F \xFF\xFE");
+    ifd0.Ascii(0x0131,
+               "Editor \xC2\x9B"
+               "2J \x7F \xFF\xFE");
     const std::string xmp = "<?xpacket begin=''?>\n<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n" + Words(2000) +
                             "\n</x:xmpmeta>\n<?xpacket end='w'?>";
     ifd0.Byte(0x02BC, Bytes(xmp.begin(), xmp.end()));
@@ -74,7 +76,8 @@ class KorbuListings : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const auto& e : fs::directory_iterator(VKB_SAMPLES_DIR))
-            if (e.path().extension() != ".md") fs::copy_file(e.path(), dir_ + "/" + e.path().filename().string());
+            if (e.path().extension() != ".md")
+                fs::copy_file(e.path(), dir_ + "/" + e.path().filename().string());
         folder_.Write("hostile-ii.jpg", HostileCameraFile(Order::kLittle));
         folder_.Write("hostile-mm\x1b[2J.jpg", HostileCameraFile(Order::kBig));
     }
@@ -86,11 +89,13 @@ protected:
 // The first control character (or byte that is not UTF-8) of `out` other
 // than the line feeds that end lines; npos when there is none.
 size_t FirstControl(const std::string& out) {
-    if (!utf8::is_valid(out.begin(), out.end())) return utf8::find_invalid(out.begin(), out.end()) - out.begin();
+    if (!utf8::is_valid(out.begin(), out.end()))
+        return utf8::find_invalid(out.begin(), out.end()) - out.begin();
     for (auto it = out.begin(); it != out.end();) {
         const auto at = it;
         const uint32_t code = utf8::unchecked::next(it);
-        if (code != '\n' && (code < 0x20 || (code >= 0x7F && code <= 0x9F))) return static_cast<size_t>(at - out.begin());
+        if (code != '\n' && (code < 0x20 || (code >= 0x7F && code <= 0x9F)))
+            return static_cast<size_t>(at - out.begin());
     }
     return std::string::npos;
 }
@@ -112,7 +117,8 @@ TEST_F(KorbuListings, NoLineOfTheTableIsLongerThan400Characters) {
         // What was shortened says so: the MakerNote and the XMP packet of
         // both hostile files.
         size_t binary = 0;
-        for (size_t at = 0; (at = run.out.find(" bytes of binary data)", at)) != std::string::npos; ++at) ++binary;
+        for (size_t at = 0; (at = run.out.find(" bytes of binary data)", at)) != std::string::npos; ++at)
+            ++binary;
         EXPECT_EQ(binary, 4u);
         EXPECT_NE(run.out.find("  (5000 bytes of binary data)\n"), std::string::npos);
     }
@@ -124,7 +130,8 @@ TEST_F(KorbuListings, NoListingSendsAControlCharacterToTheTerminal) {
         const auto run = Korbu(listing + " -r " + dir_);
         ASSERT_EQ(run.status, 0) << run.err;
         const size_t at = FirstControl(run.out);
-        EXPECT_EQ(at, std::string::npos) << run.out.substr(at == std::string::npos ? 0 : at - std::min<size_t>(at, 40), 80);
+        EXPECT_EQ(at, std::string::npos)
+            << run.out.substr(at == std::string::npos ? 0 : at - std::min<size_t>(at, 40), 80);
         EXPECT_EQ(FirstControl(run.err), std::string::npos) << run.err;
     }
     // Shown, not lost: the table and the raw listing escape them alike.
@@ -144,8 +151,10 @@ TEST_F(KorbuListings, RawListingNamesTheDirectoryOfEachEntry) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "Directory         Tag     Type            Count  Value");
-    EXPECT_NE(run.out.find("\nInteroperability  0x0001  ASCII               4  R98\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nGPS               0x0001  ASCII               2  N\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nInteroperability  0x0001  ASCII               4  R98\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nGPS               0x0001  ASCII               2  N\n"), std::string::npos)
+        << run.out;
 }
 
 // The library delivers SBYTE, SSHORT, FLOAT and DOUBLE values: the raw
@@ -155,8 +164,9 @@ TEST_F(KorbuListings, SignedAndRealTypesShowTheirValues) {
         const std::string path = dir_ + (order == Order::kBig ? "/hostile-mm\x1b[2J.jpg" : "/hostile-ii.jpg");
         const auto raw = Korbu("--raw '" + path + "'");
         ASSERT_EQ(raw.status, 0) << raw.err;
-        for (const char* row : {"0xc001  SBYTE               2  -5,5\n", "0xc002  SSHORT              2  -2,300\n",
-                                "0xc003  FLOAT               2  1.5,0.1\n", "0xc004  DOUBLE              1  -0.25\n"})
+        for (const char* row :
+             {"0xc001  SBYTE               2  -5,5\n", "0xc002  SSHORT              2  -2,300\n",
+              "0xc003  FLOAT               2  1.5,0.1\n", "0xc004  DOUBLE              1  -0.25\n"})
             EXPECT_NE(raw.out.find(std::string("Exif              ") + row), std::string::npos) << row;
 
         const auto json = Korbu("--json '" + path + "'");

@@ -50,11 +50,12 @@ protected:
 TEST_F(KorbuOutcomes, ADamagedThumbnailDoesNotCostTheReports) {
     const std::string photo = folder_.Write("outside.jpg", ThumbnailOutsideTheFile());
     const std::string out = dir_ + "/out";
-    const auto run = Korbu("--csv " + out + " --html " + out + " --office " + out + " --thumbnail " + dir_ + "/t.jpg " +
-                           photo);
+    const auto run = Korbu("--csv " + out + " --html " + out + " --office " + out + " --thumbnail " + dir_ +
+                           "/t.jpg " + photo);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(Count(run.err, "outside.jpg: its thumbnail lies outside the file (error -101); the reports are written "
-                             "without it; no thumbnail written\n"),
+    EXPECT_EQ(Count(run.err,
+                    "outside.jpg: its thumbnail lies outside the file (error -101); the reports are written "
+                    "without it; no thumbnail written\n"),
               1u)
         << run.err;
     EXPECT_EQ(Count(run.err, "thumbnail"), 2u) << run.err;  // that line, nothing more about it

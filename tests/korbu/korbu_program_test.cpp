@@ -48,11 +48,13 @@ TEST(KorbuProgram, PrintsChecksumsAndVersions) {
 
     // korbu's own numbers come from the stamp of clients/common, which the
     // library's version reader must read as it reads its own.
-    const KorbuRun version = Korbu("--file-version libvkbcore.so --file-version vkb4jpn.dll --file-version korbu");
+    const KorbuRun version =
+        Korbu("--file-version libvkbcore.so --file-version vkb4jpn.dll --file-version korbu");
     EXPECT_EQ(version.status, 0) << version.out;
-    EXPECT_EQ(version.out, "libvkbcore.so: version 4.1600.14032.61010\n"
-                           "vkb4jpn.dll: version 4.1600.14032.1041\n"
-                           "korbu: version 4.1600.14032.1\n");
+    EXPECT_EQ(version.out,
+              "libvkbcore.so: version 4.1600.14032.61010\n"
+              "vkb4jpn.dll: version 4.1600.14032.1041\n"
+              "korbu: version 4.1600.14032.1\n");
 }
 
 TEST(KorbuProgram, NamesTheFileThatFailed) {

@@ -79,8 +79,9 @@ struct Launch {
 inline Run Korbu(const Launch& launch) {
     const TempFolder outputs;
     const std::string out = outputs.path() + "/out", err = outputs.path() + "/err";
-    const std::string command = launch.environment + " " + std::string(VKB_KORBU) + " " + launch.arguments + " >" +
-                                (launch.stdoutPath.empty() ? out : launch.stdoutPath) + " 2>" + err + " </dev/null";
+    const std::string command = launch.environment + " " + std::string(VKB_KORBU) + " " + launch.arguments +
+                                " >" + (launch.stdoutPath.empty() ? out : launch.stdoutPath) + " 2>" + err +
+                                " </dev/null";
     Run run;
     const pid_t child = ::fork();
     if (child == 0) {
@@ -148,11 +149,14 @@ inline bool Seconds(std::string_view piece) {
 inline std::optional<Summary> ReadSummary(const std::string& err) {
     const std::vector<std::string> lines = Lines(err);
     if (lines.empty() || !lines.back().starts_with("korbu: ")) return std::nullopt;
-    const std::vector<std::string_view> pieces = detail::Pieces(std::string_view(lines.back()).substr(7), ", ");
+    const std::vector<std::string_view> pieces =
+        detail::Pieces(std::string_view(lines.back()).substr(7), ", ");
     if (pieces.size() < 5 || pieces.size() > 7) return std::nullopt;
     Summary s;
     using detail::Count;
-    const bool read = Count(pieces[0], " files read", s.read) ? s.read != 1 : Count(pieces[0], " file read", s.read) && s.read == 1;
+    const bool read = Count(pieces[0], " files read", s.read)
+                          ? s.read != 1
+                          : Count(pieces[0], " file read", s.read) && s.read == 1;
     if (!read || !Count(pieces[1], " failed", s.failed) || !Count(pieces[2], " skipped", s.skipped) ||
         !Count(pieces[3], " entries", s.entries) || !detail::Seconds(pieces[4]))
         return std::nullopt;

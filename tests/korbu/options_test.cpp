@@ -22,8 +22,8 @@ TEST(KorbuOptions, TextListingIsTheDefault) {
 }
 
 TEST(KorbuOptions, ReadsLanguageUnitsAndQueries) {
-    const auto p = Parse({"--lang", "ja", "--no-units", "--checksum", "m.dll", "--file-version=x.so",
-                          "b.tif"});
+    const auto p =
+        Parse({"--lang", "ja", "--no-units", "--checksum", "m.dll", "--file-version=x.so", "b.tif"});
     ASSERT_TRUE(p.options) << p.error;
     EXPECT_EQ(p.options->language, korbu::Language::kJapanese);
     EXPECT_TRUE(p.options->noUnits);
@@ -46,48 +46,68 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
         korbu::Listing listing;
     };
     const Row rows[] = {
-        {{"-r", "photos"}, [](const korbu::Options& o) { return o.recursive && o.files == std::vector<std::string>{"photos"}; },
+        {{"-r", "photos"},
+         [](const korbu::Options& o) { return o.recursive && o.files == std::vector<std::string>{"photos"}; },
          korbu::Listing::kText},
-        {{"--recursive", "-q", "a"}, [](const korbu::Options& o) { return o.recursive && o.quiet; }, korbu::Listing::kText},
+        {{"--recursive", "-q", "a"},
+         [](const korbu::Options& o) { return o.recursive && o.quiet; },
+         korbu::Listing::kText},
         {{"--json", "a"}, [](const korbu::Options& o) { return o.json; }, korbu::Listing::kJson},
         {{"--raw", "a"}, [](const korbu::Options& o) { return o.raw && !o.full; }, korbu::Listing::kRaw},
-        {{"--raw", "--csv", "out", "a"}, [](const korbu::Options& o) { return o.raw && *o.csv == "out"; },
+        {{"--raw", "--csv", "out", "a"},
+         [](const korbu::Options& o) { return o.raw && *o.csv == "out"; },
          korbu::Listing::kRaw},
         {{"--full", "a"}, [](const korbu::Options& o) { return o.full && !o.raw; }, korbu::Listing::kText},
-        {{"--csv", "-", "a"}, [](const korbu::Options& o) { return o.CsvToStdout() && o.WritesReports(); },
+        {{"--csv", "-", "a"},
+         [](const korbu::Options& o) { return o.CsvToStdout() && o.WritesReports(); },
          korbu::Listing::kCsv},
-        {{"--csv=out", "a"}, [](const korbu::Options& o) { return *o.csv == "out" && !o.CsvToStdout(); },
+        {{"--csv=out", "a"},
+         [](const korbu::Options& o) { return *o.csv == "out" && !o.CsvToStdout(); },
          korbu::Listing::kNone},
-        {{"--html", "h", "--office=o", "a"}, [](const korbu::Options& o) { return *o.html == "h" && *o.office == "o"; },
+        {{"--html", "h", "--office=o", "a"},
+         [](const korbu::Options& o) { return *o.html == "h" && *o.office == "o"; },
          korbu::Listing::kNone},
-        {{"--thumbnail", "t.jpg", "a"}, [](const korbu::Options& o) { return *o.thumbnail == "t.jpg"; },
+        {{"--thumbnail", "t.jpg", "a"},
+         [](const korbu::Options& o) { return *o.thumbnail == "t.jpg"; },
          korbu::Listing::kNone},
-        {{"--thumbnail", "t", "--json", "a"}, [](const korbu::Options& o) { return o.thumbnail.has_value(); },
+        {{"--thumbnail", "t", "--json", "a"},
+         [](const korbu::Options& o) { return o.thumbnail.has_value(); },
          korbu::Listing::kJson},
         {{"--encoding", "utf-16le", "--csv", "c", "a"},
-         [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF16LE}; }, korbu::Listing::kNone},
+         [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF16LE}; },
+         korbu::Listing::kNone},
         {{"--encoding=utf-8", "a"},
-         [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM}; },
+         [](const korbu::Options& o) {
+             return o.encoding == uint32_t{VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM};
+         },
          korbu::Listing::kText},
-        {{"--encoding=utf-8-bom", "a"}, [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF8}; },
+        {{"--encoding=utf-8-bom", "a"},
+         [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF8}; },
          korbu::Listing::kText},
-        {{"--table", "-r", "a"}, [](const korbu::Options& o) { return o.table == korbu::TableFormat::kTabs && o.NeedsModule(); },
+        {{"--table", "-r", "a"},
+         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kTabs && o.NeedsModule(); },
          korbu::Listing::kTable},
         {{"--table=csv", "-n", "a"},
-         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kCsv && o.numbers; }, korbu::Listing::kTable},
-        {{"--table=tsv", "a"}, [](const korbu::Options& o) { return o.table == korbu::TableFormat::kTabs; },
+         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kCsv && o.numbers; },
+         korbu::Listing::kTable},
+        {{"--table=tsv", "a"},
+         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kTabs; },
          korbu::Listing::kTable},
         // A directory comes with an entry's text only: a selection needs the module even for --raw.
-        {{"--raw", "-t", "Make", "a"}, [](const korbu::Options& o) { return o.NeedsModule() && !o.tags.Empty(); },
+        {{"--raw", "-t", "Make", "a"},
+         [](const korbu::Options& o) { return o.NeedsModule() && !o.tags.Empty(); },
          korbu::Listing::kRaw},
         {{"--tag=gps.latitude", "--json", "a"},
          [](const korbu::Options& o) { return o.tags.selectors().size() == 1 && o.tags.SelectsAnyField(); },
          korbu::Listing::kJson},
         // A word after --table is a file, not its format.
-        {{"--table", "csv"}, [](const korbu::Options& o) { return o.files == std::vector<std::string>{"csv"}; },
+        {{"--table", "csv"},
+         [](const korbu::Options& o) { return o.files == std::vector<std::string>{"csv"}; },
          korbu::Listing::kTable},
         {{"--", "-r", "--json"},
-         [](const korbu::Options& o) { return !o.recursive && !o.json && o.files == std::vector<std::string>{"-r", "--json"}; },
+         [](const korbu::Options& o) {
+             return !o.recursive && !o.json && o.files == std::vector<std::string>{"-r", "--json"};
+         },
          korbu::Listing::kText},
     };
     for (const Row& row : rows) {
@@ -111,15 +131,19 @@ TEST(KorbuOptions, RefusesWrongCommandLines) {
         {{"--checksum"}, "--checksum needs a file"},
         {{"--file-version="}, "--file-version needs a file"},
         {{"--colour", "a.jpg"}, "unknown option '--colour'"},
-        {{"--json", "--raw", "a"}, "--raw, --json, --table and --csv - cannot be combined: each fills standard output"},
-        {{"--json", "--csv", "-", "a"}, "--raw, --json, --table and --csv - cannot be combined: each fills standard output"},
-        {{"--table", "--json", "a"}, "--raw, --json, --table and --csv - cannot be combined: each fills standard output"},
+        {{"--json", "--raw", "a"},
+         "--raw, --json, --table and --csv - cannot be combined: each fills standard output"},
+        {{"--json", "--csv", "-", "a"},
+         "--raw, --json, --table and --csv - cannot be combined: each fills standard output"},
+        {{"--table", "--json", "a"},
+         "--raw, --json, --table and --csv - cannot be combined: each fills standard output"},
         {{"--table=xml", "a"}, "--table takes tsv or csv (as --table=csv)"},
         {{"-n", "a"}, "-n (--numbers) goes with --table"},
         {{"a", "-t"}, "--tag needs a tag name"},
         {{"--tag="}, "--tag needs a tag name"},
         {{"-t", "Maker", "a"},
-         "--tag 'Maker' names no tag: give an English key as --json writes it (\"Make\", \"GPS:GPSLatitude\"), 0x "
+         "--tag 'Maker' names no tag: give an English key as --json writes it (\"Make\", "
+         "\"GPS:GPSLatitude\"), 0x "
          "and the tag number, or a summary field"},
         {{"-t", "GPS:Make", "a"}, "--tag 'GPS:Make': the directory has no tag of that name"},
         {{"-t", "IFD2:Make", "a"},

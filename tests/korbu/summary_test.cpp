@@ -41,7 +41,8 @@ struct Entries {
     Entries& Short(uint32_t kind, uint16_t tag, uint16_t value) {
         return Add(kind, tag, 3, 1, {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
     }
-    Entries& Rationals(uint32_t kind, uint16_t tag, const std::vector<std::pair<uint32_t, uint32_t>>& values) {
+    Entries& Rationals(uint32_t kind, uint16_t tag,
+                       const std::vector<std::pair<uint32_t, uint32_t>>& values) {
         std::vector<uint8_t> bytes;
         for (const auto& [n, d] : values)
             for (const uint32_t v : {n, d})
@@ -102,14 +103,15 @@ TEST(Summary, NothingFromMissingWrongOrInvalidEntries) {
     e.Short(kTiff, 0x0112, 9);                              // no orientation
     e.Rationals(kExif, 0x829A, {{1, 0}});                   // a zero denominator
     e.Short(kTiff, 0x0100, 640).Short(kTiff, 0x0101, 480);  // IFD0's size, there being no other
-    e.Rationals(kGps, 0x0002, {{1, 1}, {2, 1}, {3, 1}});   // a latitude without its reference
+    e.Rationals(kGps, 0x0002, {{1, 1}, {2, 1}, {3, 1}});    // a latitude without its reference
     e.Ascii(kGps, 0x0003, "E").Rationals(kGps, 0x0004, {{1, 1}, {0, 0}, {0, 1}});  // a null minute
-    e.Rationals(kGps, 0x0006, {{100, 1}});                 // above sea level without a reference
+    e.Rationals(kGps, 0x0006, {{100, 1}});  // above sea level without a reference
     e.Rationals(kGps, 0x0007, {{25, 1}, {0, 1}, {0, 1}}).Ascii(kGps, 0x001D, "2008:10:23");  // hour 25
     const Summary s = e.Collect();
-    for (const SummaryField field : {SummaryField::kMake, SummaryField::kDatetimeOriginal, SummaryField::kOrientation,
-                                     SummaryField::kExposureTime, SummaryField::kGpsLatitude,
-                                     SummaryField::kGpsLongitude, SummaryField::kGpsTimestamp, SummaryField::kLens})
+    for (const SummaryField field :
+         {SummaryField::kMake, SummaryField::kDatetimeOriginal, SummaryField::kOrientation,
+          SummaryField::kExposureTime, SummaryField::kGpsLatitude, SummaryField::kGpsLongitude,
+          SummaryField::kGpsTimestamp, SummaryField::kLens})
         EXPECT_EQ(s[field].form, SummaryValue::Form::kAbsent) << korbu::NameOf(field);
     EXPECT_EQ(Text(s[SummaryField::kWidth]), "640");
     EXPECT_EQ(Text(s[SummaryField::kHeight]), "480");

@@ -33,7 +33,10 @@ TEST(TagSelection, NamesSelectTheirEntries) {
         std::vector<Entry> selected;
         std::vector<Entry> other;
     } cases[] = {
-        {"Make", "Make", {{kTiff, 0x010F}, {kExif, 0x010F}, {kThumb, 0x010F}}, {{kGps, 0x010F}, {kTiff, 0x0110}}},
+        {"Make",
+         "Make",
+         {{kTiff, 0x010F}, {kExif, 0x010F}, {kThumb, 0x010F}},
+         {{kGps, 0x010F}, {kTiff, 0x0110}}},
         {"datetimeoriginal", "DateTimeOriginal", {{kExif, 0x9003}}, {{kExif, 0x9004}}},
         {"XRESOLUTION", "XResolution", {{kTiff, 0x011A}, {kThumb, 0x011A}}, {}},
         {"GPS:GPSLatitude", "GPS:GPSLatitude", {{kGps, 0x0002}}, {{kTiff, 0x0002}, {kInterop, 0x0002}}},

@@ -77,10 +77,15 @@ TEST(TextListing, ControlCharactersAreShownNotSent) {
     } cases[] = {
         {"two\nlines\tand\r", "two\\nlines\\tand\\r"},
         {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
-        {std::string("nul\0bel\x07" "del\x7f", 12), "nul\\x00bel\\x07del\\x7f"},
-        {"c1 \xC2\x9B" "2J", "c1 \\u009b2J"},          // U+009B, a CSI to some terminals
+        {std::string("nul\0bel\x07"
+                     "del\x7f",
+                     12),
+         "nul\\x00bel\\x07del\\x7f"},
+        {"c1 \xC2\x9B"
+         "2J",
+         "c1 \\u009b2J"},                                // U+009B, a CSI to some terminals
         {"bad \xFF\xC3 bytes", "bad \\xff\\xc3 bytes"},  // not UTF-8
-        {"a\\b C:\\dir", "a\\b C:\\dir"},               // a backslash stays as it is
+        {"a\\b C:\\dir", "a\\b C:\\dir"},                // a backslash stays as it is
         {"カメラ \xE2\x80\x93 é", "カメラ \xE2\x80\x93 é"},
         {"", ""},
     };
@@ -102,14 +107,20 @@ TEST(TextListing, LongBinaryDataIsToldByItsSize) {
         korbu::TextRow row;
         std::string shown;
     } cases[] = {
-        {"an UNDEFINED MakerNote", {VKB_KIND_EXIF, 0x927C, "MakerNote", ByteList(5000), 7, 5000},
+        {"an UNDEFINED MakerNote",
+         {VKB_KIND_EXIF, 0x927C, "MakerNote", ByteList(5000), 7, 5000},
          "(5000 bytes of binary data)"},
-        {"a BYTE XMP packet", {VKB_KIND_TIFF, 0x02BC, "XMLPacket", ByteList(65), 1, 65}, "(65 bytes of binary data)"},
-        {"a list cut by the library", {VKB_KIND_EXIF, 0x927C, "MakerNote", ByteList(20000).substr(0, 65533), 7, 20000},
+        {"a BYTE XMP packet",
+         {VKB_KIND_TIFF, 0x02BC, "XMLPacket", ByteList(65), 1, 65},
+         "(65 bytes of binary data)"},
+        {"a list cut by the library",
+         {VKB_KIND_EXIF, 0x927C, "MakerNote", ByteList(20000).substr(0, 65533), 7, 20000},
          "(20000 bytes of binary data)"},
         {"64 bytes are shown", {VKB_KIND_EXIF, 0xA302, "CFAPattern", ByteList(64), 7, 64}, ByteList(64)},
         {"text from bytes is shown", {VKB_KIND_EXIF, 0x9286, "UserComment", "hello", 7, 200}, "hello"},
-        {"a SHORT list is not binary", {VKB_KIND_TIFF, 0x0111, "StripOffsets", ByteList(80), 3, 80}, ByteList(80)},
+        {"a SHORT list is not binary",
+         {VKB_KIND_TIFF, 0x0111, "StripOffsets", ByteList(80), 3, 80},
+         ByteList(80)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(korbu::ShownValue(c.row, false), c.shown) << c.what;

@@ -54,7 +54,8 @@ TEST(TypedValues, EachNumericTypeInEitherByteOrder) {
         {"RATIONAL", Row(kII, 5, 2, {1, 0, 0, 0, 160, 0, 0, 0, 72, 0, 0, 0, 1, 0, 0, 0}), "0.00625,72"},
         {"RATIONAL /0", Row(kMM, 5, 2, {0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "null,null"},
         {"RATIONAL max", Row(kMM, 5, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}), "4294967295"},
-        {"SRATIONAL", Row(kMM, 10, 2, {0xFF, 0xFF, 0xFF, 0xFD, 0, 0, 0, 2, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFC}),
+        {"SRATIONAL",
+         Row(kMM, 10, 2, {0xFF, 0xFF, 0xFF, 0xFD, 0, 0, 0, 2, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFC}),
          "-1.5,-0.25"},
         {"SRATIONAL /0", Row(kII, 10, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), "null"},
         {"FLOAT", Row(kMM, 11, 2, {0x3D, 0xCC, 0xCC, 0xCD, 0xC0, 0x20, 0, 0}), "0.1,-2.5"},
@@ -101,22 +102,23 @@ TEST(TypedValues, AsciiEndsAtItsFirstNul) {
         {{0}, 1, ""},
         {{'a', 'b', 'c'}, 2, "ab"},  // the count bounds the text
     };
-    for (const Case& c : cases) EXPECT_EQ(korbu::AsciiText(Row(ByteOrder::kLittle, 2, c.count, c.bytes)), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(korbu::AsciiText(Row(ByteOrder::kLittle, 2, c.count, c.bytes)), c.text);
 }
 
 TEST(TypedValues, DeliveredBytesAreTheTypesSizeTimesTheCount) {
-    EXPECT_EQ(korbu::ValueBytes(6, 3, 65536), 3u);   // SBYTE
-    EXPECT_EQ(korbu::ValueBytes(8, 3, 65536), 6u);   // SSHORT
-    EXPECT_EQ(korbu::ValueBytes(11, 3, 65536), 12u); // FLOAT
-    EXPECT_EQ(korbu::ValueBytes(12, 3, 65536), 24u); // DOUBLE
+    EXPECT_EQ(korbu::ValueBytes(6, 3, 65536), 3u);    // SBYTE
+    EXPECT_EQ(korbu::ValueBytes(8, 3, 65536), 6u);    // SSHORT
+    EXPECT_EQ(korbu::ValueBytes(11, 3, 65536), 12u);  // FLOAT
+    EXPECT_EQ(korbu::ValueBytes(12, 3, 65536), 24u);  // DOUBLE
     EXPECT_EQ(korbu::ValueBytes(5, 0xFFFFFFFF, 65536), 65536u);
     EXPECT_EQ(korbu::ValueBytes(13, 5, 65536), 0u);
     EXPECT_EQ(korbu::ValueBytes(0, 5, 65536), 0u);
 }
 
 TEST(TypedValues, IntegersAreWrittenInDecimal) {
-    const int64_t values[] = {0, 7, 10, 99, 100, 12345, 99999999, 100000000, -1, -2147483648LL, 4294967295LL,
-                              INT64_MAX, INT64_MIN};
+    const int64_t values[] = {
+        0, 7, 10, 99, 100, 12345, 99999999, 100000000, -1, -2147483648LL, 4294967295LL, INT64_MAX, INT64_MIN};
     for (const int64_t v : values) {
         char out[32];
         const char* end = korbu::WriteInteger(out, v);

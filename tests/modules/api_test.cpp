@@ -11,7 +11,9 @@
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Wide(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 int32_t Initialize(const char16_t* name) {
     const InitializeRequest request{name};
@@ -87,7 +89,8 @@ TEST(Initialize, TheModuleNamesTheEntries) {
 }
 
 TEST(FileChecksumCommand, ChecksumsAnyFile) {
-    const std::string digits = vkbtest::WriteTempFile("digits.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string digits =
+        vkbtest::WriteTempFile("digits.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     EXPECT_EQ(static_cast<uint32_t>(Checksum(digits)), 0xFC891918u);
     EXPECT_EQ(Checksum(vkbtest::WriteTempFile("empty.txt", {})), 0);
     EXPECT_EQ(Checksum(digits + ".missing"), 0);
@@ -114,12 +117,9 @@ struct VersionCase {
 TEST(FileVersion, ReadsTheLibraryTheModulesAndThePrograms) {
     const std::string bin = VKB_BIN_DIR;
     const VersionCase cases[] = {
-        {"libvkbcore.so", {4, 1600, 14032, 61010}},
-        {bin + "/libvkbcore.so", {4, 1600, 14032, 61010}},
-        {"vkb4enu.dll", {4, 1600, 14032, 1033}},
-        {"vkb4jpn.dll", {4, 1600, 14032, 1041}},
-        {bin + "/korbu", {4, 1600, 14032, 1}},
-        {VKB_TEST_MODULE, {1, 2, 3, 65535}},
+        {"libvkbcore.so", {4, 1600, 14032, 61010}}, {bin + "/libvkbcore.so", {4, 1600, 14032, 61010}},
+        {"vkb4enu.dll", {4, 1600, 14032, 1033}},    {"vkb4jpn.dll", {4, 1600, 14032, 1041}},
+        {bin + "/korbu", {4, 1600, 14032, 1}},      {VKB_TEST_MODULE, {1, 2, 3, 65535}},
     };
     for (const VersionCase& c : cases) {
         int32_t n[4] = {-5, -5, -5, -5};

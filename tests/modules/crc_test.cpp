@@ -15,7 +15,8 @@
 namespace {
 
 TEST(FileChecksum, MatchesThePublishedCheckValue) {
-    const std::string path = vkbtest::WriteTempFile("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string path =
+        vkbtest::WriteTempFile("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     EXPECT_EQ(vkb::FileChecksum(path), 0xFC891918u);
 }
 
@@ -36,7 +37,8 @@ TEST(FileChecksum, ReadsLargeFilesWholeInBlocks) {
 }
 
 TEST(FileChecksum, CommandTakesAUtf16PathAndAnswersZeroForNone) {
-    const std::string path = vkbtest::WriteTempFile("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string path =
+        vkbtest::WriteTempFile("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     std::u16string wide = vkb::Utf8ToUtf16(path);
     vkb::Context context;
     EXPECT_EQ(static_cast<uint32_t>(context.Begin(VKB_CMD_FILE_CHECKSUM, wide.data())), 0xFC891918u);
@@ -51,7 +53,8 @@ TEST(FileChecksum, EightBytesAStepGiveWhatOneByteAStepGives) {
     for (size_t offset = 0; offset < 8; ++offset) {
         for (size_t length = 0; length <= 40; ++length) {
             const std::span<const uint8_t> run(bytes.data() + offset, length);
-            EXPECT_EQ(vkb::Crc32UpdateSliced(0xFFFFFFFFu, run), vkb::Crc32Update(vkb::kCrc32Table, 0xFFFFFFFFu, run))
+            EXPECT_EQ(vkb::Crc32UpdateSliced(0xFFFFFFFFu, run),
+                      vkb::Crc32Update(vkb::kCrc32Table, 0xFFFFFFFFu, run))
                 << "offset " << offset << ", length " << length;
         }
     }

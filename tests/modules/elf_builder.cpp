@@ -35,8 +35,8 @@ ElfImage BuildElf(bool is64, bool bigEndian, uint16_t major, uint16_t minor, uin
     const size_t shentsize = is64 ? 64 : 40;
     const size_t word = is64 ? 8 : 4;
     b.assign(headerSize, 0);
-    const uint8_t ident[] = {0x7F, 'E', 'L', 'F', static_cast<uint8_t>(is64 ? 2 : 1),
-                             static_cast<uint8_t>(bigEndian ? 2 : 1), 1};
+    const uint8_t ident[] = {
+        0x7F, 'E', 'L', 'F', static_cast<uint8_t>(is64 ? 2 : 1), static_cast<uint8_t>(bigEndian ? 2 : 1), 1};
     std::memcpy(b.data(), ident, sizeof ident);
 
     const char names[] = "\0.shstrtab\0" VKB_VERSION_SECTION;  // ".vkb_version" at 11
@@ -67,7 +67,7 @@ ElfImage BuildElf(bool is64, bool bigEndian, uint16_t major, uint16_t minor, uin
         if (b.size() < at + shentsize) b.resize(at + shentsize, 0);
     };
     section(0, 0, 0, 0, 0);
-    section(1, 1, 3, namesAt, sizeof names);  // SHT_STRTAB
+    section(1, 1, 3, namesAt, sizeof names);              // SHT_STRTAB
     section(2, 11, 1, stampAt, sizeof(VkbVersionStamp));  // SHT_PROGBITS
 
     image.stampAt = stampAt;

@@ -85,8 +85,7 @@ const size_t kFirstString = mf::kHeaderSize;
 const size_t kSecondString = mf::kHeaderSize + mf::kIndexEntrySize;
 
 const StructuralCase kStructuralCases[] = {
-    {"a string count beyond the file",
-     [](auto& m) { PutLe32(m, mf::kStringCountAt, 0x40000000); }},
+    {"a string count beyond the file", [](auto& m) { PutLe32(m, mf::kStringCountAt, 0x40000000); }},
     {"a form count beyond the file", [](auto& m) { PutLe32(m, mf::kFormCountAt, 0xFFFFFFFF); }},
     {"counts that overflow when added",
      [](auto& m) {
@@ -95,22 +94,17 @@ const StructuralCase kStructuralCases[] = {
      }},
     {"an offset past the end", [](auto& m) { PutLe32(m, kFirstString + 4, 0xFFFFFFF0); }},
     {"a length past the end", [](auto& m) { PutLe32(m, kFirstString + 8, 0xFFFFFFFF); }},
-    {"a string inside the index",
-     [](auto& m) { PutLe32(m, kFirstString + 4, mf::kHeaderSize); }},
+    {"a string inside the index", [](auto& m) { PutLe32(m, kFirstString + 4, mf::kHeaderSize); }},
     {"a string over the trailer",
      [](auto& m) {
          PutLe32(m, kFirstString + 4, static_cast<uint32_t>(m.size() - 6));
          PutLe32(m, kFirstString + 8, 4);
      }},
-    {"ids out of order",
-     [](auto& m) {
-         PutLe16(m, kFirstString, 0x9000);
-     }},
+    {"ids out of order", [](auto& m) { PutLe16(m, kFirstString, 0x9000); }},
     {"an id given twice", [](auto& m) { PutLe16(m, kSecondString, 1); }},
     {"reserved index bytes set", [](auto& m) { PutLe16(m, kFirstString + 2, 1); }},
     {"reserved header bytes set", [](auto& m) { PutLe32(m, mf::kReservedAt, 1); }},
-    {"a NUL inside a string",
-     [](auto& m) { m[vkbtest::GetLe32(m, kFirstString + 4)] = 0; }},
+    {"a NUL inside a string", [](auto& m) { m[vkbtest::GetLe32(m, kFirstString + 4)] = 0; }},
     {"a wrong magic", [](auto& m) { m[0] = 'X'; }},
 };
 

@@ -36,6 +36,8 @@ void Reseal(std::vector<uint8_t>& module) {
     PutLe32(module, trailerAt, vkb::Crc32Bzip2(std::span(module).first(trailerAt)));
 }
 
-std::vector<uint8_t> TestModuleBytes() { return ReadFileBytes(VKB_TEST_MODULE); }
+std::vector<uint8_t> TestModuleBytes() {
+    return ReadFileBytes(VKB_TEST_MODULE);
+}
 
 }  // namespace vkbtest

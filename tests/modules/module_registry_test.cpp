@@ -17,7 +17,9 @@ namespace {
 using vkb::LanguageModule;
 using vkb::ModuleRegistry;
 
-std::string EnglishModulePath() { return std::string(VKB_BIN_DIR) + "/vkb4enu.dll"; }
+std::string EnglishModulePath() {
+    return std::string(VKB_BIN_DIR) + "/vkb4enu.dll";
+}
 
 TEST(ModuleRegistry, OneCopyForEveryWayOfNamingTheFile) {
     ModuleRegistry registry;
@@ -86,8 +88,7 @@ TEST(ModuleRegistry, ThreadsLoadingAtOnceGetOneCopy) {
     constexpr int kThreads = 8;
     std::vector<std::shared_ptr<const LanguageModule>> loaded(kThreads);
     std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] { loaded[i] = registry.Load(path); });
+    for (int i = 0; i < kThreads; ++i) threads.emplace_back([&, i] { loaded[i] = registry.Load(path); });
     for (auto& t : threads) t.join();
     ASSERT_NE(loaded[0], nullptr);
     for (const auto& module : loaded) EXPECT_EQ(module, loaded[0]);

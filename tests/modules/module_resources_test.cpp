@@ -13,7 +13,9 @@
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return vkb::Utf8ToUtf16(s); }
+std::u16string Wide(const std::string& s) {
+    return vkb::Utf8ToUtf16(s);
+}
 
 int32_t Initialize(vkb::Context& context, const char16_t* name) {
     const InitializeRequest request{name};
@@ -86,11 +88,14 @@ TEST(FormResource, CopiesFormsOnlyWhenTheyHoldTheLength) {
     for (const FormCase& c : kFormCases) {
         std::array<uint8_t, 32> out;
         out.fill(0xEE);
-        EXPECT_EQ(vkb::LoadFormResource(module.get(), c.id, c.type, c.length, out.data()), c.result) << c.what;
+        EXPECT_EQ(vkb::LoadFormResource(module.get(), c.id, c.type, c.length, out.data()), c.result)
+            << c.what;
         if (c.result == 0) {
-            const std::string expected = c.id % 65536 == 64000 ? std::string("<html>\0\0\0\0\0\0\0\0\0\0ab\ncd\0\0\0", 24)
-                                                              : std::string("xyz\0\0", 5);
-            EXPECT_EQ(std::string(out.begin(), out.begin() + c.length), expected.substr(0, c.length)) << c.what;
+            const std::string expected = c.id % 65536 == 64000
+                                             ? std::string("<html>\0\0\0\0\0\0\0\0\0\0ab\ncd\0\0\0", 24)
+                                             : std::string("xyz\0\0", 5);
+            EXPECT_EQ(std::string(out.begin(), out.begin() + c.length), expected.substr(0, c.length))
+                << c.what;
             EXPECT_EQ(out[c.length], 0xEE) << c.what << ": nothing past the length";
         } else {
             for (uint8_t b : out) ASSERT_EQ(b, 0xEE) << c.what << ": nothing copied";

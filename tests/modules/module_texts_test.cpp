@@ -82,8 +82,7 @@ TEST(ModuleTexts, EveryRendererIdAndTagNameIsPresent) {
         }
         for (uint32_t tag = 0x0000; tag <= 0x001F; ++tag)
             EXPECT_TRUE(module->Find(static_cast<uint16_t>(tag))) << m.file << ": GPS tag " << tag;
-        for (uint16_t tag : kRequiredTagNames)
-            EXPECT_TRUE(module->Find(tag)) << m.file << ": tag " << tag;
+        for (uint16_t tag : kRequiredTagNames) EXPECT_TRUE(module->Find(tag)) << m.file << ": tag " << tag;
     }
 }
 

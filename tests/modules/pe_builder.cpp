@@ -14,7 +14,7 @@ PeImage BuildPe(bool pe32Plus, uint16_t major, uint16_t minor, uint16_t build, u
 
     // Resource section: three directories, the data entry, the version data.
     std::vector<uint8_t> rsrc(0x60 + 92, 0);
-    PutLe16(rsrc, 14, 2);  // root: two id entries
+    PutLe16(rsrc, 14, 2);   // root: two id entries
     PutLe32(rsrc, 16, 14);  // RT_GROUP_ICON, leads to the same name directory
     PutLe32(rsrc, 20, 0x80000000u | 0x20);
     PutLe32(rsrc, 24, 16);  // RT_VERSION

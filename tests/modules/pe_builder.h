@@ -20,9 +20,9 @@ namespace vkbtest {
 struct PeImage {
     std::vector<uint8_t> bytes;
     // Where the fields a test may damage lie in `bytes`.
-    size_t resourceSectionAt = 0;   // start of .rsrc in the file
-    size_t resourceDirectoryAt = 0; // the optional header's resource RVA field
-    size_t versionDataAt = 0;       // VS_VERSIONINFO
+    size_t resourceSectionAt = 0;    // start of .rsrc in the file
+    size_t resourceDirectoryAt = 0;  // the optional header's resource RVA field
+    size_t versionDataAt = 0;        // VS_VERSIONINFO
 };
 
 PeImage BuildPe(bool pe32Plus, uint16_t major, uint16_t minor, uint16_t build, uint16_t revision);

@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Wide(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 int32_t Initialize(const std::string& name) {
     const std::u16string wide = Wide(name);

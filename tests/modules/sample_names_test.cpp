@@ -44,8 +44,8 @@ TEST(SampleNames, EveryEntryIsNamedInBothLanguages) {
                         EXPECT_EQ(entry.name, hex) << photo;
                     } else {
                         EXPECT_FALSE(entry.name.empty()) << photo << ": tag " << hex;
-                        EXPECT_NE(entry.name, hex) << photo << ": kind " << entry.kind
-                                                   << " has no name for tag " << hex;
+                        EXPECT_NE(entry.name, hex)
+                            << photo << ": kind " << entry.kind << " has no name for tag " << hex;
                     }
                 }
             }

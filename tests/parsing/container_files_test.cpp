@@ -20,9 +20,9 @@ TEST(ContainerFilesTest, TheSameExifInEveryContainerGivesTheJpegsEntries) {
     const Opened jpeg = OpenFile(std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg");
     ASSERT_EQ(jpeg.result, 0);
     ASSERT_GT(jpeg.store.EntryCount(), 40);
-    for (const char* name : {"canon_40d.heic", "canon_40d_heifenc.heic", "canon_40d.avif", "canon_40d_avifenc.avif",
-                             "canon_40d.png", "canon_40d_imagemagick.png", "canon_40d.webp", "canon_40d.jxl",
-                             "canon_40d_cjxl.jxl"}) {
+    for (const char* name : {"canon_40d.heic", "canon_40d_heifenc.heic", "canon_40d.avif",
+                             "canon_40d_avifenc.avif", "canon_40d.png", "canon_40d_imagemagick.png",
+                             "canon_40d.webp", "canon_40d.jxl", "canon_40d_cjxl.jxl"}) {
         SCOPED_TRACE(name);
         const Opened opened = OpenFile(std::string(VKB_TEST_DATA_DIR) + "/" + name);
         ASSERT_EQ(opened.result, 0);

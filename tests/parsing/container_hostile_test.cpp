@@ -29,7 +29,9 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 // --- HEIF, built box by box ---------------------------------------------------
 
-Bytes Ftyp() { return IsoBox("ftyp", {'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1'}); }
+Bytes Ftyp() {
+    return IsoBox("ftyp", {'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1'});
+}
 
 Bytes Infe(uint8_t version, uint32_t id, const std::string& type) {
     Bytes content;
@@ -76,7 +78,9 @@ Bytes HeifInIdat(const Bytes& payload, const Bytes& iinf, const Bytes& iloc) {
     return Concat({Ftyp(), meta, IsoBox("mdat", {})});
 }
 
-Bytes GoodIinf() { return Iinf(2, Concat({Infe(2, 1, "hvc1"), Infe(2, 2, "Exif")})); }
+Bytes GoodIinf() {
+    return Iinf(2, Concat({Infe(2, 1, "hvc1"), Infe(2, 2, "Exif")}));
+}
 
 Bytes HeifOf(const Bytes& payload) {
     return HeifInIdat(payload, GoodIinf(), Iloc({{2, 1, {{0, payload.size()}}}}));
@@ -118,13 +122,18 @@ Bytes ProfileChunk(const std::string& type, const Bytes& body) {
     return PngChunk(type, Concat({data, body}));
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes Jxl(const Bytes& box) {
-    return Concat({{0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}, IsoBox("jxlc", {0xFF, 0x0A}), box});
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
 }
 
-Bytes Brob(const std::string& inner, const Bytes& compressed) { return IsoBox("brob", Concat({Text(inner), compressed})); }
+Bytes Jxl(const Bytes& box) {
+    return Concat(
+        {{0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}, IsoBox("jxlc", {0xFF, 0x0A}), box});
+}
+
+Bytes Brob(const std::string& inner, const Bytes& compressed) {
+    return IsoBox("brob", Concat({Text(inner), compressed}));
+}
 
 Bytes Webp(const Bytes& chunks, uint32_t formSize = 0) {
     Bytes out = Text("RIFF");
@@ -146,7 +155,9 @@ struct HostileCase {
     int32_t expected;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ContainerHostileTest : public ::testing::TestWithParam<HostileCase> {};
 
@@ -167,23 +178,31 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, ContainerHostileTest,
     ::testing::Values(
         HostileCase{"the HEIF of these cases, as it should be", [] { return HeifOf(kPayload); }, 0},
-        HostileCase{"'meta' larger than the file", [] { return WithSize(HeifOf(kPayload), Ftyp().size(), 0x7FFFFFFF); },
-                    VKB_E_NOT_EXIF},
+        HostileCase{"'meta' larger than the file",
+                    [] { return WithSize(HeifOf(kPayload), Ftyp().size(), 0x7FFFFFFF); }, VKB_E_NOT_EXIF},
         HostileCase{"'meta' smaller than its header",
                     [] { return WithSize(HeifOf(kPayload), Ftyp().size(), 4); }, VKB_E_NOT_EXIF},
         HostileCase{"'meta' of size 0 runs to the end of the file",
                     [] { return WithSize(HeifOf(kPayload), Ftyp().size(), 0); }, 0},
         HostileCase{"'meta' in the 64-bit size form",
                     [] {
-                        const Bytes meta = IsoFullBox("meta", 0, 0, Concat({GoodIinf(), Iloc({{2, 1, {{0, kPayload.size()}}}}),
-                                                                            IsoBox("idat", kPayload)}));
+                        const Bytes meta =
+                            IsoFullBox("meta", 0, 0,
+                                       Concat({GoodIinf(), Iloc({{2, 1, {{0, kPayload.size()}}}}),
+                                               IsoBox("idat", kPayload)}));
                         return Concat({Ftyp(), LargeBox("meta", Bytes(meta.begin() + 8, meta.end()))});
                     },
                     0},
         HostileCase{"a 64-bit size of 2^63 before 'meta'",
-                    [] { return Concat({Ftyp(), LargeBox("free", {}, 1ull << 63), HeifOf(kPayload)}); }, VKB_E_NOT_EXIF},
+                    [] {
+                        return Concat({Ftyp(), LargeBox("free", {}, 1ull << 63), HeifOf(kPayload)});
+                    },
+                    VKB_E_NOT_EXIF},
         HostileCase{"a 64-bit size cut off by the end of the file",
-                    [] { return Concat({Ftyp(), Bytes{0, 0, 0, 1, 'f', 'r', 'e', 'e', 0, 0}}); }, VKB_E_NOT_EXIF},
+                    [] {
+                        return Concat({Ftyp(), Bytes{0, 0, 0, 1, 'f', 'r', 'e', 'e', 0, 0}});
+                    },
+                    VKB_E_NOT_EXIF},
         HostileCase{"'iinf' larger than 'meta'",
                     [] {
                         Bytes iinf = GoodIinf();
@@ -191,14 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                         return HeifInIdat(kPayload, iinf, Iloc({{2, 1, {{0, kPayload.size()}}}}));
                     },
                     VKB_E_NOT_EXIF},
-        HostileCase{"a thousand boxes before 'meta'",
-                    [] {
-                        Bytes file = Ftyp();
-                        for (int i = 0; i < 1000; ++i) file = Concat({file, IsoBox("free", {})});
-                        const Bytes heif = HeifOf(kPayload);
-                        return Concat({file, Bytes(heif.begin() + static_cast<long>(Ftyp().size()), heif.end())});
-                    },
-                    0},
+        HostileCase{
+            "a thousand boxes before 'meta'",
+            [] {
+                Bytes file = Ftyp();
+                for (int i = 0; i < 1000; ++i) file = Concat({file, IsoBox("free", {})});
+                const Bytes heif = HeifOf(kPayload);
+                return Concat({file, Bytes(heif.begin() + static_cast<long>(Ftyp().size()), heif.end())});
+            },
+            0},
         HostileCase{"a million empty boxes before 'meta'",
                     [] {
                         Bytes file = Ftyp();
@@ -224,24 +244,35 @@ INSTANTIATE_TEST_SUITE_P(
                     VKB_E_NOT_EXIF},
         HostileCase{"an item count of 2^16 - 1 over two entries",
                     [] {
-                        return HeifInIdat(kPayload, Iinf(0xFFFF, Concat({Infe(2, 1, "hvc1"), Infe(2, 2, "Exif")})),
+                        return HeifInIdat(kPayload,
+                                          Iinf(0xFFFF, Concat({Infe(2, 1, "hvc1"), Infe(2, 2, "Exif")})),
                                           Iloc({{2, 1, {{0, kPayload.size()}}}}));
                     },
                     0},
-        HostileCase{"a hundred thousand items, none of them Exif",
+        HostileCase{
+            "a hundred thousand items, none of them Exif",
+            [] {
+                Bytes entries;
+                const Bytes infe = Infe(2, 1, "hvc1");
+                for (int i = 0; i < 100000; ++i) entries.insert(entries.end(), infe.begin(), infe.end());
+                return HeifInIdat(kPayload, Iinf(0xFFFF, entries), Iloc({{2, 1, {{0, kPayload.size()}}}}));
+            },
+            VKB_E_NOT_EXIF},
+        HostileCase{"item entries of version 1 have no type",
                     [] {
-                        Bytes entries;
-                        const Bytes infe = Infe(2, 1, "hvc1");
-                        for (int i = 0; i < 100000; ++i) entries.insert(entries.end(), infe.begin(), infe.end());
-                        return HeifInIdat(kPayload, Iinf(0xFFFF, entries), Iloc({{2, 1, {{0, kPayload.size()}}}}));
+                        return HeifInIdat(kPayload, Iinf(1, Infe(1, 2, "Exif")),
+                                          Iloc({{2, 1, {{0, kPayload.size()}}}}));
                     },
                     VKB_E_NOT_EXIF},
-        HostileCase{"item entries of version 1 have no type",
-                    [] { return HeifInIdat(kPayload, Iinf(1, Infe(1, 2, "Exif")), Iloc({{2, 1, {{0, kPayload.size()}}}})); },
-                    VKB_E_NOT_EXIF},
         HostileCase{"an item location count past the box",
-                    [] { return HeifInIdat(kPayload, GoodIinf(), Iloc({{1, 0, {{0, 1}}}}, 0xFFFE)); }, VKB_E_NOT_EXIF},
-        HostileCase{"the Exif item has no location", [] { return HeifInIdat(kPayload, GoodIinf(), Iloc({{1, 0, {{0, 1}}}})); },
+                    [] {
+                        return HeifInIdat(kPayload, GoodIinf(), Iloc({{1, 0, {{0, 1}}}}, 0xFFFE));
+                    },
+                    VKB_E_NOT_EXIF},
+        HostileCase{"the Exif item has no location",
+                    [] {
+                        return HeifInIdat(kPayload, GoodIinf(), Iloc({{1, 0, {{0, 1}}}}));
+                    },
                     VKB_E_NOT_EXIF},
         HostileCase{"65535 extents of zero width, then the Exif item",
                     [] {
@@ -259,10 +290,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     VKB_E_NOT_EXIF},
         HostileCase{"an extent past the end of 'idat'",
-                    [] { return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 1, {{0, kPayload.size() + 1}}}})); },
+                    [] {
+                        return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 1, {{0, kPayload.size() + 1}}}}));
+                    },
                     VKB_E_NOT_EXIF},
         HostileCase{"an extent offset of 2^32 - 1",
-                    [] { return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 0, {{0xFFFFFFFF, 16}}}})); }, VKB_E_NOT_EXIF},
+                    [] {
+                        return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 0, {{0xFFFFFFFF, 16}}}}));
+                    },
+                    VKB_E_NOT_EXIF},
         HostileCase{"base offset and extent offset that wrap past 2^64",
                     [] {
                         Bytes content = {0x44, 0x80};  // 4-byte offsets and lengths, 8-byte base
@@ -289,13 +325,17 @@ INSTANTIATE_TEST_SUITE_P(
                         return HeifInIdat(kPayload, GoodIinf(), iloc);
                     },
                     VKB_E_NOT_EXIF},
-        HostileCase{"construction method 1 without 'idat'",
+        HostileCase{
+            "construction method 1 without 'idat'",
+            [] {
+                const Bytes meta = IsoFullBox("meta", 0, 0, Concat({GoodIinf(), Iloc({{2, 1, {{0, 8}}}})}));
+                return Concat({Ftyp(), meta});
+            },
+            VKB_E_NOT_EXIF},
+        HostileCase{"construction method 2",
                     [] {
-                        const Bytes meta = IsoFullBox("meta", 0, 0, Concat({GoodIinf(), Iloc({{2, 1, {{0, 8}}}})}));
-                        return Concat({Ftyp(), meta});
+                        return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 2, {{0, 8}}}}));
                     },
-                    VKB_E_NOT_EXIF},
-        HostileCase{"construction method 2", [] { return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 2, {{0, 8}}}})); },
                     VKB_E_NOT_EXIF},
         HostileCase{"an item location box of more than 2 MiB",
                     [] {
@@ -319,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"two extents of more than 1 MiB together",
                     [] {
                         const Bytes big = Concat({kPayload, Bytes(1100000, 0)});
-                        return HeifInIdat(big, GoodIinf(), Iloc({{2, 1, {{0, 600000}, {600000, big.size() - 600000}}}}));
+                        return HeifInIdat(big, GoodIinf(),
+                                          Iloc({{2, 1, {{0, 600000}, {600000, big.size() - 600000}}}}));
                     },
                     VKB_E_NOT_EXIF},
         HostileCase{"the payload's TIFF offset points past the payload",
@@ -329,7 +370,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return HeifOf(payload);
                     },
                     VKB_E_BAD_TIFF_HEADER},
-        HostileCase{"a payload of 3 bytes", [] { return HeifOf({0, 0, 0}); }, VKB_E_BAD_TIFF_HEADER},
+        HostileCase{"a payload of 3 bytes",
+                    [] {
+                        return HeifOf({0, 0, 0});
+                    },
+                    VKB_E_BAD_TIFF_HEADER},
         HostileCase{"a payload whose offset leads to no TIFF header",
                     [] {
                         Bytes payload = OffsetPrefixed(Tiff(), 2);
@@ -355,13 +400,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     VKB_E_NOT_EXIF},
         HostileCase{"a CR3 whose CMT1 holds no TIFF header",
-                    [] { return WrapInCr3({{"CMT1", Text("not a TIFF header")}}); }, VKB_E_BAD_TIFF_HEADER}));
+                    [] {
+                        return WrapInCr3({{"CMT1", Text("not a TIFF header")}});
+                    },
+                    VKB_E_BAD_TIFF_HEADER}));
 
 INSTANTIATE_TEST_SUITE_P(
     Chunks, ContainerHostileTest,
     ::testing::Values(
-        HostileCase{"the PNG of these cases, as it should be", [] { return Png({PngChunk("eXIf", Tiff())}); }, 0},
-        HostileCase{"eXIf behind the image data", [] { return Png({PngChunk("IDAT", {1, 2}), PngChunk("eXIf", Tiff())}); },
+        HostileCase{"the PNG of these cases, as it should be", [] { return Png({PngChunk("eXIf", Tiff())}); },
+                    0},
+        HostileCase{"eXIf behind the image data",
+                    [] {
+                        return Png({PngChunk("IDAT", {1, 2}), PngChunk("eXIf", Tiff())});
+                    },
                     0},
         HostileCase{"a chunk length of 2^31",
                     [] {
@@ -381,11 +433,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         Bytes chunks;
                         const Bytes empty = PngChunk("tEXt", {});
-                        for (int i = 0; i < 100000; ++i) chunks.insert(chunks.end(), empty.begin(), empty.end());
+                        for (int i = 0; i < 100000; ++i)
+                            chunks.insert(chunks.end(), empty.begin(), empty.end());
                         return Png({chunks, PngChunk("eXIf", Tiff())});
                     },
                     VKB_E_NOT_EXIF},
-        HostileCase{"eXIf holding no TIFF header", [] { return Png({PngChunk("eXIf", {'M', 'M', 0, 43, 0, 0, 0, 8})}); },
+        HostileCase{"eXIf holding no TIFF header",
+                    [] {
+                        return Png({PngChunk("eXIf", {'M', 'M', 0, 43, 0, 0, 0, 8})});
+                    },
                     VKB_E_BAD_TIFF_HEADER},
         HostileCase{"a zTXt profile that inflates to 64 MiB",
                     [] {
@@ -411,7 +467,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"a profile counting more bytes than its digits",
                     [] { return Png({ProfileChunk("tEXt", Text("\nexif\n 40\n4949"))}); }, VKB_E_NOT_EXIF},
         HostileCase{"a profile counting 2^40 bytes",
-                    [] { return Png({ProfileChunk("tEXt", Text("\nexif\n 1099511627776\n4949"))}); }, VKB_E_NOT_EXIF},
+                    [] { return Png({ProfileChunk("tEXt", Text("\nexif\n 1099511627776\n4949"))}); },
+                    VKB_E_NOT_EXIF},
         HostileCase{"a profile with a letter that is no hex digit",
                     [] { return Png({ProfileChunk("tEXt", Text("\nexif\n 2\n49g9"))}); }, VKB_E_NOT_EXIF},
         HostileCase{"a profile without a count", [] { return Png({ProfileChunk("tEXt", Text("\nexif\n"))}); },
@@ -423,20 +480,32 @@ INSTANTIATE_TEST_SUITE_P(
                         return Png({ProfileChunk("tEXt", text)});
                     },
                     VKB_E_NOT_EXIF},
-        HostileCase{"the WebP of these cases, as it should be", [] { return Webp(WebpChunk("EXIF", Tiff())); }, 0},
+        HostileCase{"the WebP of these cases, as it should be",
+                    [] { return Webp(WebpChunk("EXIF", Tiff())); }, 0},
         HostileCase{"EXIF behind a chunk of odd size",
-                    [] { return Webp(Concat({WebpChunk("ICCP", {1, 2, 3}), WebpChunk("EXIF", Tiff())})); }, 0},
+                    [] {
+                        return Webp(Concat({WebpChunk("ICCP", {1, 2, 3}), WebpChunk("EXIF", Tiff())}));
+                    },
+                    0},
         HostileCase{"a form size of 2^32 - 1 over a short file",
                     [] { return Webp(WebpChunk("EXIF", Tiff()), 0xFFFFFFFF); }, 0},
         HostileCase{"a form that ends before its EXIF chunk",
-                    [] { return Webp(Concat({WebpChunk("VP8L", {1, 2}), WebpChunk("EXIF", Tiff())}), 14); },
+                    [] {
+                        return Webp(Concat({WebpChunk("VP8L", {1, 2}), WebpChunk("EXIF", Tiff())}), 14);
+                    },
                     VKB_E_NOT_EXIF},
-        HostileCase{"a chunk size past the end of the form",
-                    [] { return Webp(Concat({WebpChunk("VP8L", {1, 2}, 0xFFFFFFF0), WebpChunk("EXIF", Tiff())})); },
-                    VKB_E_NOT_EXIF},
-        HostileCase{"the JPEG XL of these cases, as it should be", [] { return Jxl(IsoBox("Exif", kPayload)); }, 0},
+        HostileCase{
+            "a chunk size past the end of the form",
+            [] {
+                return Webp(Concat({WebpChunk("VP8L", {1, 2}, 0xFFFFFFF0), WebpChunk("EXIF", Tiff())}));
+            },
+            VKB_E_NOT_EXIF},
+        HostileCase{"the JPEG XL of these cases, as it should be",
+                    [] { return Jxl(IsoBox("Exif", kPayload)); }, 0},
         HostileCase{"a brob box that expands to 64 MiB",
-                    [] { return Jxl(Brob("Exif", BrotliCompress(Concat({kPayload, Bytes(64u << 20, 0)}), 1))); },
+                    [] {
+                        return Jxl(Brob("Exif", BrotliCompress(Concat({kPayload, Bytes(64u << 20, 0)}), 1)));
+                    },
                     VKB_E_NOT_EXIF},
         HostileCase{"a brob box whose stream is broken",
                     [] {
@@ -454,10 +523,18 @@ INSTANTIATE_TEST_SUITE_P(
                     VKB_E_NOT_EXIF},
         HostileCase{"a brob box of XMP only", [] { return Jxl(Brob("xml ", BrotliCompress(Text("<x/>")))); },
                     VKB_E_NOT_EXIF},
-        HostileCase{"a brob box of 3 bytes", [] { return Jxl(IsoBox("brob", {'E', 'x', 'i'})); }, VKB_E_NOT_EXIF},
+        HostileCase{"a brob box of 3 bytes",
+                    [] {
+                        return Jxl(IsoBox("brob", {'E', 'x', 'i'}));
+                    },
+                    VKB_E_NOT_EXIF},
         HostileCase{"an Exif box whose offset points past it",
-                    [] { return Jxl(IsoBox("Exif", {0, 0, 1, 0, 'I', 'I', 42, 0})); }, VKB_E_BAD_TIFF_HEADER},
-        HostileCase{"a bare codestream", [] { return Bytes{0xFF, 0x0A, 0xFA, 0x1F, 0, 0, 0, 0}; }, VKB_E_NOT_EXIF}));
+                    [] {
+                        return Jxl(IsoBox("Exif", {0, 0, 1, 0, 'I', 'I', 42, 0}));
+                    },
+                    VKB_E_BAD_TIFF_HEADER},
+        HostileCase{"a bare codestream", [] { return Bytes{0xFF, 0x0A, 0xFA, 0x1F, 0, 0, 0, 0}; },
+                    VKB_E_NOT_EXIF}));
 
 }  // namespace
 }  // namespace vkbtest

@@ -38,7 +38,9 @@ inline Bytes FullTiff(Order order) {
     exif.Undefined(0x927C, Bytes(40, 0x5A)).Pointer(0xA005, interop);
     interop.Ascii(0x0001, "R98");
     gps.Byte(0x0000, {2, 3, 0, 0}).Ascii(0x0001, "N").Rational(0x0002, {{52, 1}, {30, 1}, {1234, 100}});
-    ifd1.Short(0x0103, {6}).BlobOffset(0x0201, thumbnail).Long(0x0202, {static_cast<uint32_t>(TinyJpeg().size())});
+    ifd1.Short(0x0103, {6})
+        .BlobOffset(0x0201, thumbnail)
+        .Long(0x0202, {static_cast<uint32_t>(TinyJpeg().size())});
     tiff.SetThumbnailIfd(ifd1);
     return tiff.Build();
 }

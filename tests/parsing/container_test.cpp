@@ -31,11 +31,12 @@ TEST(ContainerDetectionTest, SignaturesAndBrands) {
         {"HEIF by a compatible brand", ftyp("xxxx", {"isom", "mif1"}), Container::kHeif},
         {"AVIF", ftyp("avif", {"mif1", "miaf"}), Container::kHeif},
         {"AVIF sequence", ftyp("avis", {}), Container::kHeif},
-        {"each of heix heim heis hevc msf1", ftyp("isom", {"heix", "heim", "heis", "hevc", "msf1"}), Container::kHeif},
+        {"each of heix heim heis hevc msf1", ftyp("isom", {"heix", "heim", "heis", "hevc", "msf1"}),
+         Container::kHeif},
         {"CR3", ftyp("crx ", {"crx ", "isom"}), Container::kCr3},
         {"an MP4 video", ftyp("isom", {"iso2", "mp41"}), Container::kNone},
-        {"a file-type box shorter than its fields", Bytes{0, 0, 0, 12, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'},
-         Container::kNone},
+        {"a file-type box shorter than its fields",
+         Bytes{0, 0, 0, 12, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'}, Container::kNone},
         {"PNG", WrapInPng({}), Container::kPng},
         {"WebP", WrapInWebp({}), Container::kWebp},
         {"RIFF of another form", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, Container::kNone},
@@ -57,7 +58,9 @@ TEST(ContainerDetectionTest, SignaturesAndBrands) {
 // entries the JPEG file gives, in both byte orders.
 TEST(ContainerTest, EveryContainerGivesTheEntriesOfTheJpeg) {
     using Wrap = std::function<Bytes(const Bytes&)>;
-    auto heif = [](HeifLayout layout) { return [layout](const Bytes& t) { return WrapInHeif(OffsetPrefixed(t), layout); }; };
+    auto heif = [](HeifLayout layout) {
+        return [layout](const Bytes& t) { return WrapInHeif(OffsetPrefixed(t), layout); };
+    };
     HeifLayout avif;
     avif.brand = "avif";
     HeifLayout inIdat;
@@ -73,7 +76,8 @@ TEST(ContainerTest, EveryContainerGivesTheEntriesOfTheJpeg) {
         {"AVIF", heif(avif)},
         {"HEIC, Exif in 'idat'", heif(inIdat)},
         {"HEIC, Exif in three extents", heif(pieces)},
-        {"HEIC, no identifier before the TIFF header", [](const Bytes& t) { return WrapInHeif(OffsetPrefixed(t, 0)); }},
+        {"HEIC, no identifier before the TIFF header",
+         [](const Bytes& t) { return WrapInHeif(OffsetPrefixed(t, 0)); }},
         {"PNG eXIf", [](const Bytes& t) { return WrapInPng(t); }},
         {"PNG tEXt profile", [](const Bytes& t) { return WrapInPng(t, PngExif::kTextHex); }},
         {"PNG zTXt profile", [](const Bytes& t) { return WrapInPng(t, PngExif::kZtxtHex); }},
@@ -117,12 +121,13 @@ TEST(ContainerTest, HeifItemLocationsOfEveryShape) {
                                     if (version == 0 && (indexSize != 0 || method != 0)) continue;
                                     // A length of 0 reaches to the end: one extent only.
                                     if (lengthSize == 0 && extents > 1) continue;
-                                    HeifLayout layout{"heic", version, offsetSize, lengthSize, baseSize,
-                                                      indexSize, method, extents, infe};
+                                    HeifLayout layout{"heic",    version, offsetSize, lengthSize, baseSize,
+                                                      indexSize, method,  extents,    infe};
                                     SCOPED_TRACE(testing::Message()
                                                  << "iloc v" << int{version} << " sizes " << int{offsetSize}
-                                                 << int{lengthSize} << int{baseSize} << int{indexSize} << " method "
-                                                 << int{method} << " extents " << extents << " infe v" << int{infe});
+                                                 << int{lengthSize} << int{baseSize} << int{indexSize}
+                                                 << " method " << int{method} << " extents " << extents
+                                                 << " infe v" << int{infe});
                                     const Opened opened = OpenImage(WrapInHeif(OffsetPrefixed(tiff), layout));
                                     ASSERT_EQ(opened.result, 0);
                                     ASSERT_EQ(RawEntries(opened), RawEntries(jpeg));
@@ -187,8 +192,8 @@ TEST(ContainerTest, RawFilesWithTheirOwnVersionNumbers) {
         const char* what;
         Order order;
         uint16_t version;
-        int32_t bare;     // the file itself
-        int32_t inJpeg;   // the same bytes as a JPEG's Exif segment
+        int32_t bare;    // the file itself
+        int32_t inJpeg;  // the same bytes as a JPEG's Exif segment
     } cases[] = {
         {"ORF IIRO", Order::kLittle, 0x4F52, 0, VKB_E_BAD_TIFF_HEADER},
         {"ORF MMOR", Order::kBig, 0x4F52, 0, VKB_E_BAD_TIFF_HEADER},

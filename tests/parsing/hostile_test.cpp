@@ -182,7 +182,9 @@ TEST(HostileTest, HugeCountsOfSignedAndRealTypesConvertOnlyWhatWasRead) {
         uint16_t type;
         uint32_t largestRead;  // (2^31 - 1) / element size
         size_t stored;         // bytes or words the converted array holds at most
-    } types[] = {{6, 0x7FFFFFFF, 65536}, {8, 0x3FFFFFFF, 65535 / 2}, {11, 0x1FFFFFFF, 65535 / 4},
+    } types[] = {{6, 0x7FFFFFFF, 65536},
+                 {8, 0x3FFFFFFF, 65535 / 2},
+                 {11, 0x1FFFFFFF, 65535 / 4},
                  {12, 0x0FFFFFFF, 2 * (65535 / 8)}};
     for (const auto& t : types) {
         TiffBuilder tiff;

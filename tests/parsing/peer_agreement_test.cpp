@@ -20,11 +20,16 @@ using Entries = std::multimap<Key, Bytes>;
 
 uint32_t KindOfPeerIfd(ExifIfd ifd) {
     switch (ifd) {
-        case EXIF_IFD_0: return vkb::kIfdTiff;
-        case EXIF_IFD_1: return vkb::kIfdThumbnail;
-        case EXIF_IFD_EXIF: return vkb::kIfdExif;
-        case EXIF_IFD_GPS: return vkb::kIfdGps;
-        default: return vkb::kIfdInteroperability;
+        case EXIF_IFD_0:
+            return vkb::kIfdTiff;
+        case EXIF_IFD_1:
+            return vkb::kIfdThumbnail;
+        case EXIF_IFD_EXIF:
+            return vkb::kIfdExif;
+        case EXIF_IFD_GPS:
+            return vkb::kIfdGps;
+        default:
+            return vkb::kIfdInteroperability;
     }
 }
 
@@ -77,7 +82,8 @@ Entries OurEntries(const Opened& opened) {
             if (vkb::IsPointerTag(tag) && kind != vkb::kIfdThumbnail) continue;
             if (kind == vkb::kIfdThumbnail && (tag == 0x0201 || tag == 0x0202)) continue;
             const size_t size = static_cast<size_t>(vkb::TypeSize(type)) * count;
-            Bytes value(entry.rawValue.begin(), entry.rawValue.begin() + std::min(size, entry.rawValue.size()));
+            Bytes value(entry.rawValue.begin(),
+                        entry.rawValue.begin() + std::min(size, entry.rawValue.size()));
             entries.emplace(Key{kind, tag, type, count}, value);
         }
     }
@@ -103,8 +109,8 @@ TEST(PeerAgreementTest, EveryEntryOfEverySample) {
             bool found = false;
             for (auto it = from; it != to; ++it) found = found || it->second == value;
             EXPECT_TRUE(found) << "directory 0x" << std::hex << std::get<0>(key) << " tag 0x"
-                               << std::get<1>(key) << " type " << std::dec << std::get<2>(key)
-                               << " count " << std::get<3>(key);
+                               << std::get<1>(key) << " type " << std::dec << std::get<2>(key) << " count "
+                               << std::get<3>(key);
         }
         ++files;
     }

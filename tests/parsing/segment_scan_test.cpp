@@ -49,7 +49,9 @@ struct ScanCase {
     bool found;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SegmentScanTest : public ::testing::TestWithParam<ScanCase> {};
 
@@ -70,35 +72,34 @@ TEST_P(SegmentScanTest, FindsTheExifSegmentWhereItIs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scans, SegmentScanTest,
-    ::testing::Values(
-        // Photo editors put XMP (an APP1 of its own) and profiles first.
-        ScanCase{"behind_xmp", {kXmp}, true},
-        ScanCase{"behind_jfif_xmp_icc", {kJfif, kXmp, kIcc, kIcc}, true},
-        ScanCase{"behind_tables", {kJfif, kQuantisation, kQuantisation}, true},
-        ScanCase{"behind_twenty_segments", {Repeated(kIcc, 20)}, true},
-        ScanCase{"behind_an_app1_that_nearly_says_exif", {kNearlyExif}, true},
-        // Any number of 0xFF may stand before a marker.
-        ScanCase{"fill_before_exif", {{0xFF, 0xFF, 0xFF}}, true},
-        ScanCase{"fill_before_xmp", {{0xFF}, kXmp}, true},
-        // Markers without a length are stepped over.
-        ScanCase{"restart_markers", {{0xFF, 0xD0, 0xFF, 0xD7}}, true},
-        ScanCase{"tem_marker", {{0xFF, 0x01}}, true},
-        ScanCase{"second_soi", {{0xFF, 0xD8}, kJfif}, true},
-        // The image data or the end of the image come first.
-        ScanCase{"behind_sos", {SegmentBytes({0xDA, {1, 1, 0, 0, 0x3F, 0}})}, false},
-        ScanCase{"behind_eoi", {{0xFF, 0xD9}}, false},
-        // Bytes that are no marker where one must be.
-        ScanCase{"garbage_byte", {{0x00}}, false},
-        ScanCase{"stuffed_zero", {{0xFF, 0x00}}, false},
-        ScanCase{"text", {{'h', 'e', 'l', 'l', 'o'}}, false},
-        // Lengths below two count less than their own bytes.
-        ScanCase{"length_zero", {{0xFF, 0xE2, 0x00, 0x00}}, false},
-        ScanCase{"length_one", {{0xFF, 0xE2, 0x00, 0x01}}, false},
-        // A length that leads past the Exif segment and the end of the file.
-        ScanCase{"length_past_the_end", {{0xFF, 0xE2, 0xFF, 0xF0}}, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scans, SegmentScanTest,
+                         ::testing::Values(
+                             // Photo editors put XMP (an APP1 of its own) and profiles first.
+                             ScanCase{"behind_xmp", {kXmp}, true},
+                             ScanCase{"behind_jfif_xmp_icc", {kJfif, kXmp, kIcc, kIcc}, true},
+                             ScanCase{"behind_tables", {kJfif, kQuantisation, kQuantisation}, true},
+                             ScanCase{"behind_twenty_segments", {Repeated(kIcc, 20)}, true},
+                             ScanCase{"behind_an_app1_that_nearly_says_exif", {kNearlyExif}, true},
+                             // Any number of 0xFF may stand before a marker.
+                             ScanCase{"fill_before_exif", {{0xFF, 0xFF, 0xFF}}, true},
+                             ScanCase{"fill_before_xmp", {{0xFF}, kXmp}, true},
+                             // Markers without a length are stepped over.
+                             ScanCase{"restart_markers", {{0xFF, 0xD0, 0xFF, 0xD7}}, true},
+                             ScanCase{"tem_marker", {{0xFF, 0x01}}, true},
+                             ScanCase{"second_soi", {{0xFF, 0xD8}, kJfif}, true},
+                             // The image data or the end of the image come first.
+                             ScanCase{"behind_sos", {SegmentBytes({0xDA, {1, 1, 0, 0, 0x3F, 0}})}, false},
+                             ScanCase{"behind_eoi", {{0xFF, 0xD9}}, false},
+                             // Bytes that are no marker where one must be.
+                             ScanCase{"garbage_byte", {{0x00}}, false},
+                             ScanCase{"stuffed_zero", {{0xFF, 0x00}}, false},
+                             ScanCase{"text", {{'h', 'e', 'l', 'l', 'o'}}, false},
+                             // Lengths below two count less than their own bytes.
+                             ScanCase{"length_zero", {{0xFF, 0xE2, 0x00, 0x00}}, false},
+                             ScanCase{"length_one", {{0xFF, 0xE2, 0x00, 0x01}}, false},
+                             // A length that leads past the Exif segment and the end of the file.
+                             ScanCase{"length_past_the_end", {{0xFF, 0xE2, 0xFF, 0xF0}}, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SegmentScanTest, EndsAtTheEndOfTheFileInsideAMarkerOrIdentifier) {
     const Bytes jpeg = JpegWith({kXmp});

@@ -17,7 +17,9 @@ Bytes SmallTiff(Order order = Order::kLittle) {
     return tiff.Build();
 }
 
-Bytes Payload(size_t n, uint8_t fill = 0x20) { return Bytes(n, fill); }
+Bytes Payload(size_t n, uint8_t fill = 0x20) {
+    return Bytes(n, fill);
+}
 
 struct SegmentCase {
     const char* name;
@@ -25,7 +27,9 @@ struct SegmentCase {
     int32_t expected;  // 1 found, -103 not
 };
 
-void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SegmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindExifSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
 
@@ -58,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"behind_xmp", {kXmp}, 1},
                       // Large segments put the Exif segment past byte 65535:
                       // it is found at its true place.
-                      SegmentCase{"past_64k",
-                                  {Segment{0xE2, Payload(65000)}, Segment{0xE2, Payload(65000)}},
-                                  1}),
+                      SegmentCase{
+                          "past_64k", {Segment{0xE2, Payload(65000)}, Segment{0xE2, Payload(65000)}}, 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindExifSegmentTest, IdentifierMustBeExifAndTwoZeros) {
@@ -82,9 +85,13 @@ Bytes WithVersion(Bytes tiff, uint8_t version) {
     return tiff;
 }
 
-Bytes Prefix(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
+Bytes Prefix(const Bytes& bytes, size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + n);
+}
 
-void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OpenSourceTest : public ::testing::TestWithParam<OpenCase> {};
 
@@ -100,16 +107,14 @@ TEST_P(OpenSourceTest, Result) {
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenSourceTest,
     ::testing::Values(
-        OpenCase{"tiff_ii", SmallTiff(Order::kLittle), 0},
-        OpenCase{"tiff_mm", SmallTiff(Order::kBig), 0},
+        OpenCase{"tiff_ii", SmallTiff(Order::kLittle), 0}, OpenCase{"tiff_mm", SmallTiff(Order::kBig), 0},
         OpenCase{"jpeg", WrapInJpeg(SmallTiff()), 0},
         OpenCase{"jpeg_version_43", WrapInJpeg(WithVersion(SmallTiff(), 43)), -102},
         OpenCase{"jpeg_bad_order", WrapInJpeg(Bytes{'X', 'X', 42, 0, 8, 0, 0, 0}), -102},
         // Exif found but its header cut short: a short read.
         OpenCase{"jpeg_header_cut", Prefix(WrapInJpeg(SmallTiff()), 2 + 4 + 6 + 5), -1},
         OpenCase{"tiff_version_43", WithVersion(SmallTiff(), 43), -103},
-        OpenCase{"seven_bytes", Bytes{'I', 'I', 42, 0, 8, 0, 0}, -103},
-        OpenCase{"empty", Bytes{}, -103},
+        OpenCase{"seven_bytes", Bytes{'I', 'I', 42, 0, 8, 0, 0}, -103}, OpenCase{"empty", Bytes{}, -103},
         OpenCase{"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, -103}),
     [](const auto& test) { return std::string(test.param.name); });
 

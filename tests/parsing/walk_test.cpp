@@ -35,16 +35,16 @@ TEST(WalkTest, TypicalCameraFileHasFiveDirectoriesInWalkOrder) {
     for (Order order : {Order::kLittle, Order::kBig}) {
         const Opened opened = OpenImage(WrapInJpeg(CameraFile(order)));
         ASSERT_EQ(opened.result, 0);
-        EXPECT_EQ(Kinds(opened), (std::vector<uint32_t>{kIfdTiff, kIfdExif, kIfdInteroperability,
-                                                         kIfdGps, kIfdThumbnail}));
+        EXPECT_EQ(Kinds(opened),
+                  (std::vector<uint32_t>{kIfdTiff, kIfdExif, kIfdInteroperability, kIfdGps, kIfdThumbnail}));
         ASSERT_EQ(opened.store.DirectoryCount(), 5);
         const std::vector<size_t> sizes = {3, 3, 1, 1, 1};
         for (int d = 0; d < 5; ++d) EXPECT_EQ(opened.store.directories[d].size(), sizes[d]);
         // Entries keep file order within a directory.
         std::vector<uint16_t> tags;
         for (const auto& s : opened.visitor.seen) tags.push_back(s.facts.tag);
-        EXPECT_EQ(tags, (std::vector<uint16_t>{0x010F, 0x8769, 0x829A, 0xA005, 0x0001, 0xA002,
-                                               0x8825, 0x0000, 0x0103}));
+        EXPECT_EQ(tags, (std::vector<uint16_t>{0x010F, 0x8769, 0x829A, 0xA005, 0x0001, 0xA002, 0x8825, 0x0000,
+                                               0x0103}));
     }
 }
 
@@ -112,13 +112,16 @@ struct ValueCase {
     Bytes bytes;  // converted bytes with their NUL
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 Bytes SwapUnits(const Bytes& little, int unit) {
     Bytes big = little;
-    for (size_t i = 0; i + unit <= big.size(); i += unit) std::reverse(big.begin() + i, big.begin() + i + unit);
+    for (size_t i = 0; i + unit <= big.size(); i += unit)
+        std::reverse(big.begin() + i, big.begin() + i + unit);
     return big;
 }
 
@@ -137,48 +140,125 @@ TEST_P(ValueTest, ReadAndConvertedInBothOrders) {
         EXPECT_EQ(seen.bytes, c.bytes);
         const vkb::Entry& entry = opened.store.directories[0][0];
         const uint16_t type = seen.facts.type;
-        const int unit = (type == 3 || type == 8)                                          ? 2
+        const int unit = (type == 3 || type == 8)                                            ? 2
                          : (type == 4 || type == 5 || type == 9 || type == 10 || type == 11) ? 4
                          : type == 12                                                        ? 8
                                                                                              : 1;
-        EXPECT_EQ(Bytes(entry.rawValue.begin(), entry.rawValue.end()), order == Order::kBig ? SwapUnits(c.rawLittle, unit) : c.rawLittle);
+        EXPECT_EQ(Bytes(entry.rawValue.begin(), entry.rawValue.end()),
+                  order == Order::kBig ? SwapUnits(c.rawLittle, unit) : c.rawLittle);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ValueTest,
     ::testing::Values(
-        ValueCase{"byte_in_entry", [](Ifd& i) { i.Byte(0x0000, {2, 2, 0}); }, 3, {2, 2, 0}, {}, {2, 2, 0, 0}},
-        ValueCase{"ascii_out_of_line", [](Ifd& i) { i.Ascii(0x010F, "Nikon"); }, 6,
-                  {'N', 'i', 'k', 'o', 'n', 0}, {}, {'N', 'i', 'k', 'o', 'n', 0, 0}},
+        ValueCase{"byte_in_entry",
+                  [](Ifd& i) {
+                      i.Byte(0x0000, {2, 2, 0});
+                  },
+                  3,
+                  {2, 2, 0},
+                  {},
+                  {2, 2, 0, 0}},
+        ValueCase{"ascii_out_of_line",
+                  [](Ifd& i) { i.Ascii(0x010F, "Nikon"); },
+                  6,
+                  {'N', 'i', 'k', 'o', 'n', 0},
+                  {},
+                  {'N', 'i', 'k', 'o', 'n', 0, 0}},
         // A SHORT held in the entry keeps all four bytes of the field.
         ValueCase{"short_one", [](Ifd& i) { i.Short(0x0112, {6}); }, 4, {6, 0, 0, 0}, {6}, {}},
-        ValueCase{"short_two", [](Ifd& i) { i.Short(0x0212, {2, 1}); }, 4, {2, 0, 1, 0}, {2, 1}, {}},
-        ValueCase{"short_three", [](Ifd& i) { i.Short(0x0102, {8, 8, 0xFFFF}); }, 6,
-                  {8, 0, 8, 0, 0xFF, 0xFF}, {8, 8, 0xFFFF}, {}},
+        ValueCase{"short_two",
+                  [](Ifd& i) {
+                      i.Short(0x0212, {2, 1});
+                  },
+                  4,
+                  {2, 0, 1, 0},
+                  {2, 1},
+                  {}},
+        ValueCase{"short_three",
+                  [](Ifd& i) {
+                      i.Short(0x0102, {8, 8, 0xFFFF});
+                  },
+                  6,
+                  {8, 0, 8, 0, 0xFF, 0xFF},
+                  {8, 8, 0xFFFF},
+                  {}},
         ValueCase{"long", [](Ifd& i) { i.Long(0x0201, {0x01020304}); }, 4, {4, 3, 2, 1}, {0x01020304}, {}},
-        ValueCase{"slong", [](Ifd& i) { i.SLong(0x9999, {-1}); }, 4, {0xFF, 0xFF, 0xFF, 0xFF},
-                  {0xFFFFFFFF}, {}},
-        ValueCase{"rational", [](Ifd& i) { i.Rational(0x829A, {{1, 125}}); }, 8,
-                  {1, 0, 0, 0, 125, 0, 0, 0}, {1, 125}, {}},
-        ValueCase{"srational", [](Ifd& i) { i.SRational(0x9204, {{-7, 10}}); }, 8,
-                  {0xF9, 0xFF, 0xFF, 0xFF, 10, 0, 0, 0}, {0xFFFFFFF9, 10}, {}},
+        ValueCase{
+            "slong", [](Ifd& i) { i.SLong(0x9999, {-1}); }, 4, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFFFFFFFF}, {}},
+        ValueCase{"rational",
+                  [](Ifd& i) {
+                      i.Rational(0x829A, {{1, 125}});
+                  },
+                  8,
+                  {1, 0, 0, 0, 125, 0, 0, 0},
+                  {1, 125},
+                  {}},
+        ValueCase{"srational",
+                  [](Ifd& i) {
+                      i.SRational(0x9204, {{-7, 10}});
+                  },
+                  8,
+                  {0xF9, 0xFF, 0xFF, 0xFF, 10, 0, 0, 0},
+                  {0xFFFFFFF9, 10},
+                  {}},
         // SBYTE as bytes; SSHORT widened with its sign; FLOAT as its bits;
         // DOUBLE as two words, the low half first, in both byte orders.
-        ValueCase{"sbyte_in_entry", [](Ifd& i) { i.SByte(0x1000, {-5, 5}); }, 2, {0xFB, 5}, {}, {0xFB, 5, 0}},
-        ValueCase{"sbyte_out_of_line", [](Ifd& i) { i.SByte(0x1000, {-1, -2, -3, -4, -128}); }, 5,
-                  {0xFF, 0xFE, 0xFD, 0xFC, 0x80}, {}, {0xFF, 0xFE, 0xFD, 0xFC, 0x80, 0}},
-        ValueCase{"sshort_one", [](Ifd& i) { i.SShort(0x1000, {-5}); }, 4, {0xFB, 0xFF, 0, 0}, {0xFFFFFFFB}, {}},
-        ValueCase{"sshort_three", [](Ifd& i) { i.SShort(0x1000, {-1, 2, -32768}); }, 6,
-                  {0xFF, 0xFF, 2, 0, 0, 0x80}, {0xFFFFFFFF, 2, 0xFFFF8000}, {}},
-        ValueCase{"float_in_entry", [](Ifd& i) { i.Float(0x1000, {1.0f}); }, 4, {0, 0, 0x80, 0x3F}, {0x3F800000}, {}},
-        ValueCase{"float_two", [](Ifd& i) { i.Float(0x1000, {1.5f, -0.25f}); }, 8,
-                  {0, 0, 0xC0, 0x3F, 0, 0, 0x80, 0xBE}, {0x3FC00000, 0xBE800000}, {}},
-        ValueCase{"double", [](Ifd& i) { i.Double(0x1000, {1.5, -0.1}); }, 16,
+        ValueCase{"sbyte_in_entry",
+                  [](Ifd& i) {
+                      i.SByte(0x1000, {-5, 5});
+                  },
+                  2,
+                  {0xFB, 5},
+                  {},
+                  {0xFB, 5, 0}},
+        ValueCase{"sbyte_out_of_line",
+                  [](Ifd& i) {
+                      i.SByte(0x1000, {-1, -2, -3, -4, -128});
+                  },
+                  5,
+                  {0xFF, 0xFE, 0xFD, 0xFC, 0x80},
+                  {},
+                  {0xFF, 0xFE, 0xFD, 0xFC, 0x80, 0}},
+        ValueCase{
+            "sshort_one", [](Ifd& i) { i.SShort(0x1000, {-5}); }, 4, {0xFB, 0xFF, 0, 0}, {0xFFFFFFFB}, {}},
+        ValueCase{"sshort_three",
+                  [](Ifd& i) {
+                      i.SShort(0x1000, {-1, 2, -32768});
+                  },
+                  6,
+                  {0xFF, 0xFF, 2, 0, 0, 0x80},
+                  {0xFFFFFFFF, 2, 0xFFFF8000},
+                  {}},
+        ValueCase{"float_in_entry",
+                  [](Ifd& i) { i.Float(0x1000, {1.0f}); },
+                  4,
+                  {0, 0, 0x80, 0x3F},
+                  {0x3F800000},
+                  {}},
+        ValueCase{"float_two",
+                  [](Ifd& i) { i.Float(0x1000, {1.5f, -0.25f}); },
+                  8,
+                  {0, 0, 0xC0, 0x3F, 0, 0, 0x80, 0xBE},
+                  {0x3FC00000, 0xBE800000},
+                  {}},
+        ValueCase{"double",
+                  [](Ifd& i) { i.Double(0x1000, {1.5, -0.1}); },
+                  16,
                   {0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0xBF},
-                  {0, 0x3FF80000, 0x9999999A, 0xBFB99999}, {}},
+                  {0, 0x3FF80000, 0x9999999A, 0xBFB99999},
+                  {}},
         // Unknown types are not read.
-        ValueCase{"type_99", [](Ifd& i) { i.Typed(0x1000, 99, 1, {1, 2, 3, 4}); }, -1, {}, {}, {}},
+        ValueCase{
+            "type_99",
+            [](Ifd& i) {
+                i.Typed(0x1000, 99, 1, {1, 2, 3, 4});
+            },
+            -1,
+            {},
+            {},
+            {}},
         ValueCase{"count_zero", [](Ifd& i) { i.Typed(0x010F, 2, 0, {}); }, -1, {}, {}, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -22,7 +22,8 @@ TEST(BoundedReader, CursorReadsNumbersInItsOrderAndStopsAtTheEnd) {
         uint16_t first16;
         uint32_t then32;
     };
-    for (const Case& c : {Case{Endian::kLittle, 0x3412, 0xBC9A7856}, Case{Endian::kBig, 0x1234, 0x56789ABC}}) {
+    for (const Case& c :
+         {Case{Endian::kLittle, 0x3412, 0xBC9A7856}, Case{Endian::kBig, 0x1234, 0x56789ABC}}) {
         BoundedReader reader(kBytes, c.endian);
         EXPECT_EQ(reader.ReadU16(), c.first16);
         EXPECT_EQ(reader.ReadU32(), c.then32);
@@ -61,7 +62,7 @@ TEST(BoundedReader, OffsetReadsCheckEveryPlaceAndLeaveTheCursor) {
         std::optional<uint32_t> value;
     };
     const Case cases[] = {
-        {0, 0x12345678}, {3, 0x789ABCDE}, {4, std::nullopt}, {7, std::nullopt},
+        {0, 0x12345678},   {3, 0x789ABCDE},       {4, std::nullopt},         {7, std::nullopt},
         {8, std::nullopt}, {kHuge, std::nullopt}, {kHuge - 2, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(reader.U32At(c.offset), c.value) << c.offset;
@@ -93,7 +94,8 @@ TEST(Endian, EncodeWritesWhatDecodeReadsInBothOrders) {
         Endian endian;
         std::array<uint8_t, 4> bytes;
     };
-    for (const Case& c : {Case{Endian::kLittle, {0x78, 0x56, 0x34, 0x12}}, Case{Endian::kBig, {0x12, 0x34, 0x56, 0x78}}}) {
+    for (const Case& c :
+         {Case{Endian::kLittle, {0x78, 0x56, 0x34, 0x12}}, Case{Endian::kBig, {0x12, 0x34, 0x56, 0x78}}}) {
         std::array<uint8_t, 4> out{};
         Encode<uint32_t>(0x12345678, out, c.endian);
         EXPECT_EQ(out, c.bytes);

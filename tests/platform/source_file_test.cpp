@@ -63,15 +63,20 @@ struct Read {
 
 // Reads at the edges of the head and the blocks, and reads too large for them.
 const Read kEdgeReads[] = {
-    {0, 0},           {0, 1},           {0, 8},
-    {kHead - 4, 4},   {kHead - 4, 8},   {kHead - 1, 2},        // the head's end
-    {kHead, 12},      {kHead + kBlock - 6, 12},                 // the first block, its end
-    {kHead - 100, 2 * kBlock},                                  // head and blocks
-    {kHead - 100, 2 * kBlock + 200},                            // head, then straight
-    {kHead + 3 * kBlock + 5, 3 * kBlock},                       // straight
-    {5, 200000},                                                // most of the file
-    {kHead + 5 * kBlock - 1, 2},                                // block edge far behind
-    {1, kHead},                                                 // the head less a byte, and one
+    {0, 0},
+    {0, 1},
+    {0, 8},
+    {kHead - 4, 4},
+    {kHead - 4, 8},
+    {kHead - 1, 2},  // the head's end
+    {kHead, 12},
+    {kHead + kBlock - 6, 12},              // the first block, its end
+    {kHead - 100, 2 * kBlock},             // head and blocks
+    {kHead - 100, 2 * kBlock + 200},       // head, then straight
+    {kHead + 3 * kBlock + 5, 3 * kBlock},  // straight
+    {5, 200000},                           // most of the file
+    {kHead + 5 * kBlock - 1, 2},           // block edge far behind
+    {1, kHead},                            // the head less a byte, and one
 };
 
 class SourceFileReads : public ::testing::TestWithParam<size_t> {};

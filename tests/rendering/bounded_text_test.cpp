@@ -41,8 +41,8 @@ TEST(BoundedText, NumbersMatchPrintf) {
         int64_t v;
         unsigned width;
     };
-    for (const Case c : {Case{0, 1}, Case{7, 2}, Case{-7, 2}, Case{-7, 4}, Case{123, 2},
-                         Case{5, 9}, Case{-2147483648LL, 1}, Case{2147483647, 3}}) {
+    for (const Case c : {Case{0, 1}, Case{7, 2}, Case{-7, 2}, Case{-7, 4}, Case{123, 2}, Case{5, 9},
+                         Case{-2147483648LL, 1}, Case{2147483647, 3}}) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%0*lld", static_cast<int>(c.width),
                       static_cast<long long>(c.v));

@@ -31,7 +31,9 @@ void Check(const std::vector<Case>& cases, const FakeTexts& texts = FakeTexts())
     }
 }
 
-std::string S(const char* bytes, size_t n) { return std::string(bytes, n); }
+std::string S(const char* bytes, size_t n) {
+    return std::string(bytes, n);
+}
 
 // Little-endian pieces of a column table.
 std::string Le16(int16_t v) {
@@ -42,7 +44,9 @@ std::string Le32(int32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
     return s;
 }
-std::string Pair(int32_t n, int32_t d) { return Le32(n) + Le32(d); }
+std::string Pair(int32_t n, int32_t d) {
+    return Le32(n) + Le32(d);
+}
 
 TEST(ByteRules, ReferenceLettersAndSingleByteTexts) {
     Check({
@@ -79,8 +83,7 @@ TEST(ByteRules, ReferenceLettersAndSingleByteTexts) {
         {"SceneType 2", 0xA301, kTypeUndefined, "\x02", "0x02", vkb::kIfdExif},
         {"InteroperabilityIndex R98", 0x0001, kTypeAscii, "R98", "R98", vkb::kIfdInteroperability},
         {"no rule in Interoperability", 0x0001, kTypeAscii, "N", "N", vkb::kIfdInteroperability},
-        {"InteroperabilityVersion", 0x0002, kTypeUndefined, "0100", "0100",
-         vkb::kIfdInteroperability},
+        {"InteroperabilityVersion", 0x0002, kTypeUndefined, "0100", "0100", vkb::kIfdInteroperability},
     });
     FakeTexts texts;
     texts.Remove(65295);
@@ -89,35 +92,33 @@ TEST(ByteRules, ReferenceLettersAndSingleByteTexts) {
 
 TEST(ByteRules, VersionsAndComponents) {
     FakeTexts texts;
-    texts.Set(65398, "Y").Set(65397, "Cb").Set(65396, "Cr").Set(65395, "R").Set(65394, "G")
-        .Set(65393, "B");
-    Check({
-        {"ExifVersion 0230", 0x9000, kTypeUndefined, "0230", "2.30", vkb::kIfdExif},
-        {"ExifVersion 0220", 0x9000, kTypeUndefined, "0220", "2.20", vkb::kIfdExif},
-        {"FlashpixVersion 0100", 0xA000, kTypeUndefined, "0100", "1.00", vkb::kIfdExif},
-        {"ExifVersion 1000", 0x9000, kTypeUndefined, "1000", "10.00", vkb::kIfdExif},
-        {"a short version ends at its zero byte", 0x9000, kTypeUndefined, "02", "2.", vkb::kIfdExif},
-        {"GPSVersionID", 0x0000, kTypeByte, S("\x02\x02\0\0", 4), "2.2.0.0 "},
-        {"GPSVersionID of high bytes", 0x0000, kTypeByte, "\xff\x80\x01\x02", "255.128.1.2 "},
-        {"YCbCr", 0x9101, kTypeUndefined, S("\x01\x02\x03\0", 4), "YCbCr", vkb::kIfdExif},
-        {"RGB", 0x9101, kTypeUndefined, S("\x04\x05\x06\0", 4), "RGB", vkb::kIfdExif},
-        {"unknown components add nothing", 0x9101, kTypeUndefined, S("\x07\x01\0\x09", 4), "Y",
-         vkb::kIfdExif},
-    }, texts);
+    texts.Set(65398, "Y").Set(65397, "Cb").Set(65396, "Cr").Set(65395, "R").Set(65394, "G").Set(65393, "B");
+    Check(
+        {
+            {"ExifVersion 0230", 0x9000, kTypeUndefined, "0230", "2.30", vkb::kIfdExif},
+            {"ExifVersion 0220", 0x9000, kTypeUndefined, "0220", "2.20", vkb::kIfdExif},
+            {"FlashpixVersion 0100", 0xA000, kTypeUndefined, "0100", "1.00", vkb::kIfdExif},
+            {"ExifVersion 1000", 0x9000, kTypeUndefined, "1000", "10.00", vkb::kIfdExif},
+            {"a short version ends at its zero byte", 0x9000, kTypeUndefined, "02", "2.", vkb::kIfdExif},
+            {"GPSVersionID", 0x0000, kTypeByte, S("\x02\x02\0\0", 4), "2.2.0.0 "},
+            {"GPSVersionID of high bytes", 0x0000, kTypeByte, "\xff\x80\x01\x02", "255.128.1.2 "},
+            {"YCbCr", 0x9101, kTypeUndefined, S("\x01\x02\x03\0", 4), "YCbCr", vkb::kIfdExif},
+            {"RGB", 0x9101, kTypeUndefined, S("\x04\x05\x06\0", 4), "RGB", vkb::kIfdExif},
+            {"unknown components add nothing", 0x9101, kTypeUndefined, S("\x07\x01\0\x09", 4), "Y",
+             vkb::kIfdExif},
+        },
+        texts);
 }
 
 TEST(ByteRules, GenericTextsAndData) {
     Check({
-        {"MakerNote from a letter", 0x927C, kTypeUndefined, S("Nikon\0\x02\x10", 8), "Nikon",
-         vkb::kIfdExif},
+        {"MakerNote from a letter", 0x927C, kTypeUndefined, S("Nikon\0\x02\x10", 8), "Nikon", vkb::kIfdExif},
         {"MakerNote from a zero byte", 0x927C, kTypeUndefined, S("\0\x01\xab", 3), "0x00, 0x01, 0xab",
          vkb::kIfdExif},
-        {"GPSProcessingMethod stops at the code", 0x001B, kTypeUndefined, S("ASCII\0\0\0GPS", 11),
-         "ASCII"},
+        {"GPSProcessingMethod stops at the code", 0x001B, kTypeUndefined, S("ASCII\0\0\0GPS", 11), "ASCII"},
         {"GPSAreaInformation", 0x001C, kTypeUndefined, S("ASCII\0\0\0Tokyo", 13), "ASCII"},
         {"BYTE holding UTF-16", 0xC000, kTypeByte, S("A\0B\0", 4), "A", vkb::kIfdTiff},
-        {"ASCII with several strings", 0x010F, kTypeAscii, S("Maker  \0Other", 13), "Maker",
-         vkb::kIfdTiff},
+        {"ASCII with several strings", 0x010F, kTypeAscii, S("Maker  \0Other", 13), "Maker", vkb::kIfdTiff},
     });
 }
 
@@ -136,16 +137,15 @@ TEST(ByteRules, UserCommentByCharacterCode) {
         {"UNICODE", 0x9286, kTypeUndefined, S("UNICODE\0H\0i\0 \0 \0", 16), "Hi", vkb::kIfdExif},
         {"UNICODE up to the zero unit", 0x9286, kTypeUndefined, S("UNICODE\0a\0\0\0b\0", 14), "a",
          vkb::kIfdExif},
-        {"UNICODE odd last byte dropped", 0x9286, kTypeUndefined, S("UNICODE\0a\0b", 11), "a",
-         vkb::kIfdExif},
+        {"UNICODE odd last byte dropped", 0x9286, kTypeUndefined, S("UNICODE\0a\0b", 11), "a", vkb::kIfdExif},
         {"UNICODE Japanese", 0x9286, kTypeUndefined, S("UNICODE\0\xe5\x65\x2c\x67", 12),
          "\xe6\x97\xa5\xe6\x9c\xac", vkb::kIfdExif},
         {"UNICODE surrogate pair", 0x9286, kTypeUndefined, S("UNICODE\0\x3d\xd8\x00\xde", 12),
          "\xf0\x9f\x98\x80", vkb::kIfdExif},
         {"UNICODE lone surrogates", 0x9286, kTypeUndefined, S("UNICODE\0\x00\xdcx\0\x3d\xd8", 14),
          "\xef\xbf\xbdx\xef\xbf\xbd", vkb::kIfdExif},
-        {"UNICODE lead surrogate before a letter", 0x9286, kTypeUndefined,
-         S("UNICODE\0\x3d\xd8y\0", 12), "\xef\xbf\xbdy", vkb::kIfdExif},
+        {"UNICODE lead surrogate before a letter", 0x9286, kTypeUndefined, S("UNICODE\0\x3d\xd8y\0", 12),
+         "\xef\xbf\xbdy", vkb::kIfdExif},
     });
 }
 
@@ -164,24 +164,25 @@ TEST(ByteRules, UnicodeCommentFillsTheTextWithWholeCharactersOnly) {
     EXPECT_EQ(shifted.size(), 1u + 21844 * 3);
 
     // A comment that claims 2^31 - 1 bytes is read up to its first zero unit.
-    const std::string huge =
-        Render(0x9286, kTypeUndefined, ByteValues(S("UNICODE\0O\0K\0", 12), 0x7fffffff));
+    const std::string huge = Render(0x9286, kTypeUndefined, ByteValues(S("UNICODE\0O\0K\0", 12), 0x7fffffff));
     EXPECT_EQ(huge, "OK");
 }
 
 TEST(ByteRules, CfaPattern) {
     FakeTexts texts;
     texts.Set(65514, "R").Set(65515, "G").Set(65516, "B").Set(65520, "W").Set(65509, "?");
-    Check({
-        {"2 x 2 Bayer", 0xA302, kTypeUndefined, S("\0\x02\0\x02\0\x01\x01\x02", 8), "2, 2; R, G, G, B",
-         vkb::kIfdExif},
-        {"repeat counts are big-endian", 0xA302, kTypeUndefined, S("\x01\x00\0\x01\x06", 5),
-         "256, 1; W", vkb::kIfdExif},
-        {"unknown colour code", 0xA302, kTypeUndefined, S("\0\x01\0\x01\x07", 5), "1, 1; ?",
-         vkb::kIfdExif},
-        {"no colour bytes", 0xA302, kTypeUndefined, S("\0\x02\0\x02", 4), "2, 2", vkb::kIfdExif},
-        {"shorter than its head", 0xA302, kTypeUndefined, S("\0\x02", 2), "2, 0", vkb::kIfdExif},
-    }, texts);
+    Check(
+        {
+            {"2 x 2 Bayer", 0xA302, kTypeUndefined, S("\0\x02\0\x02\0\x01\x01\x02", 8), "2, 2; R, G, G, B",
+             vkb::kIfdExif},
+            {"repeat counts are big-endian", 0xA302, kTypeUndefined, S("\x01\x00\0\x01\x06", 5), "256, 1; W",
+             vkb::kIfdExif},
+            {"unknown colour code", 0xA302, kTypeUndefined, S("\0\x01\0\x01\x07", 5), "1, 1; ?",
+             vkb::kIfdExif},
+            {"no colour bytes", 0xA302, kTypeUndefined, S("\0\x02\0\x02", 4), "2, 2", vkb::kIfdExif},
+            {"shorter than its head", 0xA302, kTypeUndefined, S("\0\x02", 2), "2, 0", vkb::kIfdExif},
+        },
+        texts);
     // Names of 6 characters: the 31-character colour list is cut in the fourth.
     Check({{"colour list cut", 0xA302, kTypeUndefined, S("\0\x02\0\x02\0\x01\x01\x02", 8),
             "2, 2; T65514, T65515, T65515, T6551", vkb::kIfdExif}});
@@ -196,36 +197,35 @@ TEST(ByteRules, CfaPattern) {
 TEST(ByteRules, ColumnTables) {
     const std::string ab = Le16(2) + Le16(1) + S("A\0B\0", 4);
     Check({
-        {"two columns, one row", 0x8828, kTypeUndefined, ab + Pair(1, 1) + Pair(2, 1),
-         "2, 1; A, B; 1, 2", vkb::kIfdExif},
+        {"two columns, one row", 0x8828, kTypeUndefined, ab + Pair(1, 1) + Pair(2, 1), "2, 1; A, B; 1, 2",
+         vkb::kIfdExif},
         {"SpatialFrequencyResponse", 0xA20C, kTypeUndefined, ab + Pair(15, 10) + Pair(-5, 10),
          "2, 1; A, B; 1.5, -0.5", vkb::kIfdExif},
         {"no values", 0x8828, kTypeUndefined, ab, "2, 1; A, B", vkb::kIfdExif},
         {"half a pair is not read", 0x8828, kTypeUndefined, ab + Le32(7) + "xyz", "2, 1; A, B",
          vkb::kIfdExif},
-        {"no columns", 0x8828, kTypeUndefined, Le16(0) + Le16(1) + Pair(1, 1) + Pair(2, 1),
-         "0, 1; 1, 2", vkb::kIfdExif},
+        {"no columns", 0x8828, kTypeUndefined, Le16(0) + Le16(1) + Pair(1, 1) + Pair(2, 1), "0, 1; 1, 2",
+         vkb::kIfdExif},
         {"names run to the end", 0x8828, kTypeUndefined, Le16(3) + Le16(1) + "A" + S("\0", 1) + "B",
          "3, 1; A, B", vkb::kIfdExif},
         {"zero denominator reads as 1", 0x8828, kTypeUndefined, ab + Pair(3, 0), "2, 1; A, B; 3",
          vkb::kIfdExif},
-        {"negative counts", 0x8828, kTypeUndefined, Le16(-1) + Le16(-2) + Pair(4, 1),
-         "-1, -2; 4", vkb::kIfdExif},
+        {"negative counts", 0x8828, kTypeUndefined, Le16(-1) + Le16(-2) + Pair(4, 1), "-1, -2; 4",
+         vkb::kIfdExif},
         {"shorter than its head", 0x8828, kTypeUndefined, "\x05", "5, 0", vkb::kIfdExif},
     });
 }
 
 TEST(ByteRules, ColumnTableWithHugeCountsCostsAFullText) {
     // 32767 columns claimed, none stored: every name is empty.
-    const std::string names = Render(0x8828, kTypeUndefined,
-                                     ByteValues(Le16(32767) + Le16(1), 0x7fffffff), FakeTexts(),
-                                     {false, vkb::kIfdExif});
+    const std::string names = Render(0x8828, kTypeUndefined, ByteValues(Le16(32767) + Le16(1), 0x7fffffff),
+                                     FakeTexts(), {false, vkb::kIfdExif});
     EXPECT_EQ(names.substr(0, 14), "32767, 1; , , ");
     EXPECT_EQ(names.size(), 65533u);
     // No columns and 2^31 - 1 bytes of values: the list stops when full.
-    const std::string values = Render(0xA20C, kTypeUndefined,
-                                      ByteValues(Le16(0) + Le16(0) + Pair(1, 1), 0x7fffffff),
-                                      FakeTexts(), {false, vkb::kIfdExif});
+    const std::string values =
+        Render(0xA20C, kTypeUndefined, ByteValues(Le16(0) + Le16(0) + Pair(1, 1), 0x7fffffff), FakeTexts(),
+               {false, vkb::kIfdExif});
     EXPECT_EQ(values.substr(0, 15), "0, 0; 1, 0, 0, ");
     EXPECT_EQ(values.size(), 65533u);
 }

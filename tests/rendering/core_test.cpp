@@ -23,9 +23,9 @@ TEST(DecimalDigits, PowersOfTenGiveTheirExponentEverythingElseZero) {
     const struct {
         uint32_t d;
         int32_t k;
-    } cases[] = {{1, 0},      {10, 1},       {100, 2},        {1000, 3},    {100000, 5},
-                 {1000000000, 9}, {0, 0},    {2, 0},          {60, 0},      {1024, 0},
-                 {1001, 0},   {999, 0},      {2147483648u, 0}, {4294967295u, 0}, {2147483647, 0}};
+    } cases[] = {{1, 0},          {10, 1},  {100, 2},         {1000, 3},        {100000, 5},
+                 {1000000000, 9}, {0, 0},   {2, 0},           {60, 0},          {1024, 0},
+                 {1001, 0},       {999, 0}, {2147483648u, 0}, {4294967295u, 0}, {2147483647, 0}};
     for (const auto& c : cases) EXPECT_EQ(vkb::DecimalDigits(c.d), c.k) << c.d;
 }
 
@@ -35,8 +35,12 @@ TEST(SplitDecimal, RoundsHalfUnitAwayFromZero) {
         int32_t scale;
         int64_t whole;
         int32_t fraction;
-    } cases[] = {{2.8, 10, 2, 8},   {-0.6667, -100, 0, 67}, {59.96, 10, 60, 0},
-                 {0.125, 1000, 0, 125}, {2.5, 1, 3, 0},     {-1.5, -100, -1, 50},
+    } cases[] = {{2.8, 10, 2, 8},
+                 {-0.6667, -100, 0, 67},
+                 {59.96, 10, 60, 0},
+                 {0.125, 1000, 0, 125},
+                 {2.5, 1, 3, 0},
+                 {-1.5, -100, -1, 50},
                  {4294967295.0, 1, 4294967295LL, 0}};
     for (const auto& c : cases) {
         const auto split = vkb::SplitDecimal(c.v, c.scale);
@@ -62,8 +66,8 @@ TEST(TextPieces, TrimTrailingSpacesLeavesShortTextsAndOtherWhiteSpace) {
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"abc   ", "abc"}, {" ", " "}, {"  ", "  "}, {"   ", ""}, {"ab ", "ab"},
-                 {"a\t ", "a\t"},  {"a\t", "a\t"}, {" a", " a"},  {"", ""}};
+    } cases[] = {{"abc   ", "abc"}, {" ", " "},     {"  ", "  "}, {"   ", ""}, {"ab ", "ab"},
+                 {"a\t ", "a\t"},   {"a\t", "a\t"}, {" a", " a"}, {"", ""}};
     for (const auto& c : cases) {
         vkb::BoundedText<32> text;
         text.Append(c.in);
@@ -114,8 +118,7 @@ TEST(GenericRules, ByTypeAsThePeopleReadThem) {
         {"LONG past four digits", vkb::kTypeLong, WordValues({0x10000}), "0x10000"},
         {"SLONG -1 as unsigned hex", vkb::kTypeSLong, WordValues({0xffffffff}), "0xffffffff"},
         {"UNDEFINED text", vkb::kTypeUndefined, ByteValues(std::string("AB\0CD", 5)), "AB"},
-        {"UNDEFINED data", vkb::kTypeUndefined, ByteValues(std::string("\0\x01\x02", 3)),
-         "0x00, 0x01, 0x02"},
+        {"UNDEFINED data", vkb::kTypeUndefined, ByteValues(std::string("\0\x01\x02", 3)), "0x00, 0x01, 0x02"},
         {"BYTE data", vkb::kTypeByte, ByteValues("\x80\xff"), "0x80, 0xff"},
         {"BYTE Latin-1 sign", vkb::kTypeByte, ByteValues("\xd7x"), "0xd7, 0x78"},
         {"BYTE UTF-8 letter", vkb::kTypeByte, ByteValues("\xc3\xa9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9"},
@@ -166,13 +169,14 @@ TEST(GenericRules, NoValuesGiveAnEmptyTextWhateverTheType) {
 // The item of the generic rational list as a printf of a format built at
 // run time would write it, for values whose integer part fits 32 bits.
 std::string PrintfRationalItem(uint32_t n, uint32_t d, bool isUnsigned) {
-    const double v = isUnsigned ? double(n) / double(d)
-                                : double(int32_t(n)) / double(int32_t(d));
+    const double v = isUnsigned ? double(n) / double(d) : double(int32_t(n)) / double(int32_t(d));
     const int32_t k = vkb::DecimalDigits(d);
     const int32_t s = vkb::PowerOfTen(k);
     char format[32];
-    if (k > 0) std::snprintf(format, sizeof format, "%s%d%s", "%d.%0", k, "d, ");
-    else std::snprintf(format, sizeof format, "%s", "%d, ");
+    if (k > 0)
+        std::snprintf(format, sizeof format, "%s%d%s", "%d.%0", k, "d, ");
+    else
+        std::snprintf(format, sizeof format, "%s", "%d, ");
     const int32_t scale = v < 0 ? -s : s;
     const double h = v + 0.5 / scale;
     const int whole = static_cast<int>(h);
@@ -184,8 +188,8 @@ std::string PrintfRationalItem(uint32_t n, uint32_t d, bool isUnsigned) {
 
 TEST(GenericRules, RationalItemsMatchPrintfWithBuiltFormats) {
     std::mt19937 random(12345);
-    const uint32_t denominators[] = {1, 2, 3, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                     100000000, 1000000000, 7, 60, 1024, 0xFFFFFFF6u};
+    const uint32_t denominators[] = {1,       2,        3,         10,         100, 1000, 10000, 100000,
+                                     1000000, 10000000, 100000000, 1000000000, 7,   60,   1024,  0xFFFFFFF6u};
     int compared = 0;
     for (int i = 0; i < 20000; ++i) {
         const uint32_t d = denominators[random() % std::size(denominators)];
@@ -223,8 +227,8 @@ TEST(GenericRules, AListThatJustFitsKeepsAllItsItems) {
 
 TEST(GenericRules, HugeCountsCostOneFullTextAndReadZerosPastTheBytesRead) {
     // A value that claims 2^31 - 1 bytes of which 3 were read.
-    const std::string bytes = Render(0x927C, vkb::kTypeUndefined,
-                                     ByteValues(std::string("\0\x01\x02", 3), 0x7fffffff));
+    const std::string bytes =
+        Render(0x927C, vkb::kTypeUndefined, ByteValues(std::string("\0\x01\x02", 3), 0x7fffffff));
     ASSERT_EQ(bytes.size(), 65533u);
     EXPECT_EQ(bytes.substr(0, 24), "0x00, 0x01, 0x02, 0x00, ");
 

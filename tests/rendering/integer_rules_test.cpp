@@ -108,31 +108,44 @@ TEST(IntegerRules, SubjectAreaAndLocationGroupTheirCoordinates) {
 
 TEST(IntegerRules, FlashPhrasesInTheirOrder) {
     FakeTexts texts;
-    texts.Set(65340, "auto, ").Set(65348, "fired, ").Set(65347, "no return detection, ")
-        .Set(65337, "no red-eye, ").Set(65338, "no flash function, ").Set(65342, "forced, ")
-        .Set(65344, "return detected, ").Set(65336, "red-eye, ").Set(65349, "not fired, ")
+    texts.Set(65340, "auto, ")
+        .Set(65348, "fired, ")
+        .Set(65347, "no return detection, ")
+        .Set(65337, "no red-eye, ")
+        .Set(65338, "no flash function, ")
+        .Set(65342, "forced, ")
+        .Set(65344, "return detected, ")
+        .Set(65336, "red-eye, ")
+        .Set(65349, "not fired, ")
         .Set(65343, "mode unknown, ");
-    Check({
-        {"0x19", 0x9209, kTypeShort, {0x19}, "auto, fired, no return detection, no red-eye"},
-        {"0x7F (bit 5 wins)", 0x9209, kTypeShort, {0x7F}, "no flash function"},
-        {"0x20", 0x9209, kTypeShort, {0x20}, "no flash function"},
-        {"0x4F", 0x9209, kTypeShort, {0x4F}, "forced, fired, return detected, red-eye"},
-        {"0x00", 0x9209, kTypeShort, {0x00}, "mode unknown, not fired, no return detection, no red-eye"},
-        {"bits 7 and up are not looked at", 0x9209, kTypeShort, {0xFF80 | 0x19},
-         "auto, fired, no return detection, no red-eye"},
-    }, texts);
+    Check(
+        {
+            {"0x19", 0x9209, kTypeShort, {0x19}, "auto, fired, no return detection, no red-eye"},
+            {"0x7F (bit 5 wins)", 0x9209, kTypeShort, {0x7F}, "no flash function"},
+            {"0x20", 0x9209, kTypeShort, {0x20}, "no flash function"},
+            {"0x4F", 0x9209, kTypeShort, {0x4F}, "forced, fired, return detected, red-eye"},
+            {"0x00", 0x9209, kTypeShort, {0x00}, "mode unknown, not fired, no return detection, no red-eye"},
+            {"bits 7 and up are not looked at",
+             0x9209,
+             kTypeShort,
+             {0xFF80 | 0x19},
+             "auto, fired, no return detection, no red-eye"},
+        },
+        texts);
 }
 
 TEST(IntegerRules, FlashPhrasesLoseTheLastTwoCharactersOfWhatWasLoaded) {
     FakeTexts texts;
     texts.Remove(65337);
     Check({
-        {"0x19 from the module's raw texts", 0x9209, kTypeShort, {0x19},
+        {"0x19 from the module's raw texts",
+         0x9209,
+         kTypeShort,
+         {0x19},
          T(65340) + T(65348) + T(65347) + T(65337).substr(0, 4)},
         {"0x20", 0x9209, kTypeShort, {0x20}, T(65338).substr(0, 4)},
     });
-    Check({{"a missing last phrase", 0x9209, kTypeShort, {0x19}, T(65340) + T(65348) + "T653"}},
-          texts);
+    Check({{"a missing last phrase", 0x9209, kTypeShort, {0x19}, T(65340) + T(65348) + "T653"}}, texts);
 }
 
 // Every (tag, value, id) of the enumerations, written as the runs in which
@@ -144,21 +157,21 @@ TEST(IntegerRules, EveryEnumeratedValueHasItsText) {
         uint16_t firstId;  // ids run downward from here
     };
     const Run runs[] = {
-        {0x001E, 0, 1, 65241}, {0x00FF, 1, 3, 65500}, {0x0103, 1, 1, 65460},
-        {0x0103, 2, 5, 65497}, {0x0103, 6, 6, 65459}, {0x0103, 32773, 32773, 65493},
-        {0x0106, 0, 1, 65492}, {0x0106, 2, 2, 65457}, {0x0106, 3, 5, 65490},
-        {0x0106, 6, 6, 65458}, {0x0106, 8, 8, 65487}, {0x0107, 1, 3, 65486},
-        {0x010A, 1, 2, 65483}, {0x0112, 1, 8, 65456}, {0x011C, 1, 2, 65448},
-        {0x0122, 1, 5, 65481}, {0x0128, 2, 2, 65529}, {0x0128, 3, 3, 65530},
-        {0xA210, 2, 2, 65529}, {0xA210, 3, 3, 65530}, {0x013D, 1, 2, 65476},
-        {0x014C, 1, 2, 65474}, {0x0152, 0, 2, 65472}, {0x0213, 1, 2, 65444},
-        {0x8822, 0, 0, 65510}, {0x8822, 1, 8, 65392}, {0x8830, 0, 7, 65384},
-        {0x9207, 1, 6, 65376}, {0x9208, 0, 0, 65509}, {0x9208, 1, 4, 65370},
-        {0x9208, 9, 24, 65366}, {0x9208, 255, 255, 65350}, {0xA001, 1, 1, 65400},
-        {0xA001, 65535, 65535, 65508}, {0xA217, 1, 1, 65510}, {0xA217, 2, 5, 65335},
-        {0xA217, 7, 8, 65331}, {0xA401, 0, 1, 65325}, {0xA402, 0, 2, 65323},
-        {0xA403, 0, 1, 65320}, {0xA406, 0, 3, 65318}, {0xA407, 0, 4, 65314},
-        {0xA408, 0, 2, 65309}, {0xA409, 0, 2, 65306}, {0xA40A, 0, 2, 65303},
+        {0x001E, 0, 1, 65241},         {0x00FF, 1, 3, 65500},     {0x0103, 1, 1, 65460},
+        {0x0103, 2, 5, 65497},         {0x0103, 6, 6, 65459},     {0x0103, 32773, 32773, 65493},
+        {0x0106, 0, 1, 65492},         {0x0106, 2, 2, 65457},     {0x0106, 3, 5, 65490},
+        {0x0106, 6, 6, 65458},         {0x0106, 8, 8, 65487},     {0x0107, 1, 3, 65486},
+        {0x010A, 1, 2, 65483},         {0x0112, 1, 8, 65456},     {0x011C, 1, 2, 65448},
+        {0x0122, 1, 5, 65481},         {0x0128, 2, 2, 65529},     {0x0128, 3, 3, 65530},
+        {0xA210, 2, 2, 65529},         {0xA210, 3, 3, 65530},     {0x013D, 1, 2, 65476},
+        {0x014C, 1, 2, 65474},         {0x0152, 0, 2, 65472},     {0x0213, 1, 2, 65444},
+        {0x8822, 0, 0, 65510},         {0x8822, 1, 8, 65392},     {0x8830, 0, 7, 65384},
+        {0x9207, 1, 6, 65376},         {0x9208, 0, 0, 65509},     {0x9208, 1, 4, 65370},
+        {0x9208, 9, 24, 65366},        {0x9208, 255, 255, 65350}, {0xA001, 1, 1, 65400},
+        {0xA001, 65535, 65535, 65508}, {0xA217, 1, 1, 65510},     {0xA217, 2, 5, 65335},
+        {0xA217, 7, 8, 65331},         {0xA401, 0, 1, 65325},     {0xA402, 0, 2, 65323},
+        {0xA403, 0, 1, 65320},         {0xA406, 0, 3, 65318},     {0xA407, 0, 4, 65314},
+        {0xA408, 0, 2, 65309},         {0xA409, 0, 2, 65306},     {0xA40A, 0, 2, 65303},
         {0xA40C, 0, 3, 65300},
     };
     for (const auto& run : runs) {

@@ -86,16 +86,11 @@ TEST(OpenRender, EntriesCarryTheirRenderedValuesInBothByteOrders) {
             uint16_t tag;
             std::string value;
         } expected[] = {
-            {vkb::kIfdTiff, 0x0112, T(65451)},
-            {vkb::kIfdTiff, 0x0100, "640 pixel"},
-            {vkb::kIfdTiff, 0xC000, T(65513)},
-            {vkb::kIfdExif, 0x829A, "1/125 sec."},
-            {vkb::kIfdExif, 0x829D, "F2.8"},
-            {vkb::kIfdExif, 0x9204, "-0.33"},
-            {vkb::kIfdExif, 0x9000, "2.30"},
-            {vkb::kIfdThumbnail, 0x011A, "72"},
-            {vkb::kIfdThumbnail, 0xA404, "1.00"},
-            {vkb::kIfdThumbnail, 0x0128, T(65529)},
+            {vkb::kIfdTiff, 0x0112, T(65451)},    {vkb::kIfdTiff, 0x0100, "640 pixel"},
+            {vkb::kIfdTiff, 0xC000, T(65513)},    {vkb::kIfdExif, 0x829A, "1/125 sec."},
+            {vkb::kIfdExif, 0x829D, "F2.8"},      {vkb::kIfdExif, 0x9204, "-0.33"},
+            {vkb::kIfdExif, 0x9000, "2.30"},      {vkb::kIfdThumbnail, 0x011A, "72"},
+            {vkb::kIfdThumbnail, 0xA404, "1.00"}, {vkb::kIfdThumbnail, 0x0128, T(65529)},
         };
         for (const auto& e : expected) {
             const vkb::Entry* entry = FindEntry(store, e.kind, e.tag);

@@ -24,7 +24,9 @@ struct Case {
     uint16_t type = kTypeRational;
 };
 
-constexpr uint32_t Neg(int32_t v) { return static_cast<uint32_t>(v); }
+constexpr uint32_t Neg(int32_t v) {
+    return static_cast<uint32_t>(v);
+}
 
 void Check(const std::vector<Case>& cases, const FakeTexts& texts = FakeTexts()) {
     for (const auto& c : cases) {
@@ -98,8 +100,7 @@ TEST(RationalRules, LengthsWithOneDecimal) {
         {"CompressedBitsPerPixel", 0x9102, {{4, 1}}, "4.0 bit/pixel"},
         {"without units", 0x920A, {{185, 10}}, "18.5", true},
         {"SubjectDistance without units", 0x9206, {{5, 2}}, "2.5", true},
-        {"SubjectDistance infinity is shown as the number", 0x9206, {{0xFFFFFFFFu, 1}},
-         "4294967295.0 m"},
+        {"SubjectDistance infinity is shown as the number", 0x9206, {{0xFFFFFFFFu, 1}}, "4294967295.0 m"},
         {"SubjectDistance 0", 0x9206, {{0, 1}}, "0.0 m"},
     });
 }
@@ -116,7 +117,11 @@ TEST(RationalRules, ResolutionDigitalZoomAndTheGenericList) {
         {"DigitalZoomRatio 15/10", 0xA404, {{15, 10}}, "1.5"},
         {"DigitalZoomRatio 1/2 is below 1", 0xA404, {{1, 2}}, "1"},
         {"FocalPlaneXResolution", 0xA20E, {{300, 1}}, "300"},
-        {"an SRATIONAL without a rule keeps its sign", 0xC000, {{Neg(-15), 10}}, "-1.5", false,
+        {"an SRATIONAL without a rule keeps its sign",
+         0xC000,
+         {{Neg(-15), 10}},
+         "-1.5",
+         false,
          kTypeSRational},
     });
 }
@@ -124,18 +129,22 @@ TEST(RationalRules, ResolutionDigitalZoomAndTheGenericList) {
 TEST(RationalRules, GpsCoordinatesAndTime) {
     FakeTexts texts;
     texts.Set(65533, "\xc2\xb0 ").Set(65534, "' ").Set(65535, "\"");
-    Check({
-        {"degrees minutes seconds", 0x0002, {{35, 1}, {39, 1}, {305, 10}}, "35\xc2\xb0 39' 30.5\""},
-        {"decimal minutes", 0x0004, {{35, 1}, {396, 10}, {0, 1}}, "35\xc2\xb0 39.6' 0\""},
-        {"GPSDestLatitude", 0x0014, {{1, 1}}, "1\xc2\xb0 "},
-        {"GPSDestLongitude", 0x0016, {{1, 1}, {2, 1}}, "1\xc2\xb0 2' "},
-        {"hundredths keep their zero", 0x0002, {{5, 100}}, "0.05\xc2\xb0 "},
-        {"a fourth value has no mark and is not shown", 0x0002,
-         {{35, 1}, {39, 1}, {30, 1}, {99, 1}}, "35\xc2\xb0 39' 30\""},
-        {"GPSTimeStamp", 0x0007, {{12, 1}, {34, 1}, {56, 1}}, "12:34:56"},
-        {"GPSTimeStamp pads and rounds", 0x0007, {{1, 1}, {2, 1}, {5996, 100}}, "01:02:60"},
-        {"GPSTimeStamp of two values", 0x0007, {{1, 1}, {2, 1}}, "01:02:"},
-    }, texts);
+    Check(
+        {
+            {"degrees minutes seconds", 0x0002, {{35, 1}, {39, 1}, {305, 10}}, "35\xc2\xb0 39' 30.5\""},
+            {"decimal minutes", 0x0004, {{35, 1}, {396, 10}, {0, 1}}, "35\xc2\xb0 39.6' 0\""},
+            {"GPSDestLatitude", 0x0014, {{1, 1}}, "1\xc2\xb0 "},
+            {"GPSDestLongitude", 0x0016, {{1, 1}, {2, 1}}, "1\xc2\xb0 2' "},
+            {"hundredths keep their zero", 0x0002, {{5, 100}}, "0.05\xc2\xb0 "},
+            {"a fourth value has no mark and is not shown",
+             0x0002,
+             {{35, 1}, {39, 1}, {30, 1}, {99, 1}},
+             "35\xc2\xb0 39' 30\""},
+            {"GPSTimeStamp", 0x0007, {{12, 1}, {34, 1}, {56, 1}}, "12:34:56"},
+            {"GPSTimeStamp pads and rounds", 0x0007, {{1, 1}, {2, 1}, {5996, 100}}, "01:02:60"},
+            {"GPSTimeStamp of two values", 0x0007, {{1, 1}, {2, 1}}, "01:02:"},
+        },
+        texts);
     FakeTexts bare;
     bare.Remove(65533).Remove(65534).Remove(65535);
     Check({{"missing marks", 0x0002, {{35, 1}, {39, 1}, {305, 10}}, "353930.5"}}, bare);
@@ -144,16 +153,22 @@ TEST(RationalRules, GpsCoordinatesAndTime) {
 TEST(RationalRules, GpsMarkIsTextNotAFormatAndIsCutLikeTheItem) {
     FakeTexts texts;
     texts.Set(65533, "%s%n%d").Set(65534, std::string(40, 'm'));
-    Check({
-        {"percent signs are shown as they are", 0x0002, {{35, 1}}, "35%s%n%d"},
-        // "%d" and 29 characters of the mark survive in the 31-character format.
-        {"long mark after a whole number", 0x0002, {{1, 1}, {12, 1}}, "1%s%n%d12" + std::string(29, 'm')},
-        // "%d.%02d" and 24 characters of the mark; the item holds 31 characters.
-        {"long mark after decimals", 0x0002, {{1, 1}, {1234, 100}},
-         "1%s%n%d12.34" + std::string(24, 'm')},
-        {"item cut at 31 characters", 0x0002, {{1, 1}, {123456789, 1000000}},
-         "1%s%n%d123.456789" + std::string(21, 'm')},
-    }, texts);
+    Check(
+        {
+            {"percent signs are shown as they are", 0x0002, {{35, 1}}, "35%s%n%d"},
+            // "%d" and 29 characters of the mark survive in the 31-character format.
+            {"long mark after a whole number", 0x0002, {{1, 1}, {12, 1}}, "1%s%n%d12" + std::string(29, 'm')},
+            // "%d.%02d" and 24 characters of the mark; the item holds 31 characters.
+            {"long mark after decimals",
+             0x0002,
+             {{1, 1}, {1234, 100}},
+             "1%s%n%d12.34" + std::string(24, 'm')},
+            {"item cut at 31 characters",
+             0x0002,
+             {{1, 1}, {123456789, 1000000}},
+             "1%s%n%d123.456789" + std::string(21, 'm')},
+        },
+        texts);
 }
 
 TEST(RationalRules, LensSpecification) {
@@ -164,7 +179,9 @@ TEST(RationalRules, LensSpecification) {
         {"hundredths", 0xA432, {{405, 100}}, "4.05-"},
         {"unknown F-numbers", 0xA432, {{18, 1}, {55, 1}, {0, 0}, {0, 0}}, "18-55mm, F0-0"},
         {"decimal focal lengths", 0xA432, {{45, 10}, {1805, 100}}, "4.5-18.05mm"},
-        {"a fifth value is not shown", 0xA432, {{18, 1}, {55, 1}, {35, 10}, {56, 10}, {9, 1}},
+        {"a fifth value is not shown",
+         0xA432,
+         {{18, 1}, {55, 1}, {35, 10}, {56, 10}, {9, 1}},
          "18-55mm, F3.5-5.6"},
     });
 }
@@ -184,8 +201,7 @@ TEST(RationalRules, ValuesBeyondEveryRangeStaySilentAndReadable) {
         {"FNumber past 2^31", 0x829D, {{4294967295u, 1}}, "F4294967295"},
         {"ExposureBias -2^31", 0x9204, {{0x80000000u, 1}}, "-2147483648.00", false, kTypeSRational},
         {"GPSTimeStamp past 2^31", 0x0007, {{4294967295u, 1}}, "4294967295:"},
-        {"SRATIONAL -2^31/-1", 0xC000, {{0x80000000u, 0xFFFFFFFFu}}, "2147483648", false,
-         kTypeSRational},
+        {"SRATIONAL -2^31/-1", 0xC000, {{0x80000000u, 0xFFFFFFFFu}}, "2147483648", false, kTypeSRational},
     });
 }
 

@@ -47,7 +47,9 @@ private:
     std::set<uint16_t> missing_;
 };
 
-inline std::string T(uint16_t id) { return "T" + std::to_string(id); }
+inline std::string T(uint16_t id) {
+    return "T" + std::to_string(id);
+}
 
 // Bytes as the walk converts them: the bytes read, then a NUL; `count` may
 // claim more than were read (the rest reads as zero).
@@ -59,8 +61,7 @@ inline vkb::ValueArray ByteValues(std::string_view bytes, std::optional<uint32_t
     return v;
 }
 
-inline vkb::ValueArray WordValues(const std::vector<uint32_t>& words,
-                                  std::optional<uint32_t> count = {}) {
+inline vkb::ValueArray WordValues(const std::vector<uint32_t>& words, std::optional<uint32_t> count = {}) {
     vkb::ValueArray v;
     v.Reset(vkb::ValueArray::Shape::kWords, count.value_or(static_cast<uint32_t>(words.size())));
     v.words() = words;
@@ -91,22 +92,21 @@ struct RenderOptions {
 };
 
 // Renders one entry whose count is the array's count.
-inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray& values,
-                          const vkb::TextSource& texts, RenderOptions options = {}) {
+inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray& values, const vkb::TextSource& texts,
+                          RenderOptions options = {}) {
     auto out = std::make_unique<vkb::ValueText>();
-    const vkb::RenderFacts facts{options.directory, tag, type, static_cast<int32_t>(values.count()),
-                                 options.noUnits, options.order};
+    const vkb::RenderFacts facts{options.directory, tag,          type, static_cast<int32_t>(values.count()),
+                                 options.noUnits,   options.order};
     vkb::RenderValue(facts, &values, texts, *out);
     return std::string(out->view());
 }
 
-inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray&& values,
-                          const vkb::TextSource& texts, RenderOptions options = {}) {
+inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray&& values, const vkb::TextSource& texts,
+                          RenderOptions options = {}) {
     return Render(tag, type, values, texts, options);
 }
 
-inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray&& values,
-                          RenderOptions options = {}) {
+inline std::string Render(uint16_t tag, uint16_t type, vkb::ValueArray&& values, RenderOptions options = {}) {
     FakeTexts texts;
     return Render(tag, type, values, texts, options);
 }

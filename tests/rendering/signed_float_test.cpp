@@ -34,28 +34,61 @@ struct TypeCase {
 // Each case becomes one entry of IFD0, under its own tag unless it names one.
 const std::vector<TypeCase>& Cases() {
     static const std::vector<TypeCase> cases = {
-        {"SBYTE in the entry", [](Ifd& i, uint16_t t) { i.SByte(t, {-5, 5}); }, "-5, 5"},
-        {"SBYTE out of line", [](Ifd& i, uint16_t t) { i.SByte(t, {-128, 127, 0, -1, 1}); },
+        {"SBYTE in the entry",
+         [](Ifd& i, uint16_t t) {
+             i.SByte(t, {-5, 5});
+         },
+         "-5, 5"},
+        {"SBYTE out of line",
+         [](Ifd& i, uint16_t t) {
+             i.SByte(t, {-128, 127, 0, -1, 1});
+         },
          "-128, 127, 0, -1, 1"},
-        {"SSHORT in the entry", [](Ifd& i, uint16_t t) { i.SShort(t, {-5, 5}); }, "-5, 5"},
-        {"SSHORT out of line", [](Ifd& i, uint16_t t) { i.SShort(t, {-32768, 32767, -1}); },
+        {"SSHORT in the entry",
+         [](Ifd& i, uint16_t t) {
+             i.SShort(t, {-5, 5});
+         },
+         "-5, 5"},
+        {"SSHORT out of line",
+         [](Ifd& i, uint16_t t) {
+             i.SShort(t, {-32768, 32767, -1});
+         },
          "-32768, 32767, -1"},
         {"FLOAT in the entry, 0.1 as written", [](Ifd& i, uint16_t t) { i.Float(t, {0.1f}); }, "0.1"},
-        {"FLOAT list", [](Ifd& i, uint16_t t) { i.Float(t, {1.5f, -0.25f}); }, "1.5, -0.25"},
-        {"FLOAT extremes", [](Ifd& i, uint16_t t) { i.Float(t, {3.4028235e38f, 1e-45f, -0.0f}); },
+        {"FLOAT list",
+         [](Ifd& i, uint16_t t) {
+             i.Float(t, {1.5f, -0.25f});
+         },
+         "1.5, -0.25"},
+        {"FLOAT extremes",
+         [](Ifd& i, uint16_t t) {
+             i.Float(t, {3.4028235e38f, 1e-45f, -0.0f});
+         },
          "3.4028235e+38, 1e-45, -0"},
-        {"FLOAT nan and infinities", [](Ifd& i, uint16_t t) { i.Float(t, {kFloatNan, kFloatInf, -kFloatInf}); },
+        {"FLOAT nan and infinities",
+         [](Ifd& i, uint16_t t) {
+             i.Float(t, {kFloatNan, kFloatInf, -kFloatInf});
+         },
          "nan, inf, -inf"},
         {"DOUBLE 0.1 as written", [](Ifd& i, uint16_t t) { i.Double(t, {0.1}); }, "0.1"},
-        {"DOUBLE list", [](Ifd& i, uint16_t t) { i.Double(t, {1.5, -0.25, 1e300, 1.0 / 3}); },
+        {"DOUBLE list",
+         [](Ifd& i, uint16_t t) {
+             i.Double(t, {1.5, -0.25, 1e300, 1.0 / 3});
+         },
          "1.5, -0.25, 1e+300, 0.3333333333333333"},
-        {"DOUBLE nan and infinity", [](Ifd& i, uint16_t t) { i.Double(t, {kDoubleNan, -kDoubleInf}); },
+        {"DOUBLE nan and infinity",
+         [](Ifd& i, uint16_t t) {
+             i.Double(t, {kDoubleNan, -kDoubleInf});
+         },
          "nan, -inf"},
         // Tags with rules for other types: the rules stay with their types.
         {"Orientation as SSHORT", [](Ifd& i, uint16_t) { i.SShort(0x0112, {6}); }, "6"},
         {"ExposureTime as FLOAT", [](Ifd& i, uint16_t) { i.Float(0x829A, {0.008f}); }, "0.008"},
         {"ExposureBiasValue as DOUBLE", [](Ifd& i, uint16_t) { i.Double(0x9204, {-1}); }, "-1"},
-        {"GPSVersionID-numbered SBYTE", [](Ifd& i, uint16_t) { i.SByte(0x0000, {2, 2, 0, 0}); },
+        {"GPSVersionID-numbered SBYTE",
+         [](Ifd& i, uint16_t) {
+             i.SByte(0x0000, {2, 2, 0, 0});
+         },
          "2, 2, 0, 0"},
     };
     return cases;
@@ -103,10 +136,10 @@ std::string CutList(const std::string& item, size_t count) {
 TEST(SignedAndRealTypes, LongListsAreCutLikeEveryOtherList) {
     TiffBuilder tiff;
     tiff.Ifd0()
-        .SShort(0xC100, std::vector<int16_t>(30000, -1))     // 4 characters an item
-        .Float(0xC101, std::vector<float>(16000, -0.25f))    // 7 characters
-        .Double(0xC102, std::vector<double>(8000, 0.1))      // 5 characters: fits
-        .SByte(0xC103, std::vector<int8_t>(60000, -100));    // 6 characters
+        .SShort(0xC100, std::vector<int16_t>(30000, -1))   // 4 characters an item
+        .Float(0xC101, std::vector<float>(16000, -0.25f))  // 7 characters
+        .Double(0xC102, std::vector<double>(8000, 0.1))    // 5 characters: fits
+        .SByte(0xC103, std::vector<int8_t>(60000, -100));  // 6 characters
     const auto values = ValueTexts(tiff.Build(), "long_lists.tif");
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(values[0], CutList("-1", 30000));

@@ -18,7 +18,9 @@ using vkb::ByteOrder;
 
 constexpr uint16_t kUserComment = 0x9286;
 
-std::string S(const char* bytes, size_t n) { return std::string(bytes, n); }
+std::string S(const char* bytes, size_t n) {
+    return std::string(bytes, n);
+}
 
 TEST(UserCommentOrder, MarkOrFileOrderDecidesHowTheUnitsAreRead) {
     const ByteOrder II = ByteOrder::kLittle, MM = ByteOrder::kBig;
@@ -46,8 +48,7 @@ TEST(UserCommentOrder, MarkOrFileOrderDecidesHowTheUnitsAreRead) {
     for (const auto& c : cases) {
         RenderOptions options;
         options.order = c.file;
-        EXPECT_EQ(Render(kUserComment, vkb::kTypeUndefined, ByteValues(c.bytes), options), c.text)
-            << c.what;
+        EXPECT_EQ(Render(kUserComment, vkb::kTypeUndefined, ByteValues(c.bytes), options), c.text) << c.what;
     }
 }
 

@@ -16,12 +16,13 @@ namespace vkbtest {
 
 namespace {
 
-constexpr uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5, kSByte = 6,
-                   kUndefined = 7, kSShort = 8, kSLong = 9, kSRational = 10, kFloat = 11,
-                   kDouble = 12;
+constexpr uint16_t kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5, kSByte = 6, kUndefined = 7,
+                   kSShort = 8, kSLong = 9, kSRational = 10, kFloat = 11, kDouble = 12;
 
 // The 4-byte field holds the value itself when it fits, as TIFF readers expect.
-bool FitsInField(const Bytes& value) { return value.size() <= 4; }
+bool FitsInField(const Bytes& value) {
+    return value.size() <= 4;
+}
 
 }  // namespace
 
@@ -157,7 +158,9 @@ Ifd& Ifd::RawEntry(uint16_t tag, uint16_t type, uint32_t count, uint32_t field) 
 
 // ---- TiffBuilder -----------------------------------------------------------
 
-TiffBuilder::TiffBuilder(Order order) : order_(order) { NewIfd(); }
+TiffBuilder::TiffBuilder(Order order) : order_(order) {
+    NewIfd();
+}
 
 Ifd& TiffBuilder::NewIfd() {
     ifds_.push_back(std::unique_ptr<Ifd>(new Ifd(this, static_cast<int>(ifds_.size()))));
@@ -207,8 +210,12 @@ TiffBuilder::Layout TiffBuilder::Lay() const {
     return layout;
 }
 
-uint32_t TiffBuilder::IfdOffset(int index) const { return Lay().ifd.at(index); }
-uint32_t TiffBuilder::BlobPosition(int blob) const { return Lay().blob.at(blob); }
+uint32_t TiffBuilder::IfdOffset(int index) const {
+    return Lay().ifd.at(index);
+}
+uint32_t TiffBuilder::BlobPosition(int blob) const {
+    return Lay().blob.at(blob);
+}
 
 Bytes TiffBuilder::Build() const {
     const Layout layout = Lay();
@@ -325,8 +332,12 @@ void PutLittle(Bytes& out, uint64_t value, int width) {
 
 namespace {
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
-void AppendText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
+void AppendText(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -389,7 +400,8 @@ Bytes HeifMeta(const Bytes& payload, const HeifLayout& layout, uint64_t payloadA
     const bool wide = layout.ilocVersion == 2;
     Bytes iloc;
     iloc.push_back(static_cast<uint8_t>(layout.offsetSize << 4 | layout.lengthSize));
-    iloc.push_back(static_cast<uint8_t>(layout.baseOffsetSize << 4 | (layout.ilocVersion ? layout.indexSize : 0)));
+    iloc.push_back(
+        static_cast<uint8_t>(layout.baseOffsetSize << 4 | (layout.ilocVersion ? layout.indexSize : 0)));
     PutBig(iloc, 2, wide ? 4 : 2);
     auto item = [&](uint32_t id, uint64_t at, uint64_t size, int pieces, uint8_t method) {
         PutBig(iloc, id, wide ? 4 : 2);
@@ -486,7 +498,9 @@ Bytes WrapInPng(const Bytes& tiff, PngExif how) {
     AppendText(text, "Raw profile type exif");
     text.push_back(0);
     switch (how) {
-        case PngExif::kExifChunk: Append(out, PngChunk("eXIf", tiff)); break;
+        case PngExif::kExifChunk:
+            Append(out, PngChunk("eXIf", tiff));
+            break;
         case PngExif::kTextHex:
             Append(text, hex);
             Append(out, PngChunk("tEXt", text));
@@ -499,7 +513,8 @@ Bytes WrapInPng(const Bytes& tiff, PngExif how) {
         case PngExif::kItxtHex:
         case PngExif::kItxtZlibHex: {
             const bool compressed = how == PngExif::kItxtZlibHex;
-            text.insert(text.end(), {static_cast<uint8_t>(compressed), 0, 0, 0});  // no language, no translation
+            text.insert(text.end(),
+                        {static_cast<uint8_t>(compressed), 0, 0, 0});  // no language, no translation
             Append(text, compressed ? ZlibCompress(hex) : hex);
             Append(out, PngChunk("iTXt", text));
             break;

@@ -101,7 +101,10 @@ public:
         firstOffset_ = 8 + static_cast<uint32_t>(bytes.size());
     }
     // Overrides IFD0's next-directory link with a raw offset.
-    void SetNextOffset(uint32_t offset) { nextOverride_ = offset; hasNextOverride_ = true; }
+    void SetNextOffset(uint32_t offset) {
+        nextOverride_ = offset;
+        hasNextOverride_ = true;
+    }
 
     Bytes Build() const;
 
@@ -192,11 +195,11 @@ Bytes WrapInCr3(const std::vector<Cr3Box>& boxes);
 
 // How a PNG file holds its Exif.
 enum class PngExif {
-    kExifChunk,     // 'eXIf', the TIFF structure as it is
-    kTextHex,       // tEXt "Raw profile type exif", hex of "Exif\0\0" + TIFF
-    kZtxtHex,       // the same text in zTXt, zlib compressed
-    kItxtHex,       // iTXt, not compressed
-    kItxtZlibHex,   // iTXt, compressed
+    kExifChunk,    // 'eXIf', the TIFF structure as it is
+    kTextHex,      // tEXt "Raw profile type exif", hex of "Exif\0\0" + TIFF
+    kZtxtHex,      // the same text in zTXt, zlib compressed
+    kItxtHex,      // iTXt, not compressed
+    kItxtZlibHex,  // iTXt, compressed
 };
 Bytes WrapInPng(const Bytes& tiff, PngExif how = PngExif::kExifChunk);
 // A PNG chunk with its CRC.

@@ -52,7 +52,8 @@ TEST(ContextFunctions, ContextsStartEmptyAndLeaveTheDefaultAlone) {
     ThumbnailRequest thumbnail{0, 0, nullptr};
     EXPECT_EQ(vkbContextBegin(own.get(), VKB_CMD_GET_THUMBNAIL, &thumbnail), VKB_E_NO_THUMBNAIL);
     HtmlFormRequest form{64000, 1754, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494}};
-    EXPECT_EQ(vkbContextBegin(own.get(), VKB_CMD_LOAD_HTML_TEMPLATE, &form), VKB_E_NO_TEMPLATE) << "no module";
+    EXPECT_EQ(vkbContextBegin(own.get(), VKB_CMD_LOAD_HTML_TEMPLATE, &form), VKB_E_NO_TEMPLATE)
+        << "no module";
     const InitializeRequest unload{u""};
     EXPECT_EQ(vkbContextInitialize(own.get(), &unload), VKB_E_MODULE) << "nothing to unload";
 
@@ -67,9 +68,9 @@ TEST(ContextFunctions, ANullContextIsRefused) {
     const InitializeRequest load{u"vkb4enu.dll"};
     EXPECT_EQ(vkbContextInitialize(nullptr, &load), -1);
     EnumerationRequest limits{512, 65536, 65536};
-    for (uint32_t command : {VKB_CMD_CLEAR | VKB_FREE_ENTRIES, VKB_CMD_OPEN, VKB_CMD_BEGIN_ENUMERATION,
-                             VKB_CMD_NEXT_ENTRY, VKB_CMD_GET_THUMBNAIL, VKB_CMD_FILE_CHECKSUM,
-                             VKB_CMD_LOAD_HTML_TEMPLATE, VKB_CMD_WRITE_REPORT})
+    for (uint32_t command :
+         {VKB_CMD_CLEAR | VKB_FREE_ENTRIES, VKB_CMD_OPEN, VKB_CMD_BEGIN_ENUMERATION, VKB_CMD_NEXT_ENTRY,
+          VKB_CMD_GET_THUMBNAIL, VKB_CMD_FILE_CHECKSUM, VKB_CMD_LOAD_HTML_TEMPLATE, VKB_CMD_WRITE_REPORT})
         EXPECT_EQ(vkbContextBegin(nullptr, command, &limits), -1) << "command " << command;
     vkbContextDestroy(nullptr);
 }

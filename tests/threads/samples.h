@@ -18,6 +18,8 @@ inline std::vector<std::string> SamplePaths() {
     return paths;
 }
 
-inline std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+inline std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 }  // namespace vkbtest

@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 std::string ReadBack(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +35,9 @@ void Put(char (&field)[N], const std::string& text) {
 // A record written as "label=result" lines, bytes as they are.
 class Record {
 public:
-    void Result(const char* label, int32_t result) { text_ += std::string(label) + "=" + std::to_string(result) + "\n"; }
+    void Result(const char* label, int32_t result) {
+        text_ += std::string(label) + "=" + std::to_string(result) + "\n";
+    }
     void Bytes(const char* label, const void* data, size_t size) {
         text_ += std::string(label) + "[" + std::to_string(size) + "]";
         text_.append(static_cast<const char*>(data), size);
@@ -72,11 +76,14 @@ void EnumerateRaw(const Caller& caller, Record& record) {
         record.Result("next raw", caller.Begin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, raw.data()));
         RawEntryRequest head;
         std::memcpy(&head, raw.data(), sizeof head);
-        const uint32_t count32 = head.byteOrder == VKB_BYTE_ORDER_MM ? __builtin_bswap32(head.rawCount) : head.rawCount;
-        const uint16_t type = head.byteOrder == VKB_BYTE_ORDER_MM ? __builtin_bswap16(head.rawType) : head.rawType;
+        const uint32_t count32 =
+            head.byteOrder == VKB_BYTE_ORDER_MM ? __builtin_bswap32(head.rawCount) : head.rawCount;
+        const uint16_t type =
+            head.byteOrder == VKB_BYTE_ORDER_MM ? __builtin_bswap16(head.rawType) : head.rawType;
         static const uint8_t kSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
         const uint64_t size = type < 13 ? uint64_t{kSizes[type]} * count32 : 0;
-        record.Bytes("raw", raw.data(), VKB_RAW_VALUE_OFFSET + static_cast<size_t>(std::min<uint64_t>(size, 65536)));
+        record.Bytes("raw", raw.data(),
+                     VKB_RAW_VALUE_OFFSET + static_cast<size_t>(std::min<uint64_t>(size, 65536)));
     }
 }
 
@@ -90,8 +97,8 @@ void Thumbnail(const Caller& caller, Record& record, const fs::path& copy) {
     ThumbnailRequest fetch{0, ask.size, bytes.data()};
     record.Result("thumbnail fetch", caller.Begin(VKB_CMD_GET_THUMBNAIL, &fetch));
     record.Bytes("thumbnail bytes", bytes.data(), bytes.size());
-    std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(copy, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void Reports(const Caller& caller, Record& record, const fs::path& folder, const fs::path& thumbnail,
@@ -143,7 +150,8 @@ void Reports(const Caller& caller, Record& record, const fs::path& folder, const
         Put(office->documentPropertyValues[0], "photo");
         record.Result(form.name, caller.Begin(VKB_CMD_WRITE_REPORT | form.style | utf8, office.get()));
         record.Text(form.name, ReadBack(folder / form.name));
-        const fs::path companion = folder / (fs::path(form.name).stem().string() + ".files") / "thumbnail.jpg";
+        const fs::path companion =
+            folder / (fs::path(form.name).stem().string() + ".files") / "thumbnail.jpg";
         record.Text("companion thumbnail", ReadBack(companion));
     }
 }
@@ -170,7 +178,8 @@ std::string Transcript(const Caller& caller, const char* module, const std::stri
     record.Result("initialize", caller.Initialize(moduleName.c_str()));
 
     int32_t version[4] = {};
-    record.Result("version", vkbGetFileVersion(moduleName.c_str(), &version[0], &version[1], &version[2], &version[3]));
+    record.Result("version",
+                  vkbGetFileVersion(moduleName.c_str(), &version[0], &version[1], &version[2], &version[3]));
     record.Bytes("version numbers", version, sizeof version);
 
     std::u16string path = Wide(photo);

@@ -18,8 +18,12 @@ namespace {
 const ByteOrder kOrders[] = {ByteOrder::kLittle, ByteOrder::kBig};
 
 // The numbers the capture wrote at a place of its area.
-uint16_t At16(ByteOrder order, const uint8_t* p) { return Load16(order, std::span<const uint8_t, 2>(p, 2)); }
-uint32_t At32(ByteOrder order, const uint8_t* p) { return Load32(order, std::span<const uint8_t, 4>(p, 4)); }
+uint16_t At16(ByteOrder order, const uint8_t* p) {
+    return Load16(order, std::span<const uint8_t, 2>(p, 2));
+}
+uint32_t At32(ByteOrder order, const uint8_t* p) {
+    return Load32(order, std::span<const uint8_t, 4>(p, 4));
+}
 
 ValueArray Words(ValueArray::Shape shape, uint32_t count, std::vector<uint32_t> stored) {
     ValueArray values;
@@ -70,11 +74,10 @@ TEST(ThumbnailCapture, ValuePlacement) {
             SCOPED_TRACE(std::string(c.name) + (order == ByteOrder::kBig ? ", MM" : ", II"));
             Capture capture;
             BeginThumbnailCapture(*capture, true, order, 2);
-            const auto shape = (c.type == 5 || c.type == 10) ? ValueArray::Shape::kPairs
-                                                             : ValueArray::Shape::kWords;
+            const auto shape =
+                (c.type == 5 || c.type == 10) ? ValueArray::Shape::kPairs : ValueArray::Shape::kWords;
             const ValueArray values = Words(shape, c.count, c.words);
-            ASSERT_EQ(CaptureThumbnailEntry(*capture, 0x0200, c.type, c.count,
-                                            c.count ? &values : nullptr),
+            ASSERT_EQ(CaptureThumbnailEntry(*capture, 0x0200, c.type, c.count, c.count ? &values : nullptr),
                       0);
             EXPECT_EQ(capture->entriesWritten, 1);
             EXPECT_EQ(capture->nextEntryPosition, 22);
@@ -95,9 +98,8 @@ TEST(ThumbnailCapture, ValuePlacement) {
                 EXPECT_EQ(capture->dataEnd, dataStart);
             } else {
                 EXPECT_EQ(At32(order, area + 18), uint32_t(dataStart));
-                EXPECT_EQ(
-                    std::vector<uint8_t>(area + dataStart, area + dataStart + expected.size()),
-                    expected);
+                EXPECT_EQ(std::vector<uint8_t>(area + dataStart, area + dataStart + expected.size()),
+                          expected);
                 EXPECT_EQ(capture->dataEnd, dataStart + int32_t(expected.size()));
             }
         }
@@ -224,9 +226,7 @@ TEST(ThumbnailCapture, NothingIsWrittenOutsideTheArea) {
         const ThumbnailCapture before = *capture;
         const auto shape = c.type == 5 ? ValueArray::Shape::kPairs : ValueArray::Shape::kWords;
         const ValueArray values = Words(shape, c.count, std::vector<uint32_t>(c.count * 2, 7));
-        EXPECT_EQ(
-            CaptureThumbnailEntry(*capture, 0x0301, c.type, c.count, c.count ? &values : nullptr),
-            0);
+        EXPECT_EQ(CaptureThumbnailEntry(*capture, 0x0301, c.type, c.count, c.count ? &values : nullptr), 0);
         EXPECT_EQ(capture->areaOverflow, !c.fits);
         if (!c.fits) {
             EXPECT_EQ(capture->tiffArea, before.tiffArea) << "not a byte written";
@@ -247,7 +247,8 @@ TEST(FinishThumbnail, OverflowedAreaGivesNoTiffButTheStreamStillComes) {
     capture->offsets = {0};
     capture->lengths = {4};
     SourceFile file;
-    const std::string path = vkbtest::WriteTempFile("finish-overflow.bin", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string path =
+        vkbtest::WriteTempFile("finish-overflow.bin", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
     ASSERT_TRUE(file.Open(path));
     EntryStore store;
     EXPECT_EQ(FinishThumbnail(*capture, file, 0, store), 0);

@@ -99,7 +99,8 @@ TEST(KorbuThumbnail, WarnsWhenTheNameSaysAnotherFormat) {
         const std::string out = ::testing::internal::GetCapturedStdout();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(out.find("thumbnail written to " + target), std::string::npos) << out;
-        const std::string expected = c.warning == nullptr ? "" : "korbu: warning: " + target + ": " + c.warning + "\n";
+        const std::string expected =
+            c.warning == nullptr ? "" : "korbu: warning: " + target + ": " + c.warning + "\n";
         EXPECT_EQ(err, expected);
         EXPECT_EQ(ReadFile(target), OpenAndFetch(c.source).bytes);
     }
@@ -177,7 +178,8 @@ TEST(KorbuTiffToPng, KeepsEveryPixelOfARebuiltThumbnail) {
         StripShape shape;
     } cases[] = {
         {"RGB, big-endian", Order::kBig, {}},
-        {"grey in three strips, little-endian", Order::kLittle, [] {
+        {"grey in three strips, little-endian", Order::kLittle,
+         [] {
              StripShape s;
              s.width = 5;
              s.height = 3;

@@ -32,13 +32,15 @@ Bytes ThumbnailFile(Order order, bool inJpeg, const Bytes& stream,
 struct StreamCase {
     const char* name;
     std::function<void(Ifd&, int stream, int strip, uint32_t length)> fill;
-    bool jpegStream;    // blob 0 holds a JPEG stream, or other bytes
-    int32_t fetched;    // GetThumbnail's result
+    bool jpegStream;  // blob 0 holds a JPEG stream, or other bytes
+    int32_t fetched;  // GetThumbnail's result
     uint32_t kind;
-    bool streamBytes;   // the thumbnail is blob 0 as stored
+    bool streamBytes;  // the thumbnail is blob 0 as stored
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MisdeclaredStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
@@ -50,9 +52,8 @@ TEST_P(MisdeclaredStreamTest, KindAndBytesInBothOrdersAndContainers) {
     for (const Order order : {Order::kLittle, Order::kBig}) {
         for (const bool inJpeg : {true, false}) {
             SCOPED_TRACE(std::string(order == Order::kBig ? "MM" : "II") + (inJpeg ? " JPEG" : " TIFF"));
-            const Bytes file = ThumbnailFile(order, inJpeg, stream, [&](Ifd& ifd, int s, int strip) {
-                c.fill(ifd, s, strip, length);
-            });
+            const Bytes file = ThumbnailFile(
+                order, inJpeg, stream, [&](Ifd& ifd, int s, int strip) { c.fill(ifd, s, strip, length); });
             const Fetched got = OpenBytes(inJpeg ? "stream.jpg" : "stream.tif", file);
             ASSERT_GE(got.opened, 0);
             ASSERT_EQ(got.fetched, c.fetched);
@@ -88,12 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true, 0, VKB_THUMBNAIL_JPEG, true},
         // With StripOffsets the directory describes strips: rebuilt as before.
-        StreamCase{"strips_and_jpeg_tags",
-                   [](Ifd& i, int s, int strip, uint32_t n) {
-                       i.Short(kCompression, {1}).BlobOffset(kStripOffsets, strip).Long(kStripByteCounts, {8});
-                       i.BlobOffset(kJpegFormat, s).Long(kJpegLength, {n});
-                   },
-                   true, 0, VKB_THUMBNAIL_TIFF, false},
+        StreamCase{
+            "strips_and_jpeg_tags",
+            [](Ifd& i, int s, int strip, uint32_t n) {
+                i.Short(kCompression, {1}).BlobOffset(kStripOffsets, strip).Long(kStripByteCounts, {8});
+                i.BlobOffset(kJpegFormat, s).Long(kJpegLength, {n});
+            },
+            true, 0, VKB_THUMBNAIL_TIFF, false},
         StreamCase{"strip_lengths_after_the_jpeg_tags",
                    [](Ifd& i, int s, int, uint32_t n) {
                        i.Short(kCompression, {1}).BlobOffset(kJpegFormat, s).Long(kJpegLength, {n});
@@ -117,9 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                        i.Short(kCompression, {6}).BlobOffset(kJpegFormat, s).Long(kJpegLength, {n});
                    },
                    true, 0, VKB_THUMBNAIL_JPEG, true},
-        StreamCase{"no_compression",
-                   [](Ifd& i, int s, int, uint32_t n) { i.BlobOffset(kJpegFormat, s).Long(kJpegLength, {n}); },
-                   true, 0, 0, true}),
+        StreamCase{
+            "no_compression",
+            [](Ifd& i, int s, int, uint32_t n) { i.BlobOffset(kJpegFormat, s).Long(kJpegLength, {n}); }, true,
+            0, 0, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MisdeclaredStream, TheSampleWithOnlyJpegTagsHandsOutItsStream) {

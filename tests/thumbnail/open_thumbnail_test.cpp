@@ -16,7 +16,9 @@ namespace {
 
 const Order kOrders[] = {Order::kLittle, Order::kBig};
 
-std::string Name(Order order) { return order == Order::kBig ? "MM" : "II"; }
+std::string Name(Order order) {
+    return order == Order::kBig ? "MM" : "II";
+}
 
 // A JPEG file whose thumbnail directory says Compression (unless 0), the
 // stream's offset (a raw field) and its length; `stream` is the first blob.
@@ -93,9 +95,9 @@ TEST(JpegThumbnail, UncompressedDirectoryWithOnlyAJpegStreamHandsOutTheStream) {
     const Bytes stream = TinyJpeg();
     for (Order order : kOrders) {
         SCOPED_TRACE(Name(order));
-        const Fetched got = OpenBytes("uncompressed.jpg",
-                                      JpegDirectoryFile(order, 1, stream, AtStream(),
-                                                        static_cast<uint32_t>(stream.size())));
+        const Fetched got =
+            OpenBytes("uncompressed.jpg",
+                      JpegDirectoryFile(order, 1, stream, AtStream(), static_cast<uint32_t>(stream.size())));
         ASSERT_EQ(got.fetched, 0);
         EXPECT_EQ(got.kind, VKB_THUMBNAIL_JPEG);
         EXPECT_EQ(got.bytes, stream);
@@ -148,9 +150,8 @@ TEST(RebuiltTiff, LayoutAndLibtiff) {
             CheckRebuiltLayout(order, got.bytes, source.sourceEntries, lengths, source.pixels);
 
             // XResolution 72/1: its 8 bytes in the data area.
-            const auto x = std::find_if(entries.begin(), entries.end(), [](const RebuiltEntry& e) {
-                return e.tag == kXResolution;
-            });
+            const auto x = std::find_if(entries.begin(), entries.end(),
+                                        [](const RebuiltEntry& e) { return e.tag == kXResolution; });
             ASSERT_NE(x, entries.end());
             EXPECT_EQ(Get32(order, got.bytes, x->field), 72u);
             EXPECT_EQ(Get32(order, got.bytes, x->field + 4), 1u);
@@ -204,15 +205,17 @@ struct HostileCase {
     std::function<void(Order, const Fetched&)> check = nullptr;
 };
 
-Bytes Strips(Order order, const StripShape& shape) { return BuildStripFile(order, shape).file; }
+Bytes Strips(Order order, const StripShape& shape) {
+    return BuildStripFile(order, shape).file;
+}
 
 // The strip area of a rebuilt TIFF: everything after the out-of-line values.
 Bytes StripArea(Order order, const Bytes& tiff, int sourceEntries) {
     size_t dataEnd = 14 + 12 * size_t(sourceEntries);
     for (const RebuiltEntry& e : RebuiltEntries(order, tiff)) {
         const uint32_t size = e.type == 3 ? 2 : (e.type == 5 || e.type == 10) ? 8 : 4;
-        const bool inField = (e.type == 3 && (e.count == 1 || e.count == 2)) ||
-                             (e.type != 3 && size == 4 && e.count == 1);
+        const bool inField =
+            (e.type == 3 && (e.count == 1 || e.count == 2)) || (e.type != 3 && size == 4 && e.count == 1);
         if (!inField) dataEnd += size_t(e.count) * size;
     }
     return {tiff.begin() + std::min(dataEnd, tiff.size()), tiff.end()};
@@ -233,11 +236,9 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          [&](Order o) { return JpegDirectoryFile(o, 6, stream, AtStream(), 0xFFFFFFFF); },
          Expect::kReadError},
         {"JPEG offset that wraps past 2^32",
-         [&](Order o) { return JpegDirectoryFile(o, 6, stream, At(0xFFFFFFF8), 16); },
-         Expect::kReadError},
+         [&](Order o) { return JpegDirectoryFile(o, 6, stream, At(0xFFFFFFF8), 16); }, Expect::kReadError},
         {"JPEG offset past the end of the file",
-         [&](Order o) { return JpegDirectoryFile(o, 6, stream, At(0x7FFFFFFF), 16); },
-         Expect::kReadError},
+         [&](Order o) { return JpegDirectoryFile(o, 6, stream, At(0x7FFFFFFF), 16); }, Expect::kReadError},
         {"JPEG length 0", [&](Order o) { return JpegDirectoryFile(o, 6, stream, AtStream(), 0); },
          Expect::kNone},
         {"strip outside the file",
@@ -251,8 +252,7 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          Expect::kThumbnail,
          [](Order o, const Fetched& got) { EXPECT_EQ(StripArea(o, got.bytes, 12), Bytes(24, 0)); }},
         {"strip cut by the end of the file",
-         [](Order o) { return Strips(o, {.inJpeg = false, .truncateLastStrip = true}); },
-         Expect::kThumbnail,
+         [](Order o) { return Strips(o, {.inJpeg = false, .truncateLastStrip = true}); }, Expect::kThumbnail,
          [](Order o, const Fetched& got) { EXPECT_EQ(StripArea(o, got.bytes, 12), Bytes(24, 0)); }},
         {"second strip cut: the first is kept",
          [&](Order o) {
@@ -276,12 +276,9 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          },
          Expect::kNone},
         {"strip length larger than the file",
-         [](Order o) { return Strips(o, {.lengths = std::vector<uint32_t>{1000000}}); },
-         Expect::kNone},
+         [](Order o) { return Strips(o, {.lengths = std::vector<uint32_t>{1000000}}); }, Expect::kNone},
         {"more offsets than lengths: the extra offset names the end",
-         [](Order o) {
-             return Strips(o, {.width = 4, .height = 3, .strips = 3, .lengthsCount = 2});
-         },
+         [](Order o) { return Strips(o, {.width = 4, .height = 3, .strips = 3, .lengthsCount = 2}); },
          Expect::kThumbnail,
          [](Order o, const Fetched& got) {
              const StripShape shape{.width = 4, .height = 3, .strips = 3, .lengthsCount = 2};
@@ -290,9 +287,7 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
                                 Bytes(source.pixels.begin(), source.pixels.begin() + 24));
          }},
         {"more lengths than offsets: the unmatched strip stays zero",
-         [](Order o) {
-             return Strips(o, {.width = 4, .height = 3, .strips = 3, .offsetsCount = 2});
-         },
+         [](Order o) { return Strips(o, {.width = 4, .height = 3, .strips = 3, .offsetsCount = 2}); },
          Expect::kThumbnail,
          [](Order o, const Fetched& got) {
              const StripShape shape{.width = 4, .height = 3, .strips = 3, .offsetsCount = 2};
@@ -301,10 +296,10 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
              expected.resize(36, 0);
              CheckRebuiltLayout(o, got.bytes, source.sourceEntries, {12, 12, 12}, expected);
          }},
-        {"StripOffsets of type RATIONAL",
-         [](Order o) { return Strips(o, {.offsetsType = kTypeRational}); }, Expect::kNone},
-        {"StripOffsets of type ASCII",
-         [](Order o) { return Strips(o, {.offsetsType = kTypeAscii}); }, Expect::kNone},
+        {"StripOffsets of type RATIONAL", [](Order o) { return Strips(o, {.offsetsType = kTypeRational}); },
+         Expect::kNone},
+        {"StripOffsets of type ASCII", [](Order o) { return Strips(o, {.offsetsType = kTypeAscii}); },
+         Expect::kNone},
         {"no strip entries at all",
          [](Order o) {
              TiffBuilder tiff(o);
@@ -318,22 +313,18 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
         // 12 entries of their own with 22 bytes of out-of-line values: 5458
         // entries take 14 + 12 x 5458 + 22 = 65532 bytes, 5459 take 65544.
         {"directory too large for the 65536-byte area",
-         [](Order o) { return Strips(o, {.inJpeg = false, .extraShortEntries = 5447}); },
-         Expect::kNone},
+         [](Order o) { return Strips(o, {.inJpeg = false, .extraShortEntries = 5447}); }, Expect::kNone},
         {"directory of 60000 entries",
-         [](Order o) { return Strips(o, {.inJpeg = false, .extraShortEntries = 60000}); },
-         Expect::kNone},
+         [](Order o) { return Strips(o, {.inJpeg = false, .extraShortEntries = 60000}); }, Expect::kNone},
         {"directory that just fits the area",
-         [](Order o) { return Strips(o, {.inJpeg = false, .extraShortEntries = 5446}); },
-         Expect::kThumbnail,
+         [](Order o) { return Strips(o, {.inJpeg = false, .extraShortEntries = 5446}); }, Expect::kThumbnail,
          [](Order o, const Fetched& got) {
              const StripFile source = BuildStripFile(o, {});
              EXPECT_EQ(got.bytes.size(), 65532u + source.pixels.size());
              EXPECT_EQ(StripArea(o, got.bytes, 5458), source.pixels);
          }},
         {"values too large for the area",
-         [](Order o) { return Strips(o, {.inJpeg = false, .bigShortCount = 33000}); },
-         Expect::kNone},
+         [](Order o) { return Strips(o, {.inJpeg = false, .bigShortCount = 33000}); }, Expect::kNone},
         {"SHORT offsets whose new places pass 65535",
          [](Order o) {
              return Strips(o, {.width = 40000,
@@ -396,8 +387,8 @@ namespace {
 
 std::string JpegThumbnailFile(const std::string& name) {
     const Bytes stream = TinyJpeg();
-    return WriteTempFile(name, JpegDirectoryFile(Order::kLittle, 6, stream, AtStream(),
-                                                 static_cast<uint32_t>(stream.size())));
+    return WriteTempFile(
+        name, JpegDirectoryFile(Order::kLittle, 6, stream, AtStream(), static_cast<uint32_t>(stream.size())));
 }
 
 int32_t Open(const std::string& path, uint32_t options) {

@@ -25,8 +25,7 @@ uint32_t ElementSize(uint16_t type) {
 }
 
 bool InField(const RebuiltEntry& e) {
-    return (e.type == 3 && (e.count == 1 || e.count == 2)) ||
-           ((e.type == 4 || e.type == 9) && e.count == 1);
+    return (e.type == 3 && (e.count == 1 || e.count == 2)) || ((e.type == 4 || e.type == 9) && e.count == 1);
 }
 
 }  // namespace
@@ -36,8 +35,8 @@ std::vector<RebuiltEntry> RebuiltEntries(Order order, const Bytes& tiff) {
     const uint16_t n = Get16(order, tiff, 8);
     for (size_t i = 0; i < n; ++i) {
         const size_t at = 10 + 12 * i;
-        entries.push_back({Get16(order, tiff, at), Get16(order, tiff, at + 2),
-                           Get32(order, tiff, at + 4), Get32(order, tiff, at + 8), at});
+        entries.push_back({Get16(order, tiff, at), Get16(order, tiff, at + 2), Get32(order, tiff, at + 4),
+                           Get32(order, tiff, at + 8), at});
     }
     return entries;
 }
@@ -80,14 +79,13 @@ size_t CheckRebuiltLayout(Order order, const Bytes& tiff, int sourceEntries,
     const size_t first = ValuePosition(order, *offsets);
     size_t p = dataEnd;
     for (size_t j = 0; j < offsets->count; ++j) {
-        const uint32_t value = offsets->type == 3 ? Get16(order, tiff, first + 2 * j)
-                                                  : Get32(order, tiff, first + 4 * j);
+        const uint32_t value =
+            offsets->type == 3 ? Get16(order, tiff, first + 2 * j) : Get32(order, tiff, first + 4 * j);
         EXPECT_EQ(value, p) << "strip " << j;
         if (j < stripLengths.size()) p += stripLengths[j];
     }
     if (tiff.size() == dataEnd + strips.size()) {
-        EXPECT_TRUE(std::equal(strips.begin(), strips.end(), tiff.begin() + dataEnd))
-            << "strip bytes";
+        EXPECT_TRUE(std::equal(strips.begin(), strips.end(), tiff.begin() + dataEnd)) << "strip bytes";
     }
     return dataEnd;
 }

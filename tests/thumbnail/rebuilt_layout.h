@@ -14,8 +14,8 @@ struct RebuiltEntry {
     uint16_t tag = 0;
     uint16_t type = 0;
     uint32_t count = 0;
-    uint32_t field = 0;  // value-or-offset field as a 32-bit number
-    size_t position = 0; // where the entry lies in the file
+    uint32_t field = 0;   // value-or-offset field as a 32-bit number
+    size_t position = 0;  // where the entry lies in the file
 };
 
 // The directory of a rebuilt TIFF (at offset 8).

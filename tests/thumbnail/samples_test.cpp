@@ -59,8 +59,7 @@ TEST(SampleThumbnails, DecodeWithTheirOwnLibraries) {
             EXPECT_EQ(image.pixels.size(), size_t{image.width} * image.height * image.samples);
             // The strips are the photograph's own bytes.
             const Bytes source = ReadFile(path);
-            EXPECT_NE(std::search(source.begin(), source.end(), image.pixels.begin(),
-                                  image.pixels.end()),
+            EXPECT_NE(std::search(source.begin(), source.end(), image.pixels.begin(), image.pixels.end()),
                       source.end());
         } else {
             const JpegImage image = DecodeWithLibjpeg(got.bytes);

@@ -66,8 +66,7 @@ int Fill(TiffBuilder& tiff, const StripShape& shape, const Bytes& pixels,
         const int total = shape.lengthsCount < 0 ? shape.strips : shape.lengthsCount;
         for (int i = 0; i < total; ++i) {
             const size_t from = std::min(pixels.size(), size_t(i) * stripLength);
-            lengths.push_back(
-                static_cast<uint32_t>(std::min<size_t>(stripLength, pixels.size() - from)));
+            lengths.push_back(static_cast<uint32_t>(std::min<size_t>(stripLength, pixels.size() - from)));
         }
     }
     count(ifd.Long(279, lengths));
@@ -106,8 +105,7 @@ StripFile BuildStripFile(Order order, const StripShape& shape) {
     TiffBuilder tiff(order);
     out.sourceEntries = Fill(tiff, shape, out.pixels, offsets, out.stripLength);
     Bytes image = tiff.Build();
-    if (shape.truncateLastStrip && (out.pixels.size() / 2) % 2 == 1)
-        image.pop_back();  // blob padding
+    if (shape.truncateLastStrip && (out.pixels.size() / 2) % 2 == 1) image.pop_back();  // blob padding
     out.file = shape.inJpeg ? WrapInJpeg(image) : image;
     return out;
 }

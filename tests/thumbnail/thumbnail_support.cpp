@@ -8,7 +8,9 @@
 
 namespace vkbtest {
 
-std::u16string Utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+std::u16string Utf16(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
 
 Fetched OpenAndFetch(const std::string& path, uint32_t options) {
     Fetched out;

@@ -12,16 +12,15 @@
 namespace vkbtest {
 
 // Tags of the thumbnail directory.
-inline constexpr uint16_t kImageWidth = 256, kImageLength = 257, kBitsPerSample = 258,
-                          kCompression = 259, kPhotometric = 262, kImageDescription = 270,
-                          kStripOffsets = 273, kSamplesPerPixel = 277, kRowsPerStrip = 278,
-                          kStripByteCounts = 279, kXResolution = 282, kYResolution = 283,
-                          kPlanarConfiguration = 284, kResolutionUnit = 296,
-                          kJpegFormat = 513, kJpegLength = 514;
+inline constexpr uint16_t kImageWidth = 256, kImageLength = 257, kBitsPerSample = 258, kCompression = 259,
+                          kPhotometric = 262, kImageDescription = 270, kStripOffsets = 273,
+                          kSamplesPerPixel = 277, kRowsPerStrip = 278, kStripByteCounts = 279,
+                          kXResolution = 282, kYResolution = 283, kPlanarConfiguration = 284,
+                          kResolutionUnit = 296, kJpegFormat = 513, kJpegLength = 514;
 
 struct Fetched {
-    int32_t opened = 0;  // Open's result
-    int32_t fetched = 0; // GetThumbnail's result (size query, then copy)
+    int32_t opened = 0;   // Open's result
+    int32_t fetched = 0;  // GetThumbnail's result (size query, then copy)
     uint32_t kind = 0;
     Bytes bytes;
 };
@@ -30,8 +29,7 @@ struct Fetched {
 Fetched OpenAndFetch(const std::string& path, uint32_t options = VKB_CAPTURE_THUMBNAIL);
 
 // The same for bytes written to a temporary file first.
-Fetched OpenBytes(const std::string& name, const Bytes& file,
-                  uint32_t options = VKB_CAPTURE_THUMBNAIL);
+Fetched OpenBytes(const std::string& name, const Bytes& file, uint32_t options = VKB_CAPTURE_THUMBNAIL);
 
 std::u16string Utf16(const std::string& ascii);
 

@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(box.windowTitle(), QString("バージョン情報 TestKorbu"));
         QVERIFY(box.okButton()->isDefault());
         QLabel* label = box.versionLabel();
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000),
-                                                               Qt::AlignLeft | Qt::TextExpandTabs, label->text());
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::TextExpandTabs, label->text());
         QVERIFY(label->width() >= needed.width());
         QVERIFY(label->height() >= needed.height());
         QVERIFY(box.rect().contains(label->geometry()));

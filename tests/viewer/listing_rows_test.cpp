@@ -8,7 +8,9 @@
 
 namespace {
 
-uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>(v >> 8 | v << 8); }
+uint16_t Swap16(uint16_t v) {
+    return static_cast<uint16_t>(v >> 8 | v << 8);
+}
 
 // A raw entry as the library delivers it from a file of the given order:
 // head fields as stored, value bytes as stored.
@@ -65,10 +67,11 @@ private slots:
                               << QStringList{"0x0000", "BYTE", "2", "0x12,0x34"};
         QTest::newRow("SHORT") << false << 0x0102u << 3u << 3u << Bytes{1, 0, 2, 0, 3, 0}
                                << QStringList{"0x0102", "SHORT", "3", "1,2,3"};
-        QTest::newRow("SHORT big endian") << true << 0x0100u << 3u << 1u << Bytes{0x01, 0x08}
-                                          << QStringList{"0x0100", "SHORT", "1", "264"};
-        QTest::newRow("RATIONAL pair") << false << 0x011Au << 5u << 2u << Bytes{72, 0, 0, 0, 1, 0, 0, 0, 96, 0, 0, 0, 1, 0, 0, 0}
-                                       << QStringList{"0x011a", "RATIONAL", "2", "72/1,96/1"};
+        QTest::newRow("SHORT big endian")
+            << true << 0x0100u << 3u << 1u << Bytes{0x01, 0x08} << QStringList{"0x0100", "SHORT", "1", "264"};
+        QTest::newRow("RATIONAL pair")
+            << false << 0x011Au << 5u << 2u << Bytes{72, 0, 0, 0, 1, 0, 0, 0, 96, 0, 0, 0, 1, 0, 0, 0}
+            << QStringList{"0x011a", "RATIONAL", "2", "72/1,96/1"};
         QTest::newRow("RATIONAL big endian, no trailing separator")
             << true << 0x829Au << 5u << 1u << Bytes{0, 0, 0, 1, 0, 0, 0, 200}
             << QStringList{"0x829a", "RATIONAL", "1", "1/200"};
@@ -76,12 +79,14 @@ private slots:
                                                     << QStringList{"0x0111", "LONG", "1", "-2147483648"};
         QTest::newRow("ASCII in full") << false << 0x010Fu << 2u << 6u << Bytes{'C', 'a', 'n', 'o', 'n', 0}
                                        << QStringList{"0x010f", "ASCII", "6", "Canon"};
-        QTest::newRow("ASCII big endian, tag unswapped") << true << 0x010Fu << 2u << 4u << Bytes{'A', 'B', 'C', 'D'}
-                                                         << QStringList{"0x010f", "ASCII", "4", "ABCD"};
+        QTest::newRow("ASCII big endian, tag unswapped")
+            << true << 0x010Fu << 2u << 4u << Bytes{'A', 'B', 'C', 'D'}
+            << QStringList{"0x010f", "ASCII", "4", "ABCD"};
         QTest::newRow("UNDEFINED") << false << 0x9000u << 7u << 4u << Bytes{'0', '2', '2', '1'}
                                    << QStringList{"0x9000", "UNDEFINED", "4", "0x30,0x32,0x32,0x31"};
-        QTest::newRow("SRATIONAL negative") << false << 0x9204u << 10u << 1u << Bytes{0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}
-                                            << QStringList{"0x9204", "SRATIONAL", "1", "-1/3"};
+        QTest::newRow("SRATIONAL negative")
+            << false << 0x9204u << 10u << 1u << Bytes{0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}
+            << QStringList{"0x9204", "SRATIONAL", "1", "-1/3"};
         QTest::newRow("SLONG big endian") << true << 0x0001u << 9u << 1u << Bytes{0xFF, 0xFF, 0xFF, 0xFE}
                                           << QStringList{"0x0001", "SLONG", "1", "-2"};
         // The library delivers the bytes of the signed and real types too.
@@ -89,20 +94,22 @@ private slots:
                                << QStringList{"0x0001", "SBYTE", "3", "-5,5,-128"};
         QTest::newRow("SSHORT big endian") << true << 0x0001u << 8u << 2u << Bytes{0xFF, 0xFE, 0x00, 0x05}
                                            << QStringList{"0x0001", "SSHORT", "2", "-2,5"};
-        QTest::newRow("FLOAT, shortest") << false << 0x0001u << 11u << 2u
-                                         << Bytes{0x00, 0x00, 0xC0, 0x3F, 0xCD, 0xCC, 0xCC, 0x3D}
-                                         << QStringList{"0x0001", "FLOAT", "2", "1.5,0.1"};
-        QTest::newRow("DOUBLE big endian") << true << 0x0001u << 12u << 1u << Bytes{0xBF, 0xD0, 0, 0, 0, 0, 0, 0}
-                                           << QStringList{"0x0001", "DOUBLE", "1", "-0.25"};
+        QTest::newRow("FLOAT, shortest")
+            << false << 0x0001u << 11u << 2u << Bytes{0x00, 0x00, 0xC0, 0x3F, 0xCD, 0xCC, 0xCC, 0x3D}
+            << QStringList{"0x0001", "FLOAT", "2", "1.5,0.1"};
+        QTest::newRow("DOUBLE big endian")
+            << true << 0x0001u << 12u << 1u << Bytes{0xBF, 0xD0, 0, 0, 0, 0, 0, 0}
+            << QStringList{"0x0001", "DOUBLE", "1", "-0.25"};
         // A type without an element size is said once, however many
         // elements it claims: a count of 2^32 - 1 once cost minutes and
         // 64 KiB of text per entry.
-        QTest::newRow("type 0, largest count") << false << 0x0001u << 0u << 0xFFFFFFFFu << Bytes{}
-                                               << QStringList{"0x0001", "0", "-1", "(4294967295 values of type 0)"};
+        QTest::newRow("type 0, largest count")
+            << false << 0x0001u << 0u << 0xFFFFFFFFu << Bytes{}
+            << QStringList{"0x0001", "0", "-1", "(4294967295 values of type 0)"};
         QTest::newRow("type 13, one value") << true << 0x0001u << 13u << 1u << Bytes{}
                                             << QStringList{"0x0001", "13", "1", "(1 value of type 13)"};
-        QTest::newRow("count 0 is empty") << false << 0x0001u << 3u << 0u << Bytes{}
-                                          << QStringList{"0x0001", "SHORT", "0", ""};
+        QTest::newRow("count 0 is empty")
+            << false << 0x0001u << 3u << 0u << Bytes{} << QStringList{"0x0001", "SHORT", "0", ""};
     }
     void rawRows() {
         QFETCH(bool, bigEndian);
@@ -111,8 +118,8 @@ private slots:
         QFETCH(uint, count);
         QFETCH(std::vector<uint8_t>, stored);
         QFETCH(QStringList, columns);
-        const RawRowResult result = Deliver(bigEndian, static_cast<uint16_t>(tag), static_cast<uint16_t>(type),
-                                            count, stored);
+        const RawRowResult result =
+            Deliver(bigEndian, static_cast<uint16_t>(tag), static_cast<uint16_t>(type), count, stored);
         QStringList got;
         for (const std::string& text : result.row) got << QString::fromStdString(text);
         QCOMPARE(got, columns);

@@ -36,7 +36,8 @@ FakeLibrary::Entry Text(uint32_t kind, uint16_t tag, const char* name, const cha
     return entry;
 }
 
-FakeLibrary::Entry Raw(uint16_t byteOrder, uint16_t tag, uint16_t type, uint32_t count, std::vector<uint8_t> bytes) {
+FakeLibrary::Entry Raw(uint16_t byteOrder, uint16_t tag, uint16_t type, uint32_t count,
+                       std::vector<uint8_t> bytes) {
     FakeLibrary::Entry entry;
     entry.tag = tag;
     entry.byteOrder = byteOrder;
@@ -85,7 +86,8 @@ private slots:
         library = FakeLibrary{};
         view = RecordingView{};
         prompter = ScriptedPrompter{};
-        logic = std::make_unique<MainDialogLogic>(library, view, prompter, [] { return std::time_t{1714979289}; });
+        logic = std::make_unique<MainDialogLogic>(library, view, prompter,
+                                                  [] { return std::time_t{1714979289}; });
         // Thumbnails land in the current folder.
         startDir = QDir::currentPath();
         workDir = std::make_unique<QTemporaryDir>();
@@ -101,9 +103,12 @@ private slots:
         QTest::addColumn<DisplayMode>("mode");
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("firstHeading");
-        QTest::newRow("Yes") << Prompter::Answer::Yes << DisplayMode::Japanese << "vkb4jpn.dll" << "Kind";
-        QTest::newRow("No") << Prompter::Answer::No << DisplayMode::English << "vkb4enu.dll" << "Kind";
-        QTest::newRow("Cancel") << Prompter::Answer::Cancel << DisplayMode::Raw << "" << "Tag";
+        QTest::newRow("Yes") << Prompter::Answer::Yes << DisplayMode::Japanese << "vkb4jpn.dll"
+                             << "Kind";
+        QTest::newRow("No") << Prompter::Answer::No << DisplayMode::English << "vkb4enu.dll"
+                            << "Kind";
+        QTest::newRow("Cancel") << Prompter::Answer::Cancel << DisplayMode::Raw << ""
+                                << "Tag";
     }
     void startUp() {
         QFETCH(Prompter::Answer, answer);
@@ -115,7 +120,8 @@ private slots:
         QCOMPARE(prompter.questions, std::vector<std::string>{"日本語?"});
         QCOMPARE(logic->displayMode(), mode);
         QCOMPARE(library.initializedModules, std::vector<std::string>{module.toStdString()});
-        QCOMPARE(view.statusLabel, mode == DisplayMode::Raw ? std::string("Error = -107") : std::string("Error = 0"));
+        QCOMPARE(view.statusLabel,
+                 mode == DisplayMode::Raw ? std::string("Error = -107") : std::string("Error = 0"));
         QVERIFY(view.columns != nullptr);
         QCOMPARE(QString((*view.columns)[0].heading), firstHeading);
     }
@@ -173,8 +179,10 @@ private slots:
         Start(Prompter::Answer::No);
         GiveFile();
         Open("IMG_0001.JPG");
-        if (result == 0) library.fileEntries.clear();
-        else library.openResult = result;
+        if (result == 0)
+            library.fileEntries.clear();
+        else
+            library.openResult = result;
         Open("notes.txt");
         QCOMPARE(prompter.LastMessage(), "Error = " + std::to_string(result));
         QCOMPARE(view.rows.size(), size_t{4});
@@ -235,7 +243,8 @@ private slots:
 
     void rawFetchFailureIsSilentButReleases() {
         Start(Prompter::Answer::Cancel);
-        library.fileEntries = {Raw(VKB_BYTE_ORDER_II, 1, 3, 1, {1, 0}), Raw(VKB_BYTE_ORDER_II, 2, 3, 1, {2, 0})};
+        library.fileEntries = {Raw(VKB_BYTE_ORDER_II, 1, 3, 1, {1, 0}),
+                               Raw(VKB_BYTE_ORDER_II, 2, 3, 1, {2, 0})};
         library.nextEntryFailsAt = 1;
         Open("a.tif");
         QCOMPARE(view.rows.size(), size_t{1});
@@ -396,7 +405,8 @@ private slots:
         prompter.folders = {"/out", "/out"};
         logic->OnSaveHtml();
         logic->OnSaveHtmlMso();
-        QCOMPARE(library.formsSet, (std::vector<std::pair<bool, uint32_t>>{{japanese, 64000}, {japanese, 64001}}));
+        QCOMPARE(library.formsSet,
+                 (std::vector<std::pair<bool, uint32_t>>{{japanese, 64000}, {japanese, 64001}}));
     }
 
     void htmlFormFailureStopsBeforeTheFolder() {

@@ -23,7 +23,9 @@ namespace {
 
 const std::string kSamples = VKB_SAMPLES_DIR;
 
-QString Cell(QTreeWidget* list, int row, int column) { return list->topLevelItem(row)->text(column); }
+QString Cell(QTreeWidget* list, int row, int column) {
+    return list->topLevelItem(row)->text(column);
+}
 
 }  // namespace
 
@@ -72,12 +74,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QList<int>>("widths");
-        QTest::newRow("Japanese") << Prompter::Answer::Yes << "Error = 0" << QStringList{"Kind", "Tag", "IFD NAME", "IFD Value"}
+        QTest::newRow("Japanese") << Prompter::Answer::Yes << "Error = 0"
+                                  << QStringList{"Kind", "Tag", "IFD NAME", "IFD Value"}
                                   << QList<int>{60, 60, 200, 800};
-        QTest::newRow("English") << Prompter::Answer::No << "Error = 0" << QStringList{"Kind", "Tag", "IFD NAME", "IFD Value"}
+        QTest::newRow("English") << Prompter::Answer::No << "Error = 0"
+                                 << QStringList{"Kind", "Tag", "IFD NAME", "IFD Value"}
                                  << QList<int>{60, 60, 200, 800};
         // No module to unload: the library says so.
-        QTest::newRow("Raw") << Prompter::Answer::Cancel << "Error = -107" << QStringList{"Tag", "Type", "Count", "IFD Value"}
+        QTest::newRow("Raw") << Prompter::Answer::Cancel << "Error = -107"
+                             << QStringList{"Tag", "Type", "Count", "IFD Value"}
                              << QList<int>{60, 80, 60, 920};
     }
     void startUp() {
@@ -165,9 +170,11 @@ private slots:
         QTest::addColumn<Prompter::Answer>("answer");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("English") << Prompter::Answer::No
-                                 << QStringList{"Canon_40D.jpg.1.csv", "Canon_40D.jpg.ooo.1.htm", "Canon_40D.jpg.mso.1.htm"};
+                                 << QStringList{"Canon_40D.jpg.1.csv", "Canon_40D.jpg.ooo.1.htm",
+                                                "Canon_40D.jpg.mso.1.htm"};
         QTest::newRow("Japanese") << Prompter::Answer::Yes
-                                  << QStringList{"Canon_40D.jpg.0.csv", "Canon_40D.jpg.ooo.0.htm", "Canon_40D.jpg.mso.0.htm"};
+                                  << QStringList{"Canon_40D.jpg.0.csv", "Canon_40D.jpg.ooo.0.htm",
+                                                 "Canon_40D.jpg.mso.0.htm"};
     }
     void reportsInTheChosenFolder() {
         QFETCH(Prompter::Answer, answer);
@@ -180,7 +187,8 @@ private slots:
             dialog->commandAction(id)->trigger();
             QCOMPARE(prompter.LastMessage(), std::string("Error = 0"));
         }
-        for (const QString& file : files) QVERIFY2(QFileInfo::exists(QDir(out.path()).filePath(file)), qPrintable(file));
+        for (const QString& file : files)
+            QVERIFY2(QFileInfo::exists(QDir(out.path()).filePath(file)), qPrintable(file));
         QFile page(QDir(out.path()).filePath(files[1]));
         QVERIFY(page.open(QIODevice::ReadOnly));
         QVERIFY(page.readAll().contains("Thumbnail.jpg"));
@@ -220,7 +228,8 @@ private slots:
         QVERIFY(QDir(workDir->path()).mkdir("Thumbnail.jpg"));
         Open("Canon_40D.jpg");
         QCOMPARE(prompter.messages.size(), size_t{1});
-        QVERIFY2(QString::fromStdString(prompter.messages[0]).contains(QDir(workDir->path()).filePath("Thumbnail.jpg")),
+        QVERIFY2(QString::fromStdString(prompter.messages[0])
+                     .contains(QDir(workDir->path()).filePath("Thumbnail.jpg")),
                  prompter.messages[0].c_str());
         QCOMPARE(dialog->pathLabel()->text(), QString("スタティック"));
     }
@@ -266,11 +275,16 @@ private slots:
         QTest::addColumn<uint>("id");
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("text");
-        QTest::newRow("open") << uint{ID_FILE_OPEN} << "ファイル(&F)" << "開く(&O)";
-        QTest::newRow("HTML") << uint{ID_SAVE_HTML} << "ファイル(&F)" << "HTML保存";
-        QTest::newRow("office") << uint{ID_SAVE_HTML_MSO} << "ファイル(&F)" << "HTML保存 (MSO)";
-        QTest::newRow("CSV") << uint{ID_SAVE_CSV} << "ファイル(&F)" << "CSV保存";
-        QTest::newRow("About") << uint{ID_APP_ABOUT} << "ヘルプ(&H)" << "バージョン情報 TestKorbu(&A)...";
+        QTest::newRow("open") << uint{ID_FILE_OPEN} << "ファイル(&F)"
+                              << "開く(&O)";
+        QTest::newRow("HTML") << uint{ID_SAVE_HTML} << "ファイル(&F)"
+                              << "HTML保存";
+        QTest::newRow("office") << uint{ID_SAVE_HTML_MSO} << "ファイル(&F)"
+                                << "HTML保存 (MSO)";
+        QTest::newRow("CSV") << uint{ID_SAVE_CSV} << "ファイル(&F)"
+                             << "CSV保存";
+        QTest::newRow("About") << uint{ID_APP_ABOUT} << "ヘルプ(&H)"
+                               << "バージョン情報 TestKorbu(&A)...";
     }
     void menuTexts() {
         QFETCH(uint, id);
@@ -308,7 +322,8 @@ private slots:
         QCOMPARE(prompter.modalTexts.size(), size_t{3});
         QCOMPARE(prompter.modalTexts[1], prompter.modalTexts[0]);
         QCOMPARE(prompter.modalTexts[2], prompter.modalTexts[0]);
-        QVERIFY(QString::fromStdString(prompter.modalTexts[0]).startsWith("TestKorbu32\tVersion 4.1600.14032.64444\n"));
+        QVERIFY(QString::fromStdString(prompter.modalTexts[0])
+                    .startsWith("TestKorbu32\tVersion 4.1600.14032.64444\n"));
     }
 };
 

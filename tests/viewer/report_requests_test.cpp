@@ -25,7 +25,9 @@ ReportFacts Facts(DisplayMode mode) {
 
 const ReportTimes kTimes{"Mon May  6 07:08:09 2024", "2024-05-06T07:08:09Z"};
 
-QString S(const char* field) { return QString::fromUtf8(field); }
+QString S(const char* field) {
+    return QString::fromUtf8(field);
+}
 
 template <size_t N>
 QList<int> Ints(const int32_t (&values)[N]) {
@@ -44,11 +46,14 @@ private slots:
         QTest::addColumn<DisplayMode>("mode");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("Japanese") << DisplayMode::Japanese
-                                  << QStringList{"IMG_0001.JPG.0.csv", "IMG_0001.JPG.ooo.0.htm", "IMG_0001.JPG.mso.0.htm"};
+                                  << QStringList{"IMG_0001.JPG.0.csv", "IMG_0001.JPG.ooo.0.htm",
+                                                 "IMG_0001.JPG.mso.0.htm"};
         QTest::newRow("English") << DisplayMode::English
-                                 << QStringList{"IMG_0001.JPG.1.csv", "IMG_0001.JPG.ooo.1.htm", "IMG_0001.JPG.mso.1.htm"};
+                                 << QStringList{"IMG_0001.JPG.1.csv", "IMG_0001.JPG.ooo.1.htm",
+                                                "IMG_0001.JPG.mso.1.htm"};
         QTest::newRow("Raw") << DisplayMode::Raw
-                             << QStringList{"IMG_0001.JPG.2.csv", "IMG_0001.JPG.ooo.2.htm", "IMG_0001.JPG.mso.2.htm"};
+                             << QStringList{"IMG_0001.JPG.2.csv", "IMG_0001.JPG.ooo.2.htm",
+                                            "IMG_0001.JPG.mso.2.htm"};
     }
     void fileNames() {
         QFETCH(DisplayMode, mode);
@@ -86,12 +91,17 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("line1");
         QTest::addColumn<QString>("line3");
-        QTest::newRow("Japanese") << DisplayMode::Japanese << QStringList{"種別", "タグ", "名前", "値"} << "作成者"
-                                  << "1: 作成者 MR.x" << "3:<font color=Red>色指定した</font>";
-        QTest::newRow("English") << DisplayMode::English << QStringList{"kind", "tag", "name", "values"} << "Author"
-                                 << "1: Author MR.x" << "3: <font color=Red>set color</font>";
+        QTest::newRow("Japanese") << DisplayMode::Japanese << QStringList{"種別", "タグ", "名前", "値"}
+                                  << "作成者"
+                                  << "1: 作成者 MR.x"
+                                  << "3:<font color=Red>色指定した</font>";
+        QTest::newRow("English") << DisplayMode::English << QStringList{"kind", "tag", "name", "values"}
+                                 << "Author"
+                                 << "1: Author MR.x"
+                                 << "3: <font color=Red>set color</font>";
         QTest::newRow("Raw") << DisplayMode::Raw << QStringList{"kind", "tag", "name", "values"} << "Author"
-                             << "1: Author MR.x" << "3: <font color=Red>set color</font>";
+                             << "1: Author MR.x"
+                             << "3: <font color=Red>set color</font>";
     }
     void htmlRequest() {
         QFETCH(DisplayMode, mode);
@@ -101,7 +111,8 @@ private slots:
         QFETCH(QString, line3);
         const auto request = BuildHtmlRequest(Facts(mode), kTimes);
         const HtmlReportRequest& page = *request;
-        QCOMPARE(Ints(page.layout), (QList<int>{1, 2, 5, 3, 4, 9, 10, 8, 11, 15, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 25}));
+        QCOMPARE(Ints(page.layout), (QList<int>{1, 2, 5, 3, 4, 9, 10, 8, 11, 15, 12, 0, 0,
+                                                0, 0, 0, 0, 0, 0, 0,  0, 0,  0,  0,  25}));
         QCOMPARE(page.layoutCount, 25);
         QCOMPARE(S(page.title), QString("Test html"));
         QCOMPARE(page.propertyCount, 4);
@@ -126,8 +137,8 @@ private slots:
         QVERIFY(notice.endsWith("\t\t\t&nbsp;\n\t\t</TD>\n\t</TR>"));
         QVERIFY(QRegularExpression("\n\t+[^\n]*20\\d\\d-20\\d\\d[^\n]*\n").match(notice).hasMatch());
         QVERIFY(!notice.contains("<br>"));
-        QCOMPARE(S(page.lowerLines[9]),
-                 QString("\t<TR>\n\t\t\t<TD COLSPAN=4 WIDTH=1000 HEIGHT=18 ALIGN=LEFT BGCOLOR=#FF9900>&nbsp;</TD>\n\t</TR>"));
+        QCOMPARE(S(page.lowerLines[9]), QString("\t<TR>\n\t\t\t<TD COLSPAN=4 WIDTH=1000 HEIGHT=18 ALIGN=LEFT "
+                                                "BGCOLOR=#FF9900>&nbsp;</TD>\n\t</TR>"));
         for (int i = 1; i < 9; ++i) QCOMPARE(page.lowerLines[i][0], '\0');
         QCOMPARE(page.footer[0], '\0');
     }
@@ -143,7 +154,8 @@ private slots:
         QFETCH(QStringList, headings);
         const auto request = BuildOfficeRequest(Facts(mode), kTimes);
         const HtmlReportRequest& page = request->html;
-        QCOMPARE(Ints(page.layout), (QList<int>{1, 5, 10, 3, 4, 2, 9, 8, 15, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(Ints(page.layout),
+                 (QList<int>{1, 5, 10, 3, 4, 2, 9, 8, 15, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(page.layoutCount, 10);
         QCOMPARE(S(page.title), QString("&nbsp;Test html"));
         QCOMPARE(page.propertyCount, 2);
@@ -154,15 +166,15 @@ private slots:
         QCOMPARE(S(page.header2), QString("Mon May  6 07:08:09 2024&nbsp;"));
         QCOMPARE(S(page.thumbnailName), QString("Thumbnail.jpg"));
         for (int i = 0; i < 4; ++i) QCOMPARE(S(page.columnHeadings[i]), headings[i]);
-        const QStringList upper{"0:\"&<>^~- \"",
-                                "1: 作成者 MR.x",
-                                "2: 出力されない",
-                                "3: <font color=Red>色指定した</font>",
-                                "4: /photos/IMG_0001.JPG",
-                                "5:&quot;&amp;&lt;&gt;&circ;&tilde;&zwnj;&ndash;&nbsp;&quot;"};
+        const QStringList upper{
+            "0:\"&<>^~- \"",           "1: 作成者 MR.x",
+            "2: 出力されない",         "3: <font color=Red>色指定した</font>",
+            "4: /photos/IMG_0001.JPG", "5:&quot;&amp;&lt;&gt;&circ;&tilde;&zwnj;&ndash;&nbsp;&quot;"};
         for (int i = 0; i < 6; ++i) QCOMPARE(S(page.upperLines[i]), upper[i]);
         const QString notice = S(page.lowerLines[0]);
-        QVERIFY(QRegularExpression("\n\t+<br>\n\t+[^\n]*20\\d\\d-20\\d\\d[^\n]*\n\t+<br>\n").match(notice).hasMatch());
+        QVERIFY(QRegularExpression("\n\t+<br>\n\t+[^\n]*20\\d\\d-20\\d\\d[^\n]*\n\t+<br>\n")
+                    .match(notice)
+                    .hasMatch());
         QCOMPARE(page.lowerLines[9][0], '\0');
         QCOMPARE(S(page.footer), QString("footer"));
 
@@ -217,10 +229,14 @@ private slots:
     void fieldsAreCutAtWholeCharacters_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("fits") << "abc" << "abc";
-        QTest::newRow("ASCII cut") << "abcdefgh" << "abcdefg";
-        QTest::newRow("three-byte character cut whole") << "ab場所" << "ab場";
-        QTest::newRow("no half character") << "abcde場" << "abcde";
+        QTest::newRow("fits") << "abc"
+                              << "abc";
+        QTest::newRow("ASCII cut") << "abcdefgh"
+                                   << "abcdefg";
+        QTest::newRow("three-byte character cut whole") << "ab場所"
+                                                        << "ab場";
+        QTest::newRow("no half character") << "abcde場"
+                                           << "abcde";
     }
     void fieldsAreCutAtWholeCharacters() {
         QFETCH(QString, text);

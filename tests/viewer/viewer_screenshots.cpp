@@ -3,7 +3,8 @@
 // The viewer finds libvkbcore.so by the loader's search; under AddressSanitizer,
 // whose dlopen does not see the program's RUNPATH, name the bin folder (as a
 // full path: the program works in its output folder):
-//   LD_LIBRARY_PATH=$PWD/build-asan/bin QT_QPA_PLATFORM=offscreen build-asan/bin/viewer_screenshots build-asan/screenshots
+//   LD_LIBRARY_PATH=$PWD/build-asan/bin QT_QPA_PLATFORM=offscreen build-asan/bin/viewer_screenshots
+//   build-asan/screenshots
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -23,7 +24,8 @@ bool Save(QWidget& window, const QString& file) {
     if (!QTest::qWaitForWindowExposed(&window)) return false;
     QTest::qWait(100);
     const bool saved = window.grab().save(file);
-    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "cannot write", qPrintable(file), window.width(), window.height());
+    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "cannot write", qPrintable(file), window.width(),
+                window.height());
     return saved;
 }
 

@@ -46,7 +46,10 @@ class VkbLinkTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_recorder = &m_recorder; m_recorder = Recorder{}; }
+    void init() {
+        g_recorder = &m_recorder;
+        m_recorder = Recorder{};
+    }
 
     void moduleTest_data() {
         QTest::addColumn<QString>("name");
@@ -54,7 +57,8 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("checksumAsked");
         QTest::addColumn<bool>("initialized");
-        QTest::newRow("Japanese in upper case") << "VKB4JPN.DLL" << qint64(kModuleChecksumJapanese) << 0 << true << true;
+        QTest::newRow("Japanese in upper case")
+            << "VKB4JPN.DLL" << qint64(kModuleChecksumJapanese) << 0 << true << true;
         QTest::newRow("English") << "vkb4enu.dll" << qint64(kModuleChecksumEnglish) << 0 << true << true;
         QTest::newRow("English with the Japanese checksum")
             << "vkb4enu.dll" << qint64(kModuleChecksumJapanese) << -1 << true << false;
@@ -103,14 +107,14 @@ private slots:
         QTest::addColumn<bool>("japanese");
         QTest::addColumn<uint>("form");
         QTest::addColumn<QList<int>>("fields");
-        QTest::newRow("64000 Japanese") << true << 64000u
-                                        << QList<int>{64000, 1765, 285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 505};
-        QTest::newRow("64000 otherwise") << false << 64000u
-                                         << QList<int>{64000, 1754, 285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494};
-        QTest::newRow("64001 Japanese") << true << 64001u
-                                        << QList<int>{64001, 2183, 285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 874};
-        QTest::newRow("64001 otherwise") << false << 64001u
-                                         << QList<int>{64001, 2171, 285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 862};
+        QTest::newRow("64000 Japanese")
+            << true << 64000u << QList<int>{64000, 1765, 285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 505};
+        QTest::newRow("64000 otherwise")
+            << false << 64000u << QList<int>{64000, 1754, 285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494};
+        QTest::newRow("64001 Japanese")
+            << true << 64001u << QList<int>{64001, 2183, 285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 874};
+        QTest::newRow("64001 otherwise")
+            << false << 64001u << QList<int>{64001, 2171, 285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 862};
         QTest::newRow("other id, cut like 64000")
             << false << 12345u << QList<int>{12345, 1754, 285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494};
     }

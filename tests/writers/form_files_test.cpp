@@ -18,7 +18,9 @@ namespace {
 using vkb::TemplateSizes;
 
 // The source folder of each module the table names.
-const char* LanguageFolder(std::string_view module) { return module == "Japanese" ? "jpn" : "enu"; }
+const char* LanguageFolder(std::string_view module) {
+    return module == "Japanese" ? "jpn" : "enu";
+}
 
 TEST(FormFiles, HaveTheGeneratedSizesAndPassTheInstallChecks) {
     int forms = 0;
@@ -36,8 +38,9 @@ TEST(FormFiles, HaveTheGeneratedSizesAndPassTheInstallChecks) {
 
         const bool office = form.formId == 64001;
         vkb::CSaving saving;
-        ASSERT_EQ(saving.InstallTemplate(source.image.Buffer(), source.image.bytes.size(), source.image.sizes),
-                  VKB_OK);
+        ASSERT_EQ(
+            saving.InstallTemplate(source.image.Buffer(), source.image.bytes.size(), source.image.sizes),
+            VKB_OK);
         EXPECT_EQ(saving.pageTemplate().IsOfficeForm(), office);
         EXPECT_EQ(saving.pageTemplate().IsHtmlForm(), !office);
         ++forms;
@@ -49,15 +52,18 @@ TEST(FormFiles, HaveTheGeneratedSizesAndPassTheInstallChecks) {
 // line break of its own at the end unless an empty line follows it.
 TEST(FormFiles, SourceRuleJoinsLinesAndPadsEachSegment) {
     const std::string path = vkbtest::WriteTempFile(
-        "form_rule.html", vkbtest::Bytes{'@', '@', 's', 'l', 'o', 't', ' ', '0', ' ', '6', '\n', 'a', '\n', 'b', '\n',
-                                         '\n', '@', '@', 's', 'l', 'o', 't', ' ', '2', ' ', '3', '\n', 'c', 'd', '\n'});
+        "form_rule.html",
+        vkbtest::Bytes{'@',  '@', 's', 'l', 'o', 't', ' ', '0', ' ', '6', '\n', 'a',  '\n', 'b', '\n',
+                       '\n', '@', '@', 's', 'l', 'o', 't', ' ', '2', ' ', '3',  '\n', 'c',  'd', '\n'});
     const vkbtest::FormSource source = vkbtest::ReadFormSource(path);
     ASSERT_EQ(source.error, "");
-    EXPECT_EQ(std::string(source.image.bytes.begin(), source.image.bytes.end()), std::string("a\nb\n\0\0cd\0", 9));
+    EXPECT_EQ(std::string(source.image.bytes.begin(), source.image.bytes.end()),
+              std::string("a\nb\n\0\0cd\0", 9));
     EXPECT_EQ(source.image.sizes, (TemplateSizes{6, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     const std::string tooSmall = vkbtest::WriteTempFile(
-        "form_small.html", vkbtest::Bytes{'@', '@', 's', 'l', 'o', 't', ' ', '0', ' ', '2', '\n', 'a', 'b', '\n'});
+        "form_small.html",
+        vkbtest::Bytes{'@', '@', 's', 'l', 'o', 't', ' ', '0', ' ', '2', '\n', 'a', 'b', '\n'});
     EXPECT_NE(vkbtest::ReadFormSource(tooSmall).error, "");
 }
 
@@ -85,7 +91,8 @@ protected:
         using vkbtest::SetField;
         SetField(html.folder, folder_);
         SetField(html.fileName, fileName);
-        const int32_t layout[] = {1, 2, 5, 3, 4, 9, 10, 8, 11, 15, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 25};
+        const int32_t layout[] = {1, 2, 5, 3, 4, 9, 10, 8, 11, 15, 12, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0,  0, 0,  0,  0,  25};
         std::copy(std::begin(layout), std::end(layout), html.layout);
         html.layoutCount = 25;
         SetField(html.title, "IMG_0001.JPG \xE2\x80\x93 Exif");
@@ -113,7 +120,8 @@ protected:
     void AddRows(vkb::CSaving& saving, const HtmlReportRequest& html) {
         saving.AddHtmlRow(nullptr, html.kindNames, 0);
         for (const vkb::Entry& entry :
-             {vkbtest::MakeEntry(0, 0x010F, "Make", "Canon"), vkbtest::MakeEntry(0x8769, 0x829A, "ExposureTime", "1/125 <sec> & \"more\""),
+             {vkbtest::MakeEntry(0, 0x010F, "Make", "Canon"),
+              vkbtest::MakeEntry(0x8769, 0x829A, "ExposureTime", "1/125 <sec> & \"more\""),
               vkbtest::MakeEntry(1, 0x0103, "Compression", "JPEG | 6 ~ ^ -"),
               vkbtest::MakeEntry(0x8825, 0, "GPSVersionID", "&nbsp;2.2.0.0&lt;")})
             saving.AddHtmlRow(&entry, html.kindNames, 1);
@@ -122,15 +130,18 @@ protected:
     void Install(vkb::CSaving& saving, const char* language, int id) {
         const vkbtest::FormSource source = vkbtest::ReadFormSource(vkbtest::FormSourcePath(language, id));
         ASSERT_EQ(source.error, "");
-        ASSERT_EQ(saving.InstallTemplate(source.image.Buffer(), source.image.bytes.size(), source.image.sizes), VKB_OK);
+        ASSERT_EQ(
+            saving.InstallTemplate(source.image.Buffer(), source.image.bytes.size(), source.image.sizes),
+            VKB_OK);
     }
 
     void ExpectValid(const std::string& page) {
         const std::string report = folder_ + "/validate.txt";
-        const std::string command = validator_ + " --config " + VKB_WRITERS_TEST_DIR + "/htmlvalidate.json '" + page +
-                                    "' >'" + report + "' 2>&1";
+        const std::string command = validator_ + " --config " + VKB_WRITERS_TEST_DIR +
+                                    "/htmlvalidate.json '" + page + "' >'" + report + "' 2>&1";
         const int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << vkbtest::ReadFile(report).value_or("") << "\n" << vkbtest::ReadFile(page).value_or("");
+        EXPECT_EQ(status, 0) << vkbtest::ReadFile(report).value_or("") << "\n"
+                             << vkbtest::ReadFile(page).value_or("");
     }
 
     std::string validator_;
@@ -183,9 +194,10 @@ TEST_F(RenderedPages, OfficePagesOfBothLanguagesAreValidAndCarryTheirProperties)
                             "<o:LastSaved>2024-05-05T10:00:00Z</o:LastSaved>\n</o:DocumentProperties>"),
                   std::string::npos)
             << page;
-        EXPECT_NE(page.find("<o:CustomDocumentProperties>\n<o:Camera dt:dt=\"string\">Canon EOS 40D</o:Camera>\n"
-                            "<o:Size dt:dt=\"float\">7958</o:Size>\n</o:CustomDocumentProperties>"),
-                  std::string::npos);
+        EXPECT_NE(
+            page.find("<o:CustomDocumentProperties>\n<o:Camera dt:dt=\"string\">Canon EOS 40D</o:Camera>\n"
+                      "<o:Size dt:dt=\"float\">7958</o:Size>\n</o:CustomDocumentProperties>"),
+            std::string::npos);
         ExpectValid(folder_ + "/" + name);
     }
 }

@@ -102,13 +102,16 @@ TEST_F(HtmlReportTest, RowsNeedATemplateAndEscapeNamesAndValues) {
     AddRows({vkbtest::MakeEntry(0, 0x0112, "x", "y")});
     EXPECT_EQ(saving_.rows(), "");
     InstallHtml();
-    AddRows({vkbtest::MakeEntry(0, 0x0112, "Name<1>", "a<b & c-d"), vkbtest::MakeEntry(1, 0xA005, "&nbsp;", "&lt;")});
-    EXPECT_EQ(saving_.rows(), "R[Tiff|0112|Name&lt;1&gt;|a&lt;b &amp; c-d]R[Thumbnail|a005|&amp;nbsp;|&amp;lt;]");
+    AddRows({vkbtest::MakeEntry(0, 0x0112, "Name<1>", "a<b & c-d"),
+             vkbtest::MakeEntry(1, 0xA005, "&nbsp;", "&lt;")});
+    EXPECT_EQ(saving_.rows(),
+              "R[Tiff|0112|Name&lt;1&gt;|a&lt;b &amp; c-d]R[Thumbnail|a005|&amp;nbsp;|&amp;lt;]");
 }
 
 TEST_F(HtmlReportTest, TheRowsTagPlaceholderDecidesHowTagsAreWritten) {
-    for (const auto& [row, expected] : {std::pair{"%s %d %s %s", "Exif 33434 n v"}, std::pair{"%s %04x %s %s", "Exif 829a n v"},
-                                        std::pair{"%s %x %s %s", "Exif 829a n v"}}) {
+    for (const auto& [row, expected] :
+         {std::pair{"%s %d %s %s", "Exif 33434 n v"}, std::pair{"%s %04x %s %s", "Exif 829a n v"},
+          std::pair{"%s %x %s %s", "Exif 829a n v"}}) {
         vkbtest::Segments segments = vkbtest::HtmlSegments();
         segments[0] = row;
         InstallHtml(segments);
@@ -127,10 +130,12 @@ TEST_F(HtmlReportTest, LayoutCodesPlaceTheirPartsInOrderAndSkipUnknownCodes) {
     AddRows({vkbtest::MakeEntry(0, 1, "n", "v")});
     SetLayout({0, 1, 26, 2, 3, 4, 5, 14, 15, 24, 25, -1, 4, 1000});
     ASSERT_EQ(saving_.BuildPageParts(html()), VKB_OK);
-    EXPECT_EQ(Parts(11), "[H[h1|h2]][][C[c0|c1|c2|c3]][R[Tiff|0001|n|v]][U[u0]][U[u9]][L[l0]][L[l9]][F[f]]"
-                         "[R[Tiff|0001|n|v]][]");
+    EXPECT_EQ(Parts(11),
+              "[H[h1|h2]][][C[c0|c1|c2|c3]][R[Tiff|0001|n|v]][U[u0]][U[u9]][L[l0]][L[l9]][F[f]]"
+              "[R[Tiff|0001|n|v]][]");
     EXPECT_EQ(saving_.parts()[24], "");
-    EXPECT_EQ(vkbtest::ListFolder(folder_), std::vector<std::string>{"source.jpg"}) << "no thumbnail, no folder";
+    EXPECT_EQ(vkbtest::ListFolder(folder_), std::vector<std::string>{"source.jpg"})
+        << "no thumbnail, no folder";
 }
 
 TEST_F(HtmlReportTest, LayoutCountsOutOfRangeFailBeforeAnyFolderIsMade) {
@@ -232,7 +237,8 @@ TEST_F(HtmlReportTest, TheHtmlPageGetsTitlePropertiesAndParts) {
     SetField(html().propertyNames[1], "BPP");
     SetField(html().propertyValues[1], "24");
     ASSERT_EQ(saving_.WriteHtmlReport(html(), 0x101), VKB_OK);
-    std::string expected = "title=T props=P[Author=<b>Velkor</b>]P[BPP=24] parts=[H[h1|h2]][R[GPS|0002|Lat|35]][F[f]]";
+    std::string expected =
+        "title=T props=P[Author=<b>Velkor</b>]P[BPP=24] parts=[H[h1|h2]][R[GPS|0002|Lat|35]][F[f]]";
     for (int i = 3; i < 25; ++i) expected += "[]";
     EXPECT_EQ(Page(), expected);
 }
@@ -245,7 +251,8 @@ TEST_F(HtmlReportTest, PropertyCountsAreClamped) {
         int32_t count;
         int properties;
     };
-    for (const Case c : {Case{25, 24}, Case{INT32_MAX, 24}, Case{24, 24}, Case{3, 3}, Case{0, 0}, Case{-7, 0}}) {
+    for (const Case c :
+         {Case{25, 24}, Case{INT32_MAX, 24}, Case{24, 24}, Case{3, 3}, Case{0, 0}, Case{-7, 0}}) {
         html().propertyCount = c.count;
         ASSERT_EQ(saving_.WriteHtmlReport(html(), 0x101), VKB_OK);
         const std::string page = Page();
@@ -303,9 +310,10 @@ TEST_F(HtmlReportTest, TheOfficePageCarriesItsPropertyBlocksUnescaped) {
     SetField(office_->customPropertyValues[1], "1");
     SetField(office_->customPropertyNames[2], "beyond");  // past the count
     ASSERT_EQ(saving_.WriteOfficeReport(*office_, 0x101), VKB_OK);
-    EXPECT_TRUE(Page().starts_with("title=T props=P[GENERATOR=korbu] "
-                                   "doc=D[Author=Mr.X/Author]D[LastSaved=2024-05-05T10:00:00Z/LastSaved] "
-                                   "custom=X[FORM:string=a<b/FORM]X[flag:boolean=1/flag] parts=[H[h1|h2]][]"))
+    EXPECT_TRUE(
+        Page().starts_with("title=T props=P[GENERATOR=korbu] "
+                           "doc=D[Author=Mr.X/Author]D[LastSaved=2024-05-05T10:00:00Z/LastSaved] "
+                           "custom=X[FORM:string=a<b/FORM]X[flag:boolean=1/flag] parts=[H[h1|h2]][]"))
         << Page();
 
     // One table's count of 0 or below leaves only its block empty; counts

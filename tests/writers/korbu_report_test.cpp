@@ -93,7 +93,8 @@ TEST(KorbuReportRequest, EscapesTheFactsItPutsIntoThePages) {
     EXPECT_STREQ(html.header1, name.c_str());
     EXPECT_STREQ(html.header2, "R&amp;D &lt;X1&gt;, 2024-05-04 &lt;noon&gt;");
     EXPECT_STREQ(html.propertyValues[1], ("Exif metadata of /photos/" + name).c_str());
-    EXPECT_STREQ(html.lowerLines[0], ("<tr><td colspan=\"4\">/photos/" + name + ", 7 bytes</td></tr>").c_str());
+    EXPECT_STREQ(html.lowerLines[0],
+                 ("<tr><td colspan=\"4\">/photos/" + name + ", 7 bytes</td></tr>").c_str());
     EXPECT_STREQ(html.fileName, "a<b>&\"c\".jpg.office.htm");  // a file name, not markup
     EXPECT_STREQ(office->documentPropertyValues[0], name.c_str());
     EXPECT_STREQ(office->customPropertyValues[0], ("/photos/" + name).c_str());
@@ -117,7 +118,11 @@ TEST(KorbuReportRequest, SubtitleAndHeadingsSayWhatThePageShows) {
         const char* subtitle;
         std::vector<std::string> headings;
     } cases[] = {
-        {"Canon", "Canon EOS 40D", "2008-05-30 15:56:01", false, "Canon EOS 40D, 2008-05-30 15:56:01",
+        {"Canon",
+         "Canon EOS 40D",
+         "2008-05-30 15:56:01",
+         false,
+         "Canon EOS 40D, 2008-05-30 15:56:01",
          {"Directory", "Tag", "Name", "Value"}},
         {"NIKON", "D70", "", true, "NIKON D70", {"ディレクトリ", "タグ", "名前", "値"}},
         {"", "", "2001:02:03", false, "2001:02:03", {"Directory", "Tag", "Name", "Value"}},

@@ -3,7 +3,6 @@
 // kind, tag, name or value, and no template can be loaded.
 #include <gtest/gtest.h>
 
-
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -72,7 +71,8 @@ TEST(WriteReportCommand, WritesOneCsvLinePerEntryInTheEncodingAsked) {
     const std::string folder = FolderForTest();
     auto request = CsvRequest(folder, "with-mark.csv");
     const std::string line = "\"Tiff\",\"0x0000\",\"\",\"\"\r\n";
-    EXPECT_EQ(vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(0x001), request.get()), 0);
+    EXPECT_EQ(vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(0x001), request.get()),
+              0);
     EXPECT_EQ(Contents(folder + "/with-mark.csv"), "\xEF\xBB\xBF" + line + line + line);
 
     SetText(request->fileName, "no-mark.csv");
@@ -103,7 +103,8 @@ TEST(WriteReportCommand, ClampsTheHeaderCount) {
         ASSERT_EQ(vkbBegin(VKB_CMD_WRITE_REPORT | VKB_ENCODING_PARAMETER(0), request.get()), 0);
         const std::string text = Contents(folder + "/r.csv");
         size_t headerLines = 0;
-        for (size_t at = text.find("\"L"); at != std::string::npos; at = text.find("\"L", at + 1)) ++headerLines;
+        for (size_t at = text.find("\"L"); at != std::string::npos; at = text.find("\"L", at + 1))
+            ++headerLines;
         EXPECT_EQ(headerLines, static_cast<size_t>(c.lines)) << "headerCount " << c.count;
         if (c.lines > 0) {
             EXPECT_TRUE(text.starts_with("\"L0\",\"V0\"\r\n\"L1\",\"V1\"\r\n"));

@@ -43,7 +43,8 @@ bool InChild(const std::function<bool()>& call) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(call() ? 0 : 1);
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 class ReplacedReport : public vkbtest::TempFolderTest {
@@ -166,7 +167,8 @@ TEST_F(FailedPage, UnderASizeLimitLeavesNoCompanionFolder) {
     EXPECT_TRUE(InChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
-        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && saving_.WriteHtmlReport(*html_, 0x101) == VKB_E_COMPANION;
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+               saving_.WriteHtmlReport(*html_, 0x101) == VKB_E_COMPANION;
     }));
     Put(folder_ + "/source.jpg", "small");
     html_->propertyCount = 24;
@@ -174,7 +176,8 @@ TEST_F(FailedPage, UnderASizeLimitLeavesNoCompanionFolder) {
     EXPECT_TRUE(InChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
-        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && saving_.WriteHtmlReport(*html_, 0x101) == VKB_E_REPORT_FILE;
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+               saving_.WriteHtmlReport(*html_, 0x101) == VKB_E_REPORT_FILE;
     }));
     EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"source.jpg"});
 }

@@ -54,7 +54,8 @@ TEST(InstallTemplate, NegativeOrMismatchedSizesAreRefused) {
     image.sizes[9] = -3;
     EXPECT_EQ(Install(saving, image), VKB_E_TEMPLATE_SIZES);
     image = BuildTemplate(HtmlSegments());
-    EXPECT_EQ(saving.InstallTemplate(image.Buffer(), image.bytes.size() - 1, image.sizes), VKB_E_TEMPLATE_SIZES);
+    EXPECT_EQ(saving.InstallTemplate(image.Buffer(), image.bytes.size() - 1, image.sizes),
+              VKB_E_TEMPLATE_SIZES);
     EXPECT_FALSE(saving.templateLoaded());
 }
 
@@ -174,13 +175,23 @@ TEST(LoadHtmlTemplate, ChecksTheRequestBeforeTheResource) {
     };
     const SizeCase cases[] = {
         {"all sizes 0", 0, {}, VKB_E_TEMPLATE_SIZES},
-        {"one more than the total", 1754, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 495}, VKB_E_TEMPLATE_SIZES},
-        {"a negative size that keeps the sum", 1754, {285, 226, 204, 347, 71, 3, 91, 33, -10, 10, 494},
+        {"one more than the total",
+         1754,
+         {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 495},
+         VKB_E_TEMPLATE_SIZES},
+        {"a negative size that keeps the sum",
+         1754,
+         {285, 226, 204, 347, 71, 3, 91, 33, -10, 10, 494},
          VKB_E_TEMPLATE_SIZES},
         {"negative sum", -5, {-5}, VKB_E_TEMPLATE_SIZES},
         {"sum below 5", 4, {4}, VKB_E_NO_TEMPLATE},
-        {"the viewer's English HTML form", 1754, {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494}, VKB_E_NO_TEMPLATE},
-        {"the viewer's Japanese office form", 2183, {285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 874},
+        {"the viewer's English HTML form",
+         1754,
+         {285, 226, 204, 347, 71, 3, 91, 33, 0, 0, 494},
+         VKB_E_NO_TEMPLATE},
+        {"the viewer's Japanese office form",
+         2183,
+         {285, 226, 204, 347, 71, 3, 91, 33, 19, 30, 874},
          VKB_E_NO_TEMPLATE},
     };
     for (const SizeCase& c : cases) {

@@ -49,14 +49,27 @@ TEST_F(TextFileTest, EncodingsAndMarksGiveExactBytes) {
         {"A", 0x103, std::string("\x41\x00", 2)},
         {"A", 0x203, std::string("\xFF\xFE\x41\x00", 4)},  // only the value 1 suppresses the mark
         {"A", 0xF03, std::string("\xFF\xFE\x41\x00", 4)},
-        {"A\xC3\xA9", 0x001, "\xEF\xBB\xBF" "A\xC3\xA9"},
+        {"A\xC3\xA9", 0x001,
+         "\xEF\xBB\xBF"
+         "A\xC3\xA9"},
         {"A\xC3\xA9", 0x101, "A\xC3\xA9"},
         {"A\xC3\xA9", 0x000, "A\xC3\xA9"},
-        {"A\xC3\xA9", 0x100, "A\xC3\xA9"},  // ANSI never has a mark
-        {"\xE6\x97\xA5", 0x102, "\x65\xE5"},  // U+65E5
+        {"A\xC3\xA9", 0x100, "A\xC3\xA9"},                // ANSI never has a mark
+        {"\xE6\x97\xA5", 0x102, "\x65\xE5"},              // U+65E5
         {"\xF0\x9F\x93\xB7", 0x103, "\x3D\xD8\xF7\xDC"},  // a surrogate pair, low byte first
-        {"a\xFF" "b", 0x101, "a\xEF\xBF\xBD" "b"},  // an invalid byte becomes U+FFFD
-        {"a\xFF" "b", 0x102, std::string("\x00" "a" "\xFF\xFD\x00" "b", 6)},
+        {"a\xFF"
+         "b",
+         0x101,
+         "a\xEF\xBF\xBD"
+         "b"},  // an invalid byte becomes U+FFFD
+        {"a\xFF"
+         "b",
+         0x102,
+         std::string("\x00"
+                     "a"
+                     "\xFF\xFD\x00"
+                     "b",
+                     6)},
         {"4a4B", 0x006, "\x4A\x4B"},
         {"4a004B", 0x006, "\x4A"},
         {"4", 0x006, "\x40"},
@@ -66,7 +79,8 @@ TEST_F(TextFileTest, EncodingsAndMarksGiveExactBytes) {
         {"0A0d", 0x006, "\x0A\x0D"},
     };
     for (const EncodingCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" parameter 0x" << std::hex << c.parameter);
+        SCOPED_TRACE(testing::Message()
+                     << "text \"" << c.text << "\" parameter 0x" << std::hex << c.parameter);
         EXPECT_EQ(Written(c.text, c.parameter), c.bytes);
     }
 }

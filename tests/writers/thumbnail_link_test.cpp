@@ -47,8 +47,9 @@ TEST(EscapeAttribute, EscapesBothQuotesAndTheMarkupCharacters) {
 
 // What a browser makes of an attribute value: entities, then %XX escapes.
 std::string EntityDecoded(std::string text) {
-    for (const auto& [entity, character] : {std::pair{"&quot;", "\""}, std::pair{"&#39;", "'"},
-                                            std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
+    for (const auto& [entity, character] :
+         {std::pair{"&quot;", "\""}, std::pair{"&#39;", "'"}, std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"},
+          std::pair{"&amp;", "&"}})
         for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
             text.replace(at, std::string_view(entity).size(), character);
     return text;
@@ -87,7 +88,8 @@ protected:
     void Install(int formId) {
         const vkbtest::FormSource form = vkbtest::ReadFormSource(vkbtest::FormSourcePath("enu", formId));
         ASSERT_EQ(form.error, "");
-        ASSERT_EQ(saving_.InstallTemplate(form.image.Buffer(), form.image.bytes.size(), form.image.sizes), VKB_OK);
+        ASSERT_EQ(saving_.InstallTemplate(form.image.Buffer(), form.image.bytes.size(), form.image.sizes),
+                  VKB_OK);
     }
 
     int32_t Write(int formId, const std::string& fileName, const std::string& name) {
@@ -120,9 +122,11 @@ TEST_F(ThumbnailLink, HostileNamesStayInsideTheirAttributesAndLinkToTheCopy) {
         {"x\" onerror=\"alert(1)\" y=\".jpg.htm", "Thumbnail.jpg",
          "x%22%20onerror=%22alert(1)%22%20y=%22.jpg.files/Thumbnail.jpg", "Thumbnail.jpg"},
         {"50% #1?.htm", "Thumbnail.jpg", "50%25%20%231%3F.files/Thumbnail.jpg", "Thumbnail.jpg"},
-        {"\xE6\x97\xA5\xE6\x9C\xAC.htm", "Thumbnail.jpg", "%E6%97%A5%E6%9C%AC.files/Thumbnail.jpg", "Thumbnail.jpg"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.htm", "Thumbnail.jpg", "%E6%97%A5%E6%9C%AC.files/Thumbnail.jpg",
+         "Thumbnail.jpg"},
         {"a&b<c>.htm", "Thumbnail.jpg", "a&amp;b%3Cc%3E.files/Thumbnail.jpg", "Thumbnail.jpg"},
-        {"javascript:alert(1).htm", "Thumbnail.jpg", "javascript%3Aalert(1).files/Thumbnail.jpg", "Thumbnail.jpg"},
+        {"javascript:alert(1).htm", "Thumbnail.jpg", "javascript%3Aalert(1).files/Thumbnail.jpg",
+         "Thumbnail.jpg"},
         {"a\\b.htm", "Thumbnail.jpg", "a%5Cb.files/Thumbnail.jpg", "Thumbnail.jpg"},
         {"it's.htm", "Thumbnail.jpg", "it&#39;s.files/Thumbnail.jpg", "Thumbnail.jpg"},
         {"page.htm", "t\" onload=\"x'<b>.jpg", "page.files/t%22%20onload=%22x&#39;%3Cb%3E.jpg",
@@ -133,9 +137,11 @@ TEST_F(ThumbnailLink, HostileNamesStayInsideTheirAttributesAndLinkToTheCopy) {
     for (const int formId : {64000, 64001}) {
         Install(formId);
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "form " << formId << ", page " << c.fileName << ", name " << c.name);
+            SCOPED_TRACE(testing::Message()
+                         << "form " << formId << ", page " << c.fileName << ", name " << c.name);
             ASSERT_EQ(Write(formId, c.fileName, c.name), VKB_OK);
-            EXPECT_EQ(Image(c.fileName), "<img height=\"8\" src=\"" + c.src + "\" alt=\"" + c.alt + "\" width=\"8\">");
+            EXPECT_EQ(Image(c.fileName),
+                      "<img height=\"8\" src=\"" + c.src + "\" alt=\"" + c.alt + "\" width=\"8\">");
             const std::string target = PercentDecoded(EntityDecoded(c.src));
             EXPECT_EQ(target, vkb::CompanionName(c.fileName) + "/" + c.name);
             EXPECT_TRUE(Exists(folder_ + "/" + target)) << "the link reaches the copy";
@@ -145,7 +151,8 @@ TEST_F(ThumbnailLink, HostileNamesStayInsideTheirAttributesAndLinkToTheCopy) {
 
 TEST_F(ThumbnailLink, NamesThatLeaveTheCompanionFolderAreRefused) {
     Install(64000);
-    for (const std::string name : {"../escape.jpg", "sub/x.jpg", "/tmp/x.jpg", "..", ".", "x..jpg", "a/../b"}) {
+    for (const std::string name :
+         {"../escape.jpg", "sub/x.jpg", "/tmp/x.jpg", "..", ".", "x..jpg", "a/../b"}) {
         EXPECT_EQ(Write(64000, "page.htm", name), VKB_E_COMPANION) << name;
         EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"source.jpg"}) << name;
     }
@@ -172,7 +179,8 @@ TEST_F(ThumbnailLink, SourcesThatAreNoRegularFilesAreRefusedBeforeAnythingIsMade
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << source << ": not refused, status " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << source << ": not refused, status " << status;
         EXPECT_EQ(ListFolder(folder_), before) << source;
     }
 }

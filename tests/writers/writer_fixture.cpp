@@ -104,7 +104,8 @@ FormSource ReadFormSource(const std::string& path) {
     try {
         const vkbrc::CompiledForm form = vkbrc::CompileFormSource(*text, path);
         source.image.bytes.assign(form.block.begin(), form.block.end());
-        for (int k = 0; k < vkb::kTemplateSlots; ++k) source.image.sizes[k] = static_cast<int32_t>(form.slotSizes[k]);
+        for (int k = 0; k < vkb::kTemplateSlots; ++k)
+            source.image.sizes[k] = static_cast<int32_t>(form.slotSizes[k]);
     } catch (const vkbrc::CompileError& e) {
         source.error = e.what();
     }

@@ -17,10 +17,12 @@ constexpr auto kRedraw = std::chrono::milliseconds(200);
 std::string SummaryLine(const RunCounts& counts, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.2f s", seconds);
-    std::string line = "korbu: " + std::to_string(counts.read) + (counts.read == 1 ? " file" : " files") + " read, " +
-                       std::to_string(counts.failed) + " failed, " + std::to_string(counts.skipped) + " skipped, " +
-                       std::to_string(counts.entries) + " entries, " + time;
-    if (counts.withoutThumbnail > 0) line += ", " + std::to_string(counts.withoutThumbnail) + " without thumbnail";
+    std::string line = "korbu: " + std::to_string(counts.read) + (counts.read == 1 ? " file" : " files") +
+                       " read, " + std::to_string(counts.failed) + " failed, " +
+                       std::to_string(counts.skipped) + " skipped, " + std::to_string(counts.entries) +
+                       " entries, " + time;
+    if (counts.withoutThumbnail > 0)
+        line += ", " + std::to_string(counts.withoutThumbnail) + " without thumbnail";
     if (counts.withoutExif > 0) line += ", " + std::to_string(counts.withoutExif) + " without Exif";
     return line;
 }
@@ -28,7 +30,9 @@ std::string SummaryLine(const RunCounts& counts, double seconds) {
 BatchConsole::BatchConsole(bool progress, bool quiet)
     : progress_(progress && !quiet), quiet_(quiet), start_(Clock::now()), drawn_(start_) {}
 
-double BatchConsole::Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+double BatchConsole::Seconds() const {
+    return std::chrono::duration<double>(Clock::now() - start_).count();
+}
 
 void BatchConsole::ClearProgress() {
     if (!shown_) return;
@@ -41,9 +45,13 @@ void BatchConsole::Line(const char* lead, const std::string& message) {
     std::fprintf(stderr, "korbu: %s%s\n", lead, VisibleText(message).c_str());
 }
 
-void BatchConsole::Failure(const std::string& message) { Line("", message); }
+void BatchConsole::Failure(const std::string& message) {
+    Line("", message);
+}
 
-void BatchConsole::Warning(const std::string& message) { Line("warning: ", message); }
+void BatchConsole::Warning(const std::string& message) {
+    Line("warning: ", message);
+}
 
 void BatchConsole::Note(const std::string& message) {
     if (!quiet_) Line("", message);

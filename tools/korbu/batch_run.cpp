@@ -26,9 +26,11 @@ namespace {
 // be read at all.
 std::string OpenFailure(const std::string& path, int32_t code) {
     if (code == VKB_E_FAILED && ::access(path.c_str(), R_OK) != 0)
-        return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) + ")";
+        return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) +
+               ")";
     // Name the container that was found when it holds no Exif.
-    if (const std::string container = vkbclient::ContainerName(path); code == VKB_E_NOT_EXIF && !container.empty())
+    if (const std::string container = vkbclient::ContainerName(path);
+        code == VKB_E_NOT_EXIF && !container.empty())
         return "is a " + container + " file without Exif data (error " + std::to_string(code) + ")";
     return ResultMessage(code) + " (error " + std::to_string(code) + ")";
 }
@@ -60,18 +62,26 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     }
 }
 
-BatchRun::~BatchRun() { FlushJsonLines(); }
+BatchRun::~BatchRun() {
+    FlushJsonLines();
+}
 
-void BatchRun::Fail(const std::string& path, const std::string& message) { console_.Failure(path + ": " + message); }
+void BatchRun::Fail(const std::string& path, const std::string& message) {
+    console_.Failure(path + ": " + message);
+}
 
-void BatchRun::Skipped(const std::string&) { ++counts_.skipped; }
+void BatchRun::Skipped(const std::string&) {
+    ++counts_.skipped;
+}
 
 void BatchRun::Problem(const std::string& path, const std::string& message) {
     Fail(path, message);
     ++counts_.failed;
 }
 
-void BatchRun::File(const FoundFile& file) { Process(file, workspace_); }
+void BatchRun::File(const FoundFile& file) {
+    Process(file, workspace_);
+}
 
 int32_t BatchRun::Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail) {
     uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
@@ -97,10 +107,11 @@ int32_t BatchRun::Open(const FoundFile& file, FileWorkspace& work, bool& damaged
 void BatchRun::Unread(const FoundFile& file, int32_t code) {
     std::string message;
     // A photo in a container we read that simply holds no Exif is not damaged.
-    const std::string container = code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
+    const std::string container =
+        code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
     if (code == VKB_E_NOT_EXIF && (!container.empty() || IsJpegWithoutExif(file.path))) {
-        message = "is a " + (container.empty() ? std::string("JPEG") : container) + " file without Exif data (error " +
-                  std::to_string(code) + ")";
+        message = "is a " + (container.empty() ? std::string("JPEG") : container) +
+                  " file without Exif data (error " + std::to_string(code) + ")";
         ++counts_.withoutExif;
         // A batch counts these in its summary line; one file says it.
         if (!batch_) console_.Note(file.path + ": " + message);
@@ -109,7 +120,8 @@ void BatchRun::Unread(const FoundFile& file, int32_t code) {
         ++counts_.failed;
         Fail(file.path, message);
     }
-    if (listing_ == Listing::kJson) WriteJsonLine({file.path, code, message, vkbclient::ContainerOfFile(file.path)});
+    if (listing_ == Listing::kJson)
+        WriteJsonLine({file.path, code, message, vkbclient::ContainerOfFile(file.path)});
 }
 
 void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
@@ -157,12 +169,15 @@ bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) 
                 r = work.reader.ReadKinds(work.kinds, error);
                 if (r < 0) break;
                 RawListing listing(work.kinds, out_);
-                r = work.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); }, error);
+                r = work.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); },
+                                           error);
             }
             break;
         }
-        case Listing::kJson: return ListJson(file, work);
-        case Listing::kTable: return ListTableRow(file, work);
+        case Listing::kJson:
+            return ListJson(file, work);
+        case Listing::kTable:
+            return ListTableRow(file, work);
         case Listing::kCsv:
         case Listing::kNone:
             break;
@@ -196,15 +211,16 @@ bool BatchRun::Thumbnail(const FoundFile& file) {
         return false;
     }
     if (!batch_)
-        console_.Note(file.path + ": thumbnail written to " + outcome.path + " (" + std::to_string(outcome.size) +
-                      " bytes, " + outcome.format + ")");
+        console_.Note(file.path + ": thumbnail written to " + outcome.path + " (" +
+                      std::to_string(outcome.size) + " bytes, " + outcome.format + ")");
     return true;
 }
 
 bool BatchRun::Reports(const FoundFile& file) {
     const std::optional<ReportFacts> facts = CollectReportFacts(file.path);
     if (!facts) {
-        Fail(file.path, std::string("no report written: the file cannot be examined: ") + std::strerror(errno));
+        Fail(file.path,
+             std::string("no report written: the file cannot be examined: ") + std::strerror(errno));
         return false;
     }
     const bool japanese = options_.language == Language::kJapanese;
@@ -221,8 +237,8 @@ bool BatchRun::Reports(const FoundFile& file) {
             ok = false;
         } else if (!outcome.withoutThumbnail.empty()) {
             // The page stands, but it is not the page that was asked for.
-            Fail(file.path, std::string("the ") + what + " was written to " + path + " without its thumbnail: " +
-                                outcome.withoutThumbnail);
+            Fail(file.path, std::string("the ") + what + " was written to " + path +
+                                " without its thumbnail: " + outcome.withoutThumbnail);
             ok = false;
         } else {
             if (!outcome.note.empty()) console_.Note(file.path + ": " + outcome.note);
@@ -231,22 +247,29 @@ bool BatchRun::Reports(const FoundFile& file) {
     };
     if (csvFiles_) {
         const std::string folder = place(csvFiles_, CsvReportName(*facts));
-        if (folder.empty()) ok = false;
-        else done("CSV report", WriteCsvReport(*facts, folder, options_.encoding.value_or(kCsvEncoding)),
-                  folder + "/" + CsvReportName(*facts));
+        if (folder.empty())
+            ok = false;
+        else
+            done("CSV report", WriteCsvReport(*facts, folder, options_.encoding.value_or(kCsvEncoding)),
+                 folder + "/" + CsvReportName(*facts));
     }
     if (htmlFiles_) {
         const std::string folder = place(htmlFiles_, HtmlReportName(*facts));
-        if (folder.empty()) ok = false;
-        else done("HTML report", WriteHtmlReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese),
-                  folder + "/" + HtmlReportName(*facts));
+        if (folder.empty())
+            ok = false;
+        else
+            done("HTML report",
+                 WriteHtmlReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese),
+                 folder + "/" + HtmlReportName(*facts));
     }
     if (officeFiles_) {
         const std::string folder = place(officeFiles_, OfficeReportName(*facts));
-        if (folder.empty()) ok = false;
-        else done("office report",
-                  WriteOfficeReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese),
-                  folder + "/" + OfficeReportName(*facts));
+        if (folder.empty())
+            ok = false;
+        else
+            done("office report",
+                 WriteOfficeReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese),
+                 folder + "/" + OfficeReportName(*facts));
     }
     if (csvStdout_ != nullptr) {
         // On standard output one file follows another: no mark in front of

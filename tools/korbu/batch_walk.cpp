@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Message(const std::error_code& error) { return "cannot be read: " + error.message(); }
+std::string Message(const std::error_code& error) {
+    return "cannot be read: " + error.message();
+}
 
 void WalkFolder(const fs::path& folder, const std::string& relative, const WalkVisitor& visitor) {
     std::error_code error;
@@ -26,10 +28,9 @@ void WalkFolder(const fs::path& folder, const std::string& relative, const WalkV
         entries.push_back(*it);
     }
     if (error) visitor.problem(folder.string(), Message(error));
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) {
-                  return a.path().filename().native() < b.path().filename().native();
-              });
+    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+        return a.path().filename().native() < b.path().filename().native();
+    });
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         const std::string below = relative.empty() ? name : relative + "/" + name;
@@ -53,9 +54,8 @@ void WalkFolder(const fs::path& folder, const std::string& relative, const WalkV
 bool HasPhotoExtension(std::string_view name) {
     // JPEG and TIFF; the containers phones and the web use; raw files.
     static constexpr std::array<std::string_view, 23> kExtensions = {
-        ".jpg",  ".jpeg", ".jpe",  ".jfif", ".tif",  ".tiff", ".heic", ".heif",
-        ".hif",  ".avif", ".png",  ".webp", ".jxl",  ".dng",  ".cr2",  ".cr3",
-        ".nef",  ".nrw",  ".arw",  ".orf",  ".rw2",  ".pef",  ".srw"};
+        ".jpg", ".jpeg", ".jpe", ".jfif", ".tif", ".tiff", ".heic", ".heif", ".hif", ".avif", ".png", ".webp",
+        ".jxl", ".dng",  ".cr2", ".cr3",  ".nef", ".nrw",  ".arw",  ".orf",  ".rw2", ".pef",  ".srw"};
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     std::string ext(name.substr(dot));

@@ -15,7 +15,8 @@ std::optional<CsvStdout> CsvStdout::Create(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korbu-csv-XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) {
-        error = "cannot make a temporary folder for the CSV reports (" + folder + "): " + std::strerror(errno);
+        error =
+            "cannot make a temporary folder for the CSV reports (" + folder + "): " + std::strerror(errno);
         return std::nullopt;
     }
     return CsvStdout(std::move(folder));
@@ -25,7 +26,8 @@ CsvStdout::~CsvStdout() {
     if (!folder_.empty()) ::rmdir(folder_.c_str());
 }
 
-bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out, std::string& error) {
+bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out,
+                      std::string& error) {
     const ReportOutcome outcome = WriteCsvReport(facts, folder_, encodingParameter);
     const std::string path = folder_ + "/" + CsvReportName(facts);
     if (outcome.code != 0) {
@@ -53,7 +55,8 @@ bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std:
             break;
         }
     }
-    if (!copied) error = "the CSV report cannot be copied to standard output: " + std::string(std::strerror(errno));
+    if (!copied)
+        error = "the CSV report cannot be copied to standard output: " + std::string(std::strerror(errno));
     ::close(fd);
     ::unlink(path.c_str());
     return copied;

@@ -19,10 +19,8 @@ constexpr uint16_t kLastGpsTag = 0x001F;
 // The module has no names for the Interoperability directory, whose tags
 // reuse small numbers; these are the names the Exif standard gives them.
 constexpr TagNameRow kInteroperabilityNames[] = {
-    {0x0001, "InteroperabilityIndex"},
-    {0x0002, "InteroperabilityVersion"},
-    {0x1000, "RelatedImageFileFormat"},
-    {0x1001, "RelatedImageWidth"},
+    {0x0001, "InteroperabilityIndex"},  {0x0002, "InteroperabilityVersion"},
+    {0x1000, "RelatedImageFileFormat"}, {0x1001, "RelatedImageWidth"},
     {0x1002, "RelatedImageLength"},
 };
 
@@ -65,7 +63,9 @@ std::string_view FindIn(const TagNameRow (&rows)[N], uint16_t tag) {
     return row != std::end(rows) && row->tag == tag ? row->name : std::string_view();
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 constexpr bool IsSorted() {
     for (size_t i = 1; i < std::size(kEnglishTagNames); ++i)
@@ -77,9 +77,11 @@ static_assert(IsSorted(), "the generated table is sorted by tag");
 // Keys are written into JSON as they are and matched by scripts: letters,
 // digits and '-', starting with a letter (what docs/korbu.schema.json says).
 constexpr bool IsKey(std::string_view name) {
-    if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
+    if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return false;
     for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+            return false;
     return true;
 }
 
@@ -96,17 +98,23 @@ static_assert(AreKeys(), "every English name can stand as a key, unescaped");
 
 KeySpace KeySpaceOf(uint32_t kind) {
     switch (kind) {
-        case VKB_KIND_GPS: return KeySpace::kGps;
-        case VKB_KIND_INTEROPERABILITY: return KeySpace::kInteroperability;
-        default: return KeySpace::kImage;
+        case VKB_KIND_GPS:
+            return KeySpace::kGps;
+        case VKB_KIND_INTEROPERABILITY:
+            return KeySpace::kInteroperability;
+        default:
+            return KeySpace::kImage;
     }
 }
 
 std::string_view EnglishName(KeySpace space, uint16_t tag) {
     switch (space) {
-        case KeySpace::kInteroperability: return FindIn(kInteroperabilityNames, tag);
-        case KeySpace::kGps: return tag <= kLastGpsTag ? FindEnglish(tag) : std::string_view();
-        case KeySpace::kImage: break;
+        case KeySpace::kInteroperability:
+            return FindIn(kInteroperabilityNames, tag);
+        case KeySpace::kGps:
+            return tag <= kLastGpsTag ? FindEnglish(tag) : std::string_view();
+        case KeySpace::kImage:
+            break;
     }
     return tag > kLastGpsTag ? FindEnglish(tag) : std::string_view();
 }
@@ -123,8 +131,8 @@ EntryKey::EntryKey(uint32_t kind, uint16_t tag) : name_(EnglishName(KeySpaceOf(k
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::optional<KeyedTag> FindEnglishName(std::string_view name) {

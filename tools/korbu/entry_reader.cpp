@@ -37,12 +37,14 @@ void ResizeKeeping(std::vector<Row>& rows, size_t n, std::vector<Row>& spare) {
 }
 
 std::string EntryError(size_t index, int32_t code) {
-    return "entry " + std::to_string(index) + ": " + ResultMessage(code) + " (error " + std::to_string(code) + ")";
+    return "entry " + std::to_string(index) + ": " + ResultMessage(code) + " (error " + std::to_string(code) +
+           ")";
 }
 
 }  // namespace
 
-EntryReader::EntryReader() : name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
+EntryReader::EntryReader()
+    : name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
 
 int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     if (utf8::is_valid(path.begin(), path.end())) {
@@ -105,14 +107,15 @@ int32_t EntryReader::ReadKinds(std::vector<uint32_t>& kinds, std::string& error)
 
 int32_t EntryReader::ReadTypes(std::vector<TextRow>& rows, std::string& error) {
     size_t i = 0;
-    return EachRaw(0,
-                   [&](const vkbclient::RawEntry& entry) {
-                       if (i == rows.size()) return;
-                       rows[i].type = entry.type;
-                       rows[i].count = entry.count;
-                       ++i;
-                   },
-                   error);
+    return EachRaw(
+        0,
+        [&](const vkbclient::RawEntry& entry) {
+            if (i == rows.size()) return;
+            rows[i].type = entry.type;
+            rows[i].count = entry.count;
+            ++i;
+        },
+        error);
 }
 
 int32_t EntryReader::ForEachRaw(const std::function<void(const vkbclient::RawEntry&)>& visit,

@@ -16,7 +16,9 @@ constexpr uint8_t kStartOfImage = 0xD8, kStartOfScan = 0xDA, kApp1 = 0xE1;
 constexpr int kSegmentLimit = 4096;
 
 // Markers that stand alone, without a length: TEM and RST0 to RST7.
-bool StandsAlone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+bool StandsAlone(uint8_t marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
 
 class File {
 public:

@@ -15,8 +15,9 @@ namespace korbu {
 
 namespace {
 
-constexpr const char* kTypeNames[13] = {"unknown", "BYTE",      "ASCII", "SHORT",  "LONG",  "RATIONAL", "SBYTE",
-                                        "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
+constexpr const char* kTypeNames[13] = {"unknown",   "BYTE",  "ASCII",     "SHORT",  "LONG",
+                                        "RATIONAL",  "SBYTE", "UNDEFINED", "SSHORT", "SLONG",
+                                        "SRATIONAL", "FLOAT", "DOUBLE"};
 
 constexpr std::string_view kGpsPrefix = "gps.";
 
@@ -71,7 +72,10 @@ void WriteDirectoryOpening(JsonWriter& json, uint32_t kind) {
             json.Block(opening.block.text, opening.block.size);
             return;
         }
-    json.Literal(R"({"directory":{"name":")").Literal(NameOfDirectory(kind)).Literal("\",\"id\":").Integer(kind);
+    json.Literal(R"({"directory":{"name":")")
+        .Literal(NameOfDirectory(kind))
+        .Literal("\",\"id\":")
+        .Integer(kind);
     json.Literal("},\"tag\":");
 }
 
@@ -86,10 +90,18 @@ void WriteTypeOpening(JsonWriter& json, uint16_t type) {
 
 void WriteSummaryValue(JsonWriter& json, const SummaryValue& value) {
     switch (value.form) {
-        case SummaryValue::Form::kText: json.String(value.text); break;
-        case SummaryValue::Form::kInteger: json.Integer(value.integer); break;
-        case SummaryValue::Form::kReal: json.Real(value.real); break;
-        case SummaryValue::Form::kAbsent: json.Literal("null"); break;
+        case SummaryValue::Form::kText:
+            json.String(value.text);
+            break;
+        case SummaryValue::Form::kInteger:
+            json.Integer(value.integer);
+            break;
+        case SummaryValue::Form::kReal:
+            json.Real(value.real);
+            break;
+        case SummaryValue::Form::kAbsent:
+            json.Literal("null");
+            break;
     }
 }
 
@@ -124,9 +136,13 @@ void WriteSummary(JsonWriter& json, const Summary* summary, const TagSelection& 
 void WriteValues(JsonWriter& json, const RawRow& row) {
     switch (FactsOfType(row.type).form) {
         case ElementForm::kNone:
-        case ElementForm::kBytes: return;
-        case ElementForm::kAscii: json.Literal(",\"values\":").String(AsciiText(row)); return;
-        default: break;
+        case ElementForm::kBytes:
+            return;
+        case ElementForm::kAscii:
+            json.Literal(",\"values\":").String(AsciiText(row));
+            return;
+        default:
+            break;
     }
     json.Literal(",\"values\":[");
     const size_t n = NumberCount(row);
@@ -139,7 +155,9 @@ void WriteValues(JsonWriter& json, const RawRow& row) {
 
 }  // namespace
 
-const char* JsonTypeName(uint16_t type) { return type < 13 ? kTypeNames[type] : kTypeNames[0]; }
+const char* JsonTypeName(uint16_t type) {
+    return type < 13 ? kTypeNames[type] : kTypeNames[0];
+}
 
 void AppendJsonLine(LineBuffer& line, const JsonFile& file, const TagSelection& selection, std::FILE* out) {
     // The frame of the line is this program's own ASCII; every text from the

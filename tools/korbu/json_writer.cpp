@@ -66,7 +66,9 @@ static_assert(std::endian::native == std::endian::little);
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighs = 0x8080808080808080u;
 
-constexpr uint64_t HasZeroByte(uint64_t v) { return (v - kOnes) & ~v & kHighs; }
+constexpr uint64_t HasZeroByte(uint64_t v) {
+    return (v - kOnes) & ~v & kHighs;
+}
 
 // Whether any of the eight bytes of `v` needs more than a copy: a byte of
 // 0x80 or more, a control character, DEL, '"' or '\'.

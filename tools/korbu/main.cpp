@@ -56,7 +56,8 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
     // directory).
     if (!LoadModule(options.language)) return std::nullopt;
     std::string error;
-    std::optional<korbu::CsvStdout> csv = options.CsvToStdout() ? korbu::CsvStdout::Create(error) : std::nullopt;
+    std::optional<korbu::CsvStdout> csv =
+        options.CsvToStdout() ? korbu::CsvStdout::Create(error) : std::nullopt;
     if (options.CsvToStdout() && !csv) {
         std::fprintf(stderr, "korbu: %s\n", error.c_str());
         return std::nullopt;
@@ -64,10 +65,11 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
     const bool batch = korbu::IsBatch(options.files);
     korbu::BatchConsole console(batch && ::isatty(STDERR_FILENO) == 1, options.quiet);
     korbu::BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr);
-    korbu::WalkArguments(options.files, options.recursive,
-                         {[&](const korbu::FoundFile& file) { run.File(file); },
-                          [&](const std::string& path) { run.Skipped(path); },
-                          [&](const std::string& path, const std::string& message) { run.Problem(path, message); }});
+    korbu::WalkArguments(
+        options.files, options.recursive,
+        {[&](const korbu::FoundFile& file) { run.File(file); },
+         [&](const std::string& path) { run.Skipped(path); },
+         [&](const std::string& path, const std::string& message) { run.Problem(path, message); }});
     if (batch) console.Summary(run.counts());
     return run.counts();
 }
@@ -86,8 +88,10 @@ int Korbu(int argc, char** argv) {
     if (::isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     if (options.help || options.version) {
         bool answered = true;
-        if (options.help) std::fputs(korbu::kUsage, stdout);
-        else answered = korbu::PrintVersion(vkbVersionStamp);
+        if (options.help)
+            std::fputs(korbu::kUsage, stdout);
+        else
+            answered = korbu::PrintVersion(vkbVersionStamp);
         return korbu::CloseStandardOutput() && answered ? korbu::kExitOk : korbu::kExitFailed;
     }
 

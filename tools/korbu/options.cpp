@@ -144,8 +144,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto is = [&](std::string_view name) {
-            return arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
-                                   arg[name.size()] == '=');
+            return arg == name ||
+                   (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
         };
         // Options that take a value accept it as the next word or after '='.
         auto value = [&](std::string_view name) -> std::optional<std::string> {
@@ -158,8 +158,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         auto path = [&](std::string_view name, std::optional<std::string>& into) -> std::string {
             if (into) return std::string(name) + " is given twice";
             into = value(name);
-            if (!into || into->empty()) return std::string(name) + " needs a " +
-                                               (name == "--thumbnail" ? "file or folder" : "folder");
+            if (!into || into->empty())
+                return std::string(name) + " needs a " +
+                       (name == "--thumbnail" ? "file or folder" : "folder");
             return {};
         };
         std::string error;
@@ -186,7 +187,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         } else if (arg == "--table" || arg.starts_with("--table=")) {
             // Only after '=': a word after --table is a file.
             const std::string_view format = arg == "--table" ? "tsv" : arg.substr(8);
-            if (format != "tsv" && format != "csv") return {std::nullopt, "--table takes tsv or csv (as --table=csv)"};
+            if (format != "tsv" && format != "csv")
+                return {std::nullopt, "--table takes tsv or csv (as --table=csv)"};
             options.table = format == "csv" ? TableFormat::kCsv : TableFormat::kTabs;
         } else if (is("--tag") || is("-t")) {
             const auto name = value(arg.starts_with("--") ? "--tag" : "-t");
@@ -239,11 +241,13 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     const int listings =
         int{options.raw} + int{options.json} + int{options.CsvToStdout()} + int{options.table.has_value()};
     if (listings > 1)
-        return {std::nullopt, "--raw, --json, --table and --csv - cannot be combined: each fills standard output"};
+        return {std::nullopt,
+                "--raw, --json, --table and --csv - cannot be combined: each fills standard output"};
     if (options.numbers && !options.table) return {std::nullopt, "-n (--numbers) goes with --table"};
     const Listing listing = options.StdoutListing();
     if (!options.tags.Empty() && (listing == Listing::kCsv || listing == Listing::kNone))
-        return {std::nullopt, "--tag chooses what the listing, --raw, --json and --table show, not the reports"};
+        return {std::nullopt,
+                "--tag chooses what the listing, --raw, --json and --table show, not the reports"};
     for (const auto* folder : {&options.html, &options.office, &options.thumbnail})
         if (*folder && **folder == "-") return {std::nullopt, "only --csv writes to standard output ('-')"};
     return {options, {}};

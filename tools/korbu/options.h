@@ -14,35 +14,35 @@ enum class Language { kEnglish, kJapanese };
 
 // What goes to standard output: one of these, never two.
 enum class Listing {
-    kText,  // the aligned table of names and value texts (the default)
-    kRaw,   // --raw: every entry as stored
-    kJson,  // --json: one JSON object per file
-    kCsv,   // --csv -: every file's CSV report
-    kTable, // --table: one row per file
-    kNone,  // only files are written (--thumbnail, --csv DIR, --html, --office)
+    kText,   // the aligned table of names and value texts (the default)
+    kRaw,    // --raw: every entry as stored
+    kJson,   // --json: one JSON object per file
+    kCsv,    // --csv -: every file's CSV report
+    kTable,  // --table: one row per file
+    kNone,   // only files are written (--thumbnail, --csv DIR, --html, --office)
 };
 
 struct Options {
     bool help = false;
-    bool version = false;   // --version
-    bool raw = false;       // list entries as stored instead of as text
-    bool full = false;      // --full: the table shows every value whole, on one line
-    bool noUnits = false;   // open with the NoUnits option
-    bool json = false;      // JSON Lines on standard output
-    bool recursive = false; // -r: read the JPEG and TIFF files inside folders
-    bool quiet = false;     // no progress, no summary, no notes
+    bool version = false;    // --version
+    bool raw = false;        // list entries as stored instead of as text
+    bool full = false;       // --full: the table shows every value whole, on one line
+    bool noUnits = false;    // open with the NoUnits option
+    bool json = false;       // JSON Lines on standard output
+    bool recursive = false;  // -r: read the JPEG and TIFF files inside folders
+    bool quiet = false;      // no progress, no summary, no notes
     Language language = Language::kEnglish;
-    std::optional<std::string> thumbnail;  // --thumbnail PATH
-    std::optional<std::string> csv;        // --csv DIR, or "-" for standard output
-    std::optional<std::string> html;       // --html DIR
-    std::optional<std::string> office;     // --office DIR
-    std::optional<uint32_t> encoding;      // --encoding NAME, as the encoding parameter
-    std::optional<TableFormat> table;      // --table, --table=csv
-    bool numbers = false;                  // -n: the table's cells as numbers
-    TagSelection tags;                     // -t NAME...: what is listed
-    std::vector<std::string> files;           // files and folders to read
-    std::vector<std::string> checksumFiles;   // --checksum
-    std::vector<std::string> versionFiles;    // --file-version
+    std::optional<std::string> thumbnail;    // --thumbnail PATH
+    std::optional<std::string> csv;          // --csv DIR, or "-" for standard output
+    std::optional<std::string> html;         // --html DIR
+    std::optional<std::string> office;       // --office DIR
+    std::optional<uint32_t> encoding;        // --encoding NAME, as the encoding parameter
+    std::optional<TableFormat> table;        // --table, --table=csv
+    bool numbers = false;                    // -n: the table's cells as numbers
+    TagSelection tags;                       // -t NAME...: what is listed
+    std::vector<std::string> files;          // files and folders to read
+    std::vector<std::string> checksumFiles;  // --checksum
+    std::vector<std::string> versionFiles;   // --file-version
 
     bool CsvToStdout() const { return csv && *csv == "-"; }
     bool WritesReports() const { return csv || html || office; }

@@ -7,7 +7,8 @@ namespace korbu {
 
 std::string OutputPlaces::Claim(const FoundFile& file, const std::string& name, std::string& error) {
     const size_t slash = file.relative.rfind('/');
-    const std::string folder = slash == std::string::npos ? root_ : root_ + "/" + file.relative.substr(0, slash);
+    const std::string folder =
+        slash == std::string::npos ? root_ : root_ + "/" + file.relative.substr(0, slash);
     const std::string output = folder + "/" + name;
     const auto [it, fresh] = claimed_.try_emplace(output, file.path);
     if (!fresh) {

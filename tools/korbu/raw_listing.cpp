@@ -18,8 +18,8 @@ constexpr const char* kDirectoryHeading = "Directory";
 RawListing::RawListing(std::span<const uint32_t> kinds, std::FILE* out)
     : kinds_(kinds), out_(out), kindWidth_(DisplayWidth(kDirectoryHeading)) {
     for (const uint32_t kind : kinds_) kindWidth_ = std::max(kindWidth_, DisplayWidth(NameOfDirectory(kind)));
-    std::fprintf(out_, "%s  %-6s  %-9s  %10s  %s\n", PadToWidth(kDirectoryHeading, kindWidth_).c_str(), "Tag", "Type",
-                 "Count", "Value");
+    std::fprintf(out_, "%s  %-6s  %-9s  %10s  %s\n", PadToWidth(kDirectoryHeading, kindWidth_).c_str(), "Tag",
+                 "Type", "Count", "Value");
 }
 
 void RawListing::Row(const vkbclient::RawEntry& entry) {

@@ -57,7 +57,8 @@ std::string FormatTime(time_t t, bool utc, const char* format) {
 
 std::string Camera(const ReportFacts& facts) {
     if (facts.make.empty()) return facts.model;
-    if (facts.model.empty() || facts.model.starts_with(facts.make)) return facts.model.empty() ? facts.make : facts.model;
+    if (facts.model.empty() || facts.model.starts_with(facts.make))
+        return facts.model.empty() ? facts.make : facts.model;
     return facts.make + " " + facts.model;
 }
 
@@ -90,7 +91,8 @@ void ReadCamera(ReportFacts& facts) {
         if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) break;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
-        const vkbclient::RawEntry entry = vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536});
+        const vkbclient::RawEntry entry =
+            vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536});
         if (entry.type != kTypeAscii) continue;
         std::string* target = entry.tag == kTagMake               ? &facts.make
                               : entry.tag == kTagModel            ? &facts.model
@@ -125,21 +127,27 @@ bool FillCommon(const ReportFacts& facts, const std::string& outputFolder, const
     // The subtitle says what was photographed with, and when: the file's
     // own time is only when it was last copied or edited.
     const std::string camera = EscapeHtml(Camera(facts)), captured = EscapeHtml(facts.captured);
-    ok = ok && Put(html.header2, camera.empty() || captured.empty() ? camera + captured : camera + ", " + captured);
+    ok = ok &&
+         Put(html.header2, camera.empty() || captured.empty() ? camera + captured : camera + ", " + captured);
     html.propertyCount = 2;
     ok = ok && Put(html.propertyNames[0], "generator") && Put(html.propertyValues[0], kTool);
-    ok = ok && Put(html.propertyNames[1], "description") && Put(html.propertyValues[1], "Exif metadata of " + EscapeHtml(facts.path));
+    ok = ok && Put(html.propertyNames[1], "description") &&
+         Put(html.propertyValues[1], "Exif metadata of " + EscapeHtml(facts.path));
     const auto& headings = japanese ? kJapaneseHeadings : kHeadings;
     for (size_t i = 0; i < headings.size(); ++i) ok = ok && Put(html.columnHeadings[i], headings[i]);
-    for (size_t i = 0; i < kDirectoryNames.size(); ++i) ok = ok && Put(html.kindNames[i], kDirectoryNames[i].name);
+    for (size_t i = 0; i < kDirectoryNames.size(); ++i)
+        ok = ok && Put(html.kindNames[i], kDirectoryNames[i].name);
     // Lower line 0 is placed as it stands: a row of its own below the entries.
-    ok = ok && Put(html.lowerLines[0], "<tr><td colspan=\"4\">" + EscapeHtml(facts.folder + "/" + facts.fileName) + ", " +
-                                           std::to_string(facts.size) + " bytes</td></tr>");
+    ok = ok &&
+         Put(html.lowerLines[0], "<tr><td colspan=\"4\">" + EscapeHtml(facts.folder + "/" + facts.fileName) +
+                                     ", " + std::to_string(facts.size) + " bytes</td></tr>");
     ok = ok && Put(html.footer, kFooter);
     return ok;
 }
 
-ReportOutcome TooLong() { return {VKB_E_FAILED, "a path or text is too long for the report request"}; }
+ReportOutcome TooLong() {
+    return {VKB_E_FAILED, "a path or text is too long for the report request"};
+}
 
 ReportOutcome LoadForm(uint32_t id, bool japanese) {
     HtmlFormRequest form = vkbclient::MakeHtmlFormRequest(japanese, id);
@@ -171,16 +179,27 @@ std::optional<uint32_t> EncodingParameter(const std::string& name) {
     return std::nullopt;
 }
 
-std::string CsvReportName(const ReportFacts& facts) { return facts.fileName + ".csv"; }
-std::string HtmlReportName(const ReportFacts& facts) { return facts.fileName + ".htm"; }
-std::string OfficeReportName(const ReportFacts& facts) { return facts.fileName + ".office.htm"; }
+std::string CsvReportName(const ReportFacts& facts) {
+    return facts.fileName + ".csv";
+}
+std::string HtmlReportName(const ReportFacts& facts) {
+    return facts.fileName + ".htm";
+}
+std::string OfficeReportName(const ReportFacts& facts) {
+    return facts.fileName + ".office.htm";
+}
 
 bool FillCsvRequest(const ReportFacts& facts, const std::string& outputFolder, CsvReportRequest& request) {
     bool ok = Put(request.folder, outputFolder) && Put(request.fileName, CsvReportName(facts));
-    for (size_t i = 0; i < kDirectoryNames.size(); ++i) ok = ok && Put(request.kindNames[i], kDirectoryNames[i].name);
+    for (size_t i = 0; i < kDirectoryNames.size(); ++i)
+        ok = ok && Put(request.kindNames[i], kDirectoryNames[i].name);
     const std::pair<const char*, std::string> headers[] = {
-        {"File Name", facts.fileName},    {"Folder", facts.folder},         {"Size", std::to_string(facts.size)},
-        {"Modified", facts.modifiedUtc}, {"Camera", Camera(facts)},         {"Captured", facts.captured},
+        {"File Name", facts.fileName},
+        {"Folder", facts.folder},
+        {"Size", std::to_string(facts.size)},
+        {"Modified", facts.modifiedUtc},
+        {"Camera", Camera(facts)},
+        {"Captured", facts.captured},
         {"Generator", kTool},
     };
     request.headerCount = 0;
@@ -200,8 +219,9 @@ bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, 
 bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, bool japanese,
                        OfficeReportRequest& request) {
     bool ok = FillCommon(facts, outputFolder, OfficeReportName(facts), japanese, request.html);
-    const std::pair<const char*, std::string> documentProperties[] = {
-        {"Title", EscapeHtml(facts.fileName)}, {"Subject", "Exif metadata"}, {"LastSaved", facts.modifiedUtc}};
+    const std::pair<const char*, std::string> documentProperties[] = {{"Title", EscapeHtml(facts.fileName)},
+                                                                      {"Subject", "Exif metadata"},
+                                                                      {"LastSaved", facts.modifiedUtc}};
     request.documentPropertyCount = 0;
     for (const auto& [name, value] : documentProperties) {
         ok = ok && Put(request.documentPropertyNames[request.documentPropertyCount], name) &&
@@ -220,42 +240,52 @@ bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder
     request.customPropertyCount = 0;
     for (const Custom& c : custom) {
         const int32_t i = request.customPropertyCount++;
-        ok = ok && Put(request.customPropertyNames[i], c.name) && Put(request.customPropertyTypes[i], c.type) &&
-             Put(request.customPropertyValues[i], c.value);
+        ok = ok && Put(request.customPropertyNames[i], c.name) &&
+             Put(request.customPropertyTypes[i], c.type) && Put(request.customPropertyValues[i], c.value);
     }
     return ok;
 }
 
-ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter) {
+ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder,
+                             uint32_t encodingParameter) {
     auto request = Zeroed<CsvReportRequest>();
     if (!FillCsvRequest(facts, outputFolder, *request)) return TooLong();
-    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(encodingParameter), request.get()),
+    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(encodingParameter),
+                     request.get()),
             {}};
 }
 
-ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter,
-                              bool japanese) {
-    if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese); loaded.code != 0) return loaded;
+ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder,
+                              uint32_t encodingParameter, bool japanese) {
+    if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese); loaded.code != 0)
+        return loaded;
     auto request = Zeroed<HtmlReportRequest>();
     ReportThumbnail thumbnail;
     std::string withoutThumbnail = thumbnail.Fetch();
     if (!FillHtmlRequest(facts, outputFolder, japanese, *request) || !PutThumbnail(thumbnail, *request))
         return TooLong();
-    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter), request.get()),
-            {}, std::move(withoutThumbnail), thumbnail.note()};
+    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter),
+                     request.get()),
+            {},
+            std::move(withoutThumbnail),
+            thumbnail.note()};
 }
 
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
                                 uint32_t encodingParameter, bool japanese) {
-    if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese); loaded.code != 0) return loaded;
+    if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese); loaded.code != 0)
+        return loaded;
     auto request = Zeroed<OfficeReportRequest>();
     ReportThumbnail thumbnail;
     std::string withoutThumbnail = thumbnail.Fetch();
-    if (!FillOfficeRequest(facts, outputFolder, japanese, *request) || !PutThumbnail(thumbnail, request->html))
+    if (!FillOfficeRequest(facts, outputFolder, japanese, *request) ||
+        !PutThumbnail(thumbnail, request->html))
         return TooLong();
     return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_OFFICE | VKB_ENCODING_PARAMETER(encodingParameter),
                      request.get()),
-            {}, std::move(withoutThumbnail), thumbnail.note()};
+            {},
+            std::move(withoutThumbnail),
+            thumbnail.note()};
 }
 
 }  // namespace korbu

@@ -17,10 +17,10 @@ struct ReportFacts {
     std::string fileName;  // its last component
     std::string folder;    // the folder it lies in
     uint64_t size = 0;
-    std::string modifiedUtc;    // "%Y-%m-%dT%H:%M:%SZ"
-    std::string make;           // camera make and model, when the file names them
+    std::string modifiedUtc;  // "%Y-%m-%dT%H:%M:%SZ"
+    std::string make;         // camera make and model, when the file names them
     std::string model;
-    std::string captured;       // DateTimeOriginal, else DateTime, as "2008-05-30 15:56:01"
+    std::string captured;  // DateTimeOriginal, else DateTime, as "2008-05-30 15:56:01"
 };
 
 // Facts of `path`, whose entries the library has just opened (the make,
@@ -65,9 +65,10 @@ bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder
 // Write one report of the open file into `outputFolder`. The HTML reports
 // load their template first; `japanese` tells which module is loaded, as the
 // two modules' templates differ in size.
-ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter);
-ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder, uint32_t encodingParameter,
-                              bool japanese);
+ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder,
+                             uint32_t encodingParameter);
+ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder,
+                              uint32_t encodingParameter, bool japanese);
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
                                 uint32_t encodingParameter, bool japanese);
 

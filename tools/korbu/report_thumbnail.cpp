@@ -20,11 +20,15 @@ constexpr uint16_t kTagImageWidth = 0x0100;
 constexpr uint16_t kTagImageLength = 0x0101;
 constexpr uint16_t kTypeShort = 3, kTypeLong = 4, kTypeSLong = 9;
 
-bool IsSizeTag(uint16_t tag) { return tag == kTagImageWidth || tag == kTagImageLength; }
+bool IsSizeTag(uint16_t tag) {
+    return tag == kTagImageWidth || tag == kTagImageLength;
+}
 
 // The first value of a SHORT, LONG or SLONG entry; nothing for any other.
 std::optional<int32_t> FirstInteger(const vkbclient::RawEntry& entry) {
-    const size_t size = entry.type == kTypeShort ? 2 : (entry.type == kTypeLong || entry.type == kTypeSLong) ? 4 : 0;
+    const size_t size = entry.type == kTypeShort                                ? 2
+                        : (entry.type == kTypeLong || entry.type == kTypeSLong) ? 4
+                                                                                : 0;
     if (size == 0 || entry.count == 0 || entry.data.size() < size) return std::nullopt;
     return static_cast<int32_t>(vkbclient::LoadUnsigned(entry.order, entry.data.first(size)));
 }
@@ -60,7 +64,8 @@ vkbclient::ImageSize OpenFileThumbnailSize() {
         ++next;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
-        Apply({VKB_KIND_THUMBNAIL, vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536})},
+        Apply({VKB_KIND_THUMBNAIL,
+               vkbclient::HostRawEntry(head, {record.data() + VKB_RAW_VALUE_OFFSET, 65536})},
               size);
     }
     return size;
@@ -125,8 +130,10 @@ std::string ReportThumbnail::Fetch() {
     int error = 0;
     while (!rest.empty() && error == 0) {
         const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n > 0) rest = rest.subspan(static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR) error = n == 0 ? EIO : errno;
+        if (n > 0)
+            rest = rest.subspan(static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
     }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {

@@ -12,8 +12,9 @@
 namespace korbu {
 
 const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
-    "datetime_original", "make",        "model",       "lens",          "exposure_time", "f_number",
-    "iso",               "focal_length", "focal_length_35mm", "orientation", "width",   "height",
+    "datetime_original", "make",          "model",        "lens",
+    "exposure_time",     "f_number",      "iso",          "focal_length",
+    "focal_length_35mm", "orientation",   "width",        "height",
     "gps.latitude",      "gps.longitude", "gps.altitude", "gps.timestamp",
 };
 
@@ -85,7 +86,8 @@ static_assert(std::size(kParts) == kPartCount);
 constexpr auto kPartsByTag = [] {
     std::array<PartSource, kPartCount> sorted{};
     for (size_t i = 0; i < kPartCount; ++i) sorted[i] = kParts[i];
-    std::sort(sorted.begin(), sorted.end(), [](const PartSource& a, const PartSource& b) { return a.tag < b.tag; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const PartSource& a, const PartSource& b) { return a.tag < b.tag; });
     return sorted;
 }();
 
@@ -110,7 +112,8 @@ std::string_view Text(const RawRow* row) {
 // The first number of a numeric part, as a finite double.
 std::optional<double> Real(const RawRow* row, size_t index = 0) {
     double value = 0;
-    if (row == nullptr || NumberCount(*row) <= index || !NumberAt(*row, index).Real(value)) return std::nullopt;
+    if (row == nullptr || NumberCount(*row) <= index || !NumberAt(*row, index).Real(value))
+        return std::nullopt;
     return value;
 }
 
@@ -157,8 +160,8 @@ std::string IsoDateTime(std::string_view text, std::string_view offset) {
     iso += 'T';
     iso += text.substr(11, 8);
     const int offsetHours = Digits(offset, 1, 2), offsetMinutes = Digits(offset, 4, 2);
-    if (offset.size() == 6 && (offset[0] == '+' || offset[0] == '-') && offset[3] == ':' && offsetHours >= 0 &&
-        offsetHours <= 14 && offsetMinutes >= 0 && offsetMinutes <= 59)
+    if (offset.size() == 6 && (offset[0] == '+' || offset[0] == '-') && offset[3] == ':' &&
+        offsetHours >= 0 && offsetHours <= 14 && offsetMinutes >= 0 && offsetMinutes <= 59)
         iso += offset;
     return iso;
 }
@@ -263,12 +266,16 @@ void Summary::Collect(const std::vector<TextRow>& text, const std::vector<RawRow
     SetReal(At(SummaryField::kFocalLength), Real(parts[kFocalLength]));
     SetInteger(At(SummaryField::kFocalLength35mm), Integer(parts[kFocalLengthIn35mmFilm]));
     const std::optional<int64_t> orientation = Integer(parts[kOrientation]);
-    if (orientation && *orientation >= 1 && *orientation <= 8) SetInteger(At(SummaryField::kOrientation), orientation);
-    const std::optional<int64_t> pixelX = Integer(parts[kPixelXDimension]), pixelY = Integer(parts[kPixelYDimension]);
+    if (orientation && *orientation >= 1 && *orientation <= 8)
+        SetInteger(At(SummaryField::kOrientation), orientation);
+    const std::optional<int64_t> pixelX = Integer(parts[kPixelXDimension]),
+                                 pixelY = Integer(parts[kPixelYDimension]);
     SetInteger(At(SummaryField::kWidth), pixelX ? pixelX : Integer(parts[kImageWidth]));
     SetInteger(At(SummaryField::kHeight), pixelY ? pixelY : Integer(parts[kImageLength]));
-    SetReal(At(SummaryField::kGpsLatitude), Degrees(parts[kGpsLatitude], Text(parts[kGpsLatitudeRef]), 'N', 'S'));
-    SetReal(At(SummaryField::kGpsLongitude), Degrees(parts[kGpsLongitude], Text(parts[kGpsLongitudeRef]), 'E', 'W'));
+    SetReal(At(SummaryField::kGpsLatitude),
+            Degrees(parts[kGpsLatitude], Text(parts[kGpsLatitudeRef]), 'N', 'S'));
+    SetReal(At(SummaryField::kGpsLongitude),
+            Degrees(parts[kGpsLongitude], Text(parts[kGpsLongitudeRef]), 'E', 'W'));
     std::optional<double> altitude = Real(parts[kGpsAltitude]);
     if (altitude && Integer(parts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
     SetReal(At(SummaryField::kGpsAltitude), altitude);
@@ -278,12 +285,17 @@ void Summary::Collect(const std::vector<TextRow>& text, const std::vector<RawRow
 void AppendSummaryText(std::string& out, const SummaryValue& value) {
     char digits[32];
     switch (value.form) {
-        case SummaryValue::Form::kText: out += value.text; return;
+        case SummaryValue::Form::kText:
+            out += value.text;
+            return;
         case SummaryValue::Form::kInteger:
             out.append(digits, std::to_chars(digits, digits + sizeof digits, value.integer).ptr);
             return;
-        case SummaryValue::Form::kReal: AppendNumber(out, {Number::Form::kDouble, 0, value.real}); return;
-        case SummaryValue::Form::kAbsent: return;
+        case SummaryValue::Form::kReal:
+            AppendNumber(out, {Number::Form::kDouble, 0, value.real});
+            return;
+        case SummaryValue::Form::kAbsent:
+            return;
     }
 }
 

@@ -41,7 +41,9 @@ inline constexpr size_t kSummaryFieldCount = 16;
 // "gps.latitude" (the GPS fields are one object "gps" in JSON).
 extern const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames;
 
-inline std::string_view NameOf(SummaryField field) { return kSummaryFieldNames[static_cast<size_t>(field)]; }
+inline std::string_view NameOf(SummaryField field) {
+    return kSummaryFieldNames[static_cast<size_t>(field)];
+}
 
 // The field named `name`, in any case.
 std::optional<SummaryField> FindSummaryField(std::string_view name);

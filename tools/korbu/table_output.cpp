@@ -11,7 +11,8 @@ TableOutput::TableOutput(TableFormat format, bool numbers, const TagSelection& s
         columns_ = selection.selectors();
         return;
     }
-    for (size_t i = 0; i < kSummaryFieldCount; ++i) columns_.push_back(SummarySelector(static_cast<SummaryField>(i)));
+    for (size_t i = 0; i < kSummaryFieldCount; ++i)
+        columns_.push_back(SummarySelector(static_cast<SummaryField>(i)));
 }
 
 void TableOutput::Cell(const std::string& text) {

@@ -22,7 +22,8 @@ namespace {
 
 // "0x" and one to four hexadecimal digits, the key of a tag without a name.
 std::optional<uint16_t> TagNumber(std::string_view key) {
-    if (key.size() < 3 || key.size() > 6 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X')) return std::nullopt;
+    if (key.size() < 3 || key.size() > 6 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X'))
+        return std::nullopt;
     unsigned value = 0;
     for (const char c : key.substr(2)) {
         const int digit = c >= '0' && c <= '9'   ? c - '0'
@@ -83,7 +84,9 @@ std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& 
             }
         }
         if (!selector.kind) {
-            error = Quoted(name).append(": no directory is named ").append(Quoted(directory))
+            error = Quoted(name)
+                        .append(": no directory is named ")
+                        .append(Quoted(directory))
                         .append(" (Tiff, Exif, GPS, Interop, Thumbnail; IFD0, IFD1)");
             return std::nullopt;
         }
@@ -92,13 +95,15 @@ std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& 
         // A number matches its tag in every directory, unless one is named;
         // the heading then gives the tag's name there, if it has one.
         selector.tag = *number;
-        selector.heading += selector.kind ? EntryKey(*selector.kind, *number).view() : NumberKey(*number).view();
+        selector.heading +=
+            selector.kind ? EntryKey(*selector.kind, *number).view() : NumberKey(*number).view();
         return selector;
     }
     const std::optional<KeyedTag> keyed = FindEnglishName(key);
     if (!keyed) {
-        error = Quoted(name).append(" names no tag: give an English key as --json writes it "
-                                    "(\"Make\", \"GPS:GPSLatitude\"), 0x and the tag number, or a summary field");
+        error = Quoted(name).append(
+            " names no tag: give an English key as --json writes it "
+            "(\"Make\", \"GPS:GPSLatitude\"), 0x and the tag number, or a summary field");
         return std::nullopt;
     }
     if (selector.kind && KeySpaceOf(*selector.kind) != keyed->space) {

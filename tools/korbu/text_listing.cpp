@@ -16,7 +16,9 @@ namespace {
 constexpr size_t kNameColumnLimit = 40;
 constexpr uint16_t kTypeByte = 1, kTypeUndefined = 7;
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
 
 // The library's byte list, "0x00, 0x01, ...", perhaps cut at its end.
 bool IsByteList(std::string_view text) {
@@ -32,8 +34,8 @@ bool IsByteList(std::string_view text) {
 }  // namespace
 
 std::string ShownValue(const TextRow& row, bool full) {
-    const bool binary = (row.type == kTypeByte || row.type == kTypeUndefined) && row.count > kLongestBinaryShown &&
-                        IsByteList(row.value);
+    const bool binary = (row.type == kTypeByte || row.type == kTypeUndefined) &&
+                        row.count > kLongestBinaryShown && IsByteList(row.value);
     if (binary && !full) {
         // Appended: GCC 12 warns (wrongly, -Wrestrict) of a literal put in
         // front of a temporary string.
@@ -93,7 +95,8 @@ void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, s
         kindWidth = std::max(kindWidth, DisplayWidth(NameOfDirectory(row.kind)));
         nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(VisibleText(row.name))));
     }
-    std::string line = PadToWidth("Directory", kindWidth) + "  Tag     " + PadToWidth("Name", nameWidth) + "  Value\n";
+    std::string line =
+        PadToWidth("Directory", kindWidth) + "  Tag     " + PadToWidth("Name", nameWidth) + "  Value\n";
     std::fwrite(line.data(), 1, line.size(), out);
     // One line at a time: a file's values can run to megabytes.
     for (const TextRow& row : rows) {
@@ -107,7 +110,8 @@ void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, s
         line += "  ";
         const size_t indent = DisplayWidth(line);
         const std::string value = ShownValue(row, style.full);
-        const size_t valueWidth = std::max(kNarrowestValue, style.lineWidth > indent ? style.lineWidth - indent : 0);
+        const size_t valueWidth =
+            std::max(kNarrowestValue, style.lineWidth > indent ? style.lineWidth - indent : 0);
         const std::vector<std::string_view> pieces =
             style.full ? std::vector<std::string_view>{value} : WrapLines(value, valueWidth);
         for (size_t i = 0; i < pieces.size(); ++i) {

@@ -37,7 +37,9 @@ std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 const char* FormatText(ImageFormat format) {
-    return format == ImageFormat::kTiff ? "TIFF" : format == ImageFormat::kJpeg ? "JPEG" : "compressed stream";
+    return format == ImageFormat::kTiff   ? "TIFF"
+           : format == ImageFormat::kJpeg ? "JPEG"
+                                          : "compressed stream";
 }
 
 // The format a file name's extension promises, in any case; unknown for
@@ -107,8 +109,8 @@ bool WriteThumbnail(const std::string& source, const std::string& target) {
         std::fprintf(stderr, "korbu: %s\n", outcome.error.c_str());
         return false;
     }
-    std::printf("%s: thumbnail written to %s (%zu bytes, %s)\n", source.c_str(), outcome.path.c_str(), outcome.size,
-                outcome.format.c_str());
+    std::printf("%s: thumbnail written to %s (%zu bytes, %s)\n", source.c_str(), outcome.path.c_str(),
+                outcome.size, outcome.format.c_str());
     return true;
 }
 

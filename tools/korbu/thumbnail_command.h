@@ -18,9 +18,9 @@ struct ThumbnailOutcome {
     std::string path;      // the file written
     size_t size = 0;
     uint32_t kind = 0;
-    std::string format;    // "JPEG", "TIFF" or "compressed stream", from the bytes
-    std::string error;     // why nothing was written, naming the files
-    std::string warning;   // a name whose extension says another format than the bytes
+    std::string format;   // "JPEG", "TIFF" or "compressed stream", from the bytes
+    std::string error;    // why nothing was written, naming the files
+    std::string warning;  // a name whose extension says another format than the bytes
 };
 
 // Where a thumbnail goes: `target` as WriteThumbnail takes it, or, with

@@ -30,7 +30,9 @@ tmsize_t Read(thandle_t handle, void* buffer, tmsize_t size) {
     return static_cast<tmsize_t>(n);
 }
 
-tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t Write(thandle_t, void*, tmsize_t) {
+    return 0;
+}
 
 toff_t Seek(thandle_t handle, toff_t offset, int whence) {
     auto& file = *static_cast<MemoryFile*>(handle);
@@ -40,9 +42,13 @@ toff_t Seek(thandle_t handle, toff_t offset, int whence) {
     return file.position;
 }
 
-int Close(thandle_t) { return 0; }
+int Close(thandle_t) {
+    return 0;
+}
 
-toff_t Size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+toff_t Size(thandle_t handle) {
+    return static_cast<MemoryFile*>(handle)->bytes.size();
+}
 
 int KeepError(TIFF*, void* user, const char*, const char* format, va_list arguments) {
     auto& file = *static_cast<MemoryFile*>(user);
@@ -54,7 +60,9 @@ int KeepError(TIFF*, void* user, const char*, const char* format, va_list argume
     return 1;  // handled: libtiff writes nothing to standard error
 }
 
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 }  // namespace
 
@@ -63,7 +71,7 @@ std::optional<PngImage> TiffToPng(std::span<const uint8_t> tiff, std::string& er
     // The handlers go with this one open, not with the process: nothing
     // else that reads TIFF files hears of this one's complaints.
     const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
-                                                                              TIFFOpenOptionsFree);
+                                                                               TIFFOpenOptionsFree);
     if (!options) {
         error = "out of memory";
         return std::nullopt;
@@ -72,7 +80,8 @@ std::optional<PngImage> TiffToPng(std::span<const uint8_t> tiff, std::string& er
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
     // "m": no memory mapping, which the procedures above do not offer.
     const std::unique_ptr<TIFF, void (*)(TIFF*)> image(
-        TIFFClientOpenExt("thumbnail", "rm", &file, Read, Write, Seek, Close, Size, nullptr, nullptr, options.get()),
+        TIFFClientOpenExt("thumbnail", "rm", &file, Read, Write, Seek, Close, Size, nullptr, nullptr,
+                          options.get()),
         TIFFClose);
     if (!image) {
         error = file.error.empty() ? "not a TIFF image" : file.error;

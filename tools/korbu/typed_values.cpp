@@ -14,10 +14,10 @@ namespace {
 
 // Indexed by type code.
 constexpr TypeFacts kTypes[13] = {
-    {ElementForm::kNone, 0},          {ElementForm::kBytes, 1},    {ElementForm::kAscii, 1},
-    {ElementForm::kUnsigned, 2},      {ElementForm::kUnsigned, 4}, {ElementForm::kRational, 8},
-    {ElementForm::kSigned, 1},        {ElementForm::kBytes, 1},    {ElementForm::kSigned, 2},
-    {ElementForm::kSigned, 4},        {ElementForm::kSignedRational, 8}, {ElementForm::kFloat, 4},
+    {ElementForm::kNone, 0},     {ElementForm::kBytes, 1},          {ElementForm::kAscii, 1},
+    {ElementForm::kUnsigned, 2}, {ElementForm::kUnsigned, 4},       {ElementForm::kRational, 8},
+    {ElementForm::kSigned, 1},   {ElementForm::kBytes, 1},          {ElementForm::kSigned, 2},
+    {ElementForm::kSigned, 4},   {ElementForm::kSignedRational, 8}, {ElementForm::kFloat, 4},
     {ElementForm::kDouble, 8},
 };
 
@@ -80,7 +80,9 @@ char* WriteInteger(char* at, int64_t value) {
     return at + n;
 }
 
-TypeFacts FactsOfType(uint16_t type) { return type < 13 ? kTypes[type] : kTypes[0]; }
+TypeFacts FactsOfType(uint16_t type) {
+    return type < 13 ? kTypes[type] : kTypes[0];
+}
 
 size_t ValueBytes(uint16_t type, uint32_t count, size_t limit) {
     const uint64_t size = uint64_t{FactsOfType(type).size} * count;
@@ -89,10 +91,15 @@ size_t ValueBytes(uint16_t type, uint32_t count, size_t limit) {
 
 bool Number::Real(double& out) const {
     switch (form) {
-        case Form::kInteger: out = static_cast<double>(integer); return true;
+        case Form::kInteger:
+            out = static_cast<double>(integer);
+            return true;
         case Form::kFloat:
-        case Form::kDouble: out = real; return true;
-        case Form::kNull: break;
+        case Form::kDouble:
+            out = real;
+            return true;
+        case Form::kNull:
+            break;
     }
     return false;
 }
@@ -102,8 +109,10 @@ size_t NumberCount(const RawRow& row) {
     switch (facts.form) {
         case ElementForm::kNone:
         case ElementForm::kBytes:
-        case ElementForm::kAscii: return 0;
-        default: break;
+        case ElementForm::kAscii:
+            return 0;
+        default:
+            break;
     }
     const size_t whole = row.bytes.size() / facts.size;
     return whole < row.count ? whole : row.count;
@@ -113,8 +122,10 @@ Number NumberAt(const RawRow& row, size_t index) {
     const TypeFacts facts = FactsOfType(row.type);
     const size_t at = index * facts.size;
     switch (facts.form) {
-        case ElementForm::kUnsigned: return {Number::Form::kInteger, static_cast<int64_t>(Load(row, at, facts.size)), 0};
-        case ElementForm::kSigned: return {Number::Form::kInteger, SignExtend(Load(row, at, facts.size), facts.size), 0};
+        case ElementForm::kUnsigned:
+            return {Number::Form::kInteger, static_cast<int64_t>(Load(row, at, facts.size)), 0};
+        case ElementForm::kSigned:
+            return {Number::Form::kInteger, SignExtend(Load(row, at, facts.size), facts.size), 0};
         case ElementForm::kRational:
             return Fraction(static_cast<double>(Load(row, at, 4)), static_cast<double>(Load(row, at + 4, 4)));
         case ElementForm::kSignedRational:
@@ -122,10 +133,12 @@ Number NumberAt(const RawRow& row, size_t index) {
                             static_cast<double>(SignExtend(Load(row, at + 4, 4), 4)));
         case ElementForm::kFloat:
             return Real(std::bit_cast<float>(static_cast<uint32_t>(Load(row, at, 4))), Number::Form::kFloat);
-        case ElementForm::kDouble: return Real(std::bit_cast<double>(Load(row, at, 8)), Number::Form::kDouble);
+        case ElementForm::kDouble:
+            return Real(std::bit_cast<double>(Load(row, at, 8)), Number::Form::kDouble);
         case ElementForm::kNone:
         case ElementForm::kBytes:
-        case ElementForm::kAscii: break;
+        case ElementForm::kAscii:
+            break;
     }
     return {};
 }
@@ -140,17 +153,20 @@ std::string_view AsciiText(const RawRow& row) {
 char* WriteNumber(char* at, const Number& number) {
     char* const end = at + kNumberRoom;
     switch (number.form) {
-        case Number::Form::kInteger: return std::to_chars(at, end, number.integer).ptr;
+        case Number::Form::kInteger:
+            return std::to_chars(at, end, number.integer).ptr;
         // A FLOAT is written as the shortest decimal that reads back as the
         // same float: 0.1, not the 0.100000001490116 of its double.
-        case Number::Form::kFloat: return std::to_chars(at, end, static_cast<float>(number.real)).ptr;
+        case Number::Form::kFloat:
+            return std::to_chars(at, end, static_cast<float>(number.real)).ptr;
         case Number::Form::kDouble:
             // Whole numbers (72/1, most rationals of a file) as integers:
             // "100000", which the shortest form would write "1e+05".
             if (number.real == std::trunc(number.real) && std::fabs(number.real) < 9.0e15)
                 return WriteInteger(at, static_cast<int64_t>(number.real));
             return std::to_chars(at, end, number.real).ptr;
-        case Number::Form::kNull: break;
+        case Number::Form::kNull:
+            break;
     }
     std::memcpy(at, "null", 4);
     return at + 4;

@@ -22,13 +22,22 @@ void AppendValid(std::string& out, std::string_view valid) {
         const auto start = it;
         const uint32_t code = utf8::unchecked::next(it);
         switch (code) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
-                if (code < 0x20 || code == 0x7F) AppendEscape(out, "\\x%02x", code);
-                else if (code >= 0x80 && code <= 0x9F) AppendEscape(out, "\\u%04x", code);
-                else out.append(start, it);
+                if (code < 0x20 || code == 0x7F)
+                    AppendEscape(out, "\\x%02x", code);
+                else if (code >= 0x80 && code <= 0x9F)
+                    AppendEscape(out, "\\u%04x", code);
+                else
+                    out.append(start, it);
         }
     }
 }

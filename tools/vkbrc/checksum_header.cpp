@@ -12,8 +12,7 @@ std::string ChecksumHeader(const std::vector<ChecksumItem>& items) {
     char line[256];
     for (const ChecksumItem& item : items) {
         std::snprintf(line, sizeof line, "inline constexpr uint32_t kModuleChecksum%s = 0x%08Xu;  // %s\n",
-                      item.identifier.c_str(), static_cast<unsigned>(item.crc),
-                      item.fileName.c_str());
+                      item.identifier.c_str(), static_cast<unsigned>(item.crc), item.fileName.c_str());
         out += line;
     }
     out += "\ninline constexpr uint32_t kModuleChecksums[] = {";

@@ -26,8 +26,8 @@ std::string FormSectionsHeader(const std::vector<FormSectionsItem>& items) {
                 total += size;
                 slots += (slots.empty() ? "" : ", ") + std::to_string(size);
             }
-            out += "    {\"" + item.module + "\", " + std::to_string(id) + ", " + std::to_string(total) + ", {" +
-                   slots + "}},  // " + item.folder + "/form_" + std::to_string(id) + ".html\n";
+            out += "    {\"" + item.module + "\", " + std::to_string(id) + ", " + std::to_string(total) +
+                   ", {" + slots + "}},  // " + item.folder + "/form_" + std::to_string(id) + ".html\n";
         }
     }
     out +=

@@ -38,24 +38,22 @@ Marker ParseMarker(std::string_view line, const std::string& fileName, size_t li
         }
     }
     if (!slot || !size)
-        throw CompileError(where + "a marker line reads \"@@slot K SIZE\", not \"" +
-                           std::string(line) + "\"");
+        throw CompileError(where + "a marker line reads \"@@slot K SIZE\", not \"" + std::string(line) +
+                           "\"");
     if (*slot >= kFormSlots)
         throw CompileError(where + "slot " + std::to_string(*slot) + " is not one of 0 to 10");
     if (*size > (1u << 24))
-        throw CompileError(where + "slot " + std::to_string(*slot) + ": size " +
-                           std::to_string(*size) + " is not a segment size");
+        throw CompileError(where + "slot " + std::to_string(*slot) + ": size " + std::to_string(*size) +
+                           " is not a segment size");
     return {static_cast<int>(*slot), *size};
 }
 
 void AppendSegment(CompiledForm& form, const Marker& marker, const std::string& text,
                    const std::string& fileName) {
     const std::string what = fileName + ": slot " + std::to_string(marker.slot) + ": text of " +
-                             std::to_string(text.size()) + " bytes, size " +
-                             std::to_string(marker.size);
+                             std::to_string(text.size()) + " bytes, size " + std::to_string(marker.size);
     if (text.find('\0') != std::string::npos) throw CompileError(what + ": the text holds a zero byte");
-    if (text.size() + 1 > marker.size)
-        throw CompileError(what + ": the text and its zero byte do not fit");
+    if (text.size() + 1 > marker.size) throw CompileError(what + ": the text and its zero byte do not fit");
     form.block.insert(form.block.end(), text.begin(), text.end());
     form.block.resize(form.block.size() + (marker.size - text.size()), 0);
     form.slotSizes[marker.slot] = static_cast<uint32_t>(marker.size);
@@ -78,8 +76,7 @@ CompiledForm CompileFormSource(std::string_view source, const std::string& fileN
                 if (next.slot <= current->slot)
                     throw CompileError(fileName + ":" + std::to_string(i + 1) + ": slot " +
                                        std::to_string(next.slot) + " follows slot " +
-                                       std::to_string(current->slot) +
-                                       "; slots come in ascending order");
+                                       std::to_string(current->slot) + "; slots come in ascending order");
                 AppendSegment(form, *current, text, fileName);
             }
             current = next;

@@ -15,9 +15,9 @@ namespace vkbrc {
 struct ModuleContent {
     std::array<uint16_t, 4> fileVersion{};
     std::array<uint16_t, 4> productVersion{};
-    std::map<uint16_t, std::string> strings;            // UTF-8, no NUL
-    std::map<uint16_t, std::vector<uint8_t>> forms;     // HTML_FORM blocks
-    std::map<uint16_t, FormSlotSizes> formSlotSizes;    // each form's slots
+    std::map<uint16_t, std::string> strings;          // UTF-8, no NUL
+    std::map<uint16_t, std::vector<uint8_t>> forms;   // HTML_FORM blocks
+    std::map<uint16_t, FormSlotSizes> formSlotSizes;  // each form's slots
 };
 
 // The module file image (library/platform/module_format.h).

@@ -42,10 +42,18 @@ std::string Unescape(std::string_view text, const std::string& where) {
         }
         if (i + 1 == text.size()) throw CompileError(where + ": a line ends in a lone backslash");
         switch (text[++i]) {
-            case '\\': out.push_back('\\'); break;
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 's': out.push_back(' '); break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 's':
+                out.push_back(' ');
+                break;
             default:
                 throw CompileError(where + ": unknown escape \\" + std::string(1, text[i]) +
                                    " (known: \\\\ \\n \\t \\s)");
@@ -85,8 +93,7 @@ std::string ReadFile(const fs::path& path) {
 
 }  // namespace
 
-void ParseVersionSource(std::string_view source, const std::string& fileName,
-                        ModuleContent& content) {
+void ParseVersionSource(std::string_view source, const std::string& fileName, ModuleContent& content) {
     bool haveFile = false, haveProduct = false;
     const auto lines = SplitLines(source);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -104,16 +111,16 @@ void ParseVersionSource(std::string_view source, const std::string& fileName,
             content.productVersion = ParseVersion(value, where);
             haveProduct = true;
         } else {
-            throw CompileError(where + ": expected \"file-version N.N.N.N\" or "
-                                       "\"product-version N.N.N.N\", once each");
+            throw CompileError(where +
+                               ": expected \"file-version N.N.N.N\" or "
+                               "\"product-version N.N.N.N\", once each");
         }
     }
     if (!haveFile || !haveProduct)
         throw CompileError(fileName + ": needs both file-version and product-version");
 }
 
-void ParseStringSource(std::string_view source, const std::string& fileName,
-                       ModuleContent& content) {
+void ParseStringSource(std::string_view source, const std::string& fileName, ModuleContent& content) {
     const auto lines = SplitLines(source);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -126,8 +133,9 @@ void ParseStringSource(std::string_view source, const std::string& fileName,
         if (!id) throw CompileError(where + ": the id is not a number from 0 to 65535");
         const std::string_view raw = line.substr(tab + 1);
         if (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\r'))
-            throw CompileError(where + ": the text ends in white space; write a final blank "
-                                       "as \\s, a tab as \\t");
+            throw CompileError(where +
+                               ": the text ends in white space; write a final blank "
+                               "as \\s, a tab as \\t");
         std::string text = Unescape(raw, where);
         if (!utf8::is_valid(text.begin(), text.end()))
             throw CompileError(where + ": the text is not valid UTF-8");
@@ -138,8 +146,7 @@ void ParseStringSource(std::string_view source, const std::string& fileName,
 
 ModuleContent ReadModuleFolder(const fs::path& folder) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        throw CompileError(folder.string() + ": is not a folder");
+    if (!fs::is_directory(folder, ec)) throw CompileError(folder.string() + ": is not a folder");
     std::vector<fs::path> files;
     for (const auto& item : fs::directory_iterator(folder)) {
         if (item.is_regular_file()) files.push_back(item.path());

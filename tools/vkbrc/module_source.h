@@ -25,9 +25,7 @@ namespace vkbrc {
 ModuleContent ReadModuleFolder(const std::filesystem::path& folder);
 
 // The pieces, for tests and for the folder reader.
-void ParseVersionSource(std::string_view source, const std::string& fileName,
-                        ModuleContent& content);
-void ParseStringSource(std::string_view source, const std::string& fileName,
-                       ModuleContent& content);
+void ParseVersionSource(std::string_view source, const std::string& fileName, ModuleContent& content);
+void ParseStringSource(std::string_view source, const std::string& fileName, ModuleContent& content);
 
 }  // namespace vkbrc

@@ -5,7 +5,9 @@
 
 namespace {
 
-uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>(v >> 8 | v << 8); }
+uint16_t Swap16(uint16_t v) {
+    return static_cast<uint16_t>(v >> 8 | v << 8);
+}
 
 }  // namespace
 
