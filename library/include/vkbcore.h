@@ -9,8 +9,10 @@
  * A context is one caller's whole state: its language module, the entries
  * of the file it opened last and the enumeration over them, its thumbnail,
  * its installed template. Besides the default context a caller may make
- * contexts of its own (vkbContextCreate) and run the same commands on them
- * (vkbContextInitialize, vkbContextBegin), with the same answers.
+ * contexts of its own (vkbContextCreate, vkbContextDestroy) and run the
+ * same commands on them (vkbContextInitialize, vkbContextBegin), with the
+ * same answers: a program that reads files on several threads gives each
+ * thread a context.
  *
  * Which calls may overlap, from different threads:
  *   - calls on different contexts, any number at once: contexts share

@@ -15,9 +15,9 @@ namespace {
 
 // The state of every caller of the three exports: made when the library is
 // loaded, destroyed (freeing every store and the module) when it is
-// unloaded. Constant-initialised, so that loading the library runs no code
-// to make it; its working areas come with the first commands.
-constinit vkb::Context defaultContext;
+// unloaded. The library's only global besides the module registry; making
+// it costs no allocation, its working areas come with the first commands.
+vkb::Context defaultContext;
 
 vkb::Context& DefaultContext() {
     return defaultContext;
