@@ -26,10 +26,18 @@ inline uint32_t FileOrder32(uint32_t stored, uint16_t byteOrder) {
     return byteOrder == VKB_BYTE_ORDER_MM ? __builtin_bswap32(stored) : stored;
 }
 
-// Every entry in raw mode, in both directions. Forward, the value area is
-// touched as far as the library writes it: the value's size, up to the limit.
-inline void ReadRawEntries(int32_t count) {
+// One entry as raw mode gives it: the tag in host order, for comparing the
+// enumerations with each other.
+using TagList = std::vector<uint16_t>;
+
+// Every entry in raw mode, in both directions; backward must give the
+// entries of forward in reverse. Forward, the value area is touched as far
+// as the library writes it: the value's size, up to the limit. Returns the
+// tags in forward order.
+inline const TagList& ReadRawEntries(int32_t count) {
     static std::vector<uint8_t> raw(VKB_RAW_VALUE_OFFSET + 65536);
+    static TagList forward;
+    forward.clear();
     EnumerationRequest limits{512, 65536, 65536};
     for (const uint32_t direction : {0u, VKB_BACKWARD}) {
         if (vkbBegin(VKB_CMD_BEGIN_ENUMERATION | direction, &limits) != count) __builtin_trap();
@@ -40,18 +48,30 @@ inline void ReadRawEntries(int32_t count) {
             std::memcpy(&header, raw.data(), sizeof header);
             if (header.byteOrder != VKB_BYTE_ORDER_II && header.byteOrder != VKB_BYTE_ORDER_MM)
                 __builtin_trap();
-            if (direction != 0) continue;
+            const uint16_t tag = FileOrder16(header.rawTag, header.byteOrder);
+            if (direction != 0) {
+                if (tag != forward[static_cast<size_t>(count - 1 - i)]) __builtin_trap();
+                continue;
+            }
+            forward.push_back(tag);
             const uint64_t size = uint64_t{TypeSize(FileOrder16(header.rawType, header.byteOrder))} *
                                   FileOrder32(header.rawCount, header.byteOrder);
             Touch(raw.data(), VKB_RAW_VALUE_OFFSET + std::min<uint64_t>(size, 65536));
         }
     }
+    return forward;
+}
+
+inline bool IsDirectoryKind(uint32_t kind) {
+    return kind == VKB_KIND_TIFF || kind == VKB_KIND_THUMBNAIL || kind == VKB_KIND_EXIF ||
+           kind == VKB_KIND_GPS || kind == VKB_KIND_INTEROPERABILITY;
 }
 
 // Every entry in text mode, every byte of its name and value touched (the
-// raw pass has walked the cursor both ways). Without a module the library
-// must refuse text mode.
-inline void ReadTextEntries(int32_t count, bool named) {
+// raw pass has walked the cursor both ways): the same entries as raw mode,
+// each of a known directory kind. Without a module the library must refuse
+// text mode.
+inline void ReadTextEntries(int32_t count, bool named, const TagList& rawTags) {
     static std::vector<char> name(512), value(65536);
     EnumerationRequest limits{512, 65536, 65536};
     if (vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits) != count) __builtin_trap();
@@ -64,6 +84,8 @@ inline void ReadTextEntries(int32_t count, bool named) {
         }
         // Buffers of the largest sizes hold every name and value whole.
         if (r != (i + 1 == count ? VKB_LAST_ENTRY : 0)) __builtin_trap();
+        if (request.tag != rawTags[static_cast<size_t>(i)] || !IsDirectoryKind(request.kind))
+            __builtin_trap();
         TouchText(name.data());
         TouchText(value.data());
     }
@@ -86,10 +108,7 @@ inline void OpenAndReadBack(const uint8_t* data, size_t size, bool named) {
     if (path == nullptr) return;
     const int32_t count =
         vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL | VKB_NO_UNITS, const_cast<char16_t*>(path));
-    if (count > 0) {
-        ReadRawEntries(count);
-        ReadTextEntries(count, named);
-    }
+    if (count > 0) ReadTextEntries(count, named, ReadRawEntries(count));
     ReadThumbnail();
     vkbBegin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
 }

@@ -123,7 +123,10 @@ int32_t TakeInt(InputReader& in) {
 }
 
 // Up to 16 entries, each: directory, tag, type, value length (up to 2 KiB)
-// and the value's bytes; the count is what the bytes hold of the type.
+// and the value's bytes; the count is what the bytes hold of the type. An
+// entry with a pointer tag is left out: the walk would read its value as
+// the offset of a directory and find entries claiming values of any size,
+// whose texts of up to 64 KiB are open_fuzz's matter, not the writers'.
 std::string TakeEntries(InputReader& in) {
     static constexpr uint8_t kTypeSizes[] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
     vkb_fuzz::TiffImage image;
@@ -134,6 +137,7 @@ std::string TakeEntries(InputReader& in) {
         const uint16_t type = in.Byte() % 13;
         const std::string_view value = in.Bytes(in.U16() % 2049);
         const uint32_t count = std::max<uint32_t>(1, static_cast<uint32_t>(value.size() / kTypeSizes[type]));
+        if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) continue;
         image.Add(directory, tag, type, count, value);
     }
     return image.Build();
@@ -228,6 +232,15 @@ bool LeftoverTemporaryFile(std::string_view fileName, const HtmlReportRequest* h
     return false;
 }
 
+// Every CSV field is quoted and a quote inside one doubled, so a CSV report
+// in a byte encoding of UTF-8 holds an even number of quotes.
+bool QuotesBalance(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    size_t quotes = 0;
+    for (char c; file.get(c);) quotes += c == '"';
+    return quotes % 2 == 0;
+}
+
 void EmptyOut() {
     std::error_code error;
     fs::remove_all(scratch.out, error);
@@ -309,6 +322,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         struct stat report;
         const std::string reportPath = scratch.out.string() + "/" + std::string(fileName);
         if (result == VKB_OK && (stat(reportPath.c_str(), &report) != 0 || !S_ISREG(report.st_mode)))
+            __builtin_trap();
+        const bool utf8 = (encoding & 0xFF) == VKB_ENCODING_ANSI || (encoding & 0xFF) == VKB_ENCODING_UTF8;
+        if (result == VKB_OK && style == VKB_STYLE_CSV && utf8 && !QuotesBalance(reportPath))
             __builtin_trap();
         if (LeftoverTemporaryFile(fileName, html)) __builtin_trap();
         EmptyOut();
