@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Whole-batch throughput: korbu --json -r beside exiftool -j -r and exiv2 -pa
-# over one folder of photographs (the samples copied COPIES times), each
-# writing to /dev/null. Prints a table of wall times and files per second.
+# Whole-batch throughput: korbu --json -r, its text listing and --table
+# beside exiftool -j -r and exiv2 -pa over one folder of photographs (the
+# samples copied COPIES times), each one process writing to /dev/null.
+# Prints a table of wall times and files per second, then each korbu
+# command's time as a share of exiv2's and of exiftool's (the aims: at most
+# a tenth of exiv2 -pa, at most a two-hundredth of exiftool -j).
 #
 #   bench/throughput.sh [KORBU] [COPIES] [RUNS]
 #
@@ -33,6 +36,8 @@ find "$photos" -type f -print0 | sort -z >"$work/list"
 declare -a names commands
 add() { names+=("$1"); commands+=("$2"); }
 add "korbu --json -r" "'$korbu' --json -r -q '$photos' >/dev/null"
+add "korbu -r" "'$korbu' -r -q '$photos' >/dev/null"
+add "korbu --table -r" "'$korbu' --table -r -q '$photos' >/dev/null"
 command -v exiftool >/dev/null && add "exiftool -j -r" "exiftool -j -r -q -q '$photos' >/dev/null"
 command -v exiv2 >/dev/null && add "exiv2 -pa" "xargs -0 exiv2 -q -pa <'$work/list' >/dev/null 2>&1"
 
@@ -71,4 +76,17 @@ while IFS=, read -r name mean stddev user system; do
     "$( [ -n "$user" ] && printf '%.3f' "$user" )" \
     "$( [ -n "$system" ] && printf '%.3f' "$system" )" \
     "$(echo "$files / $mean" | bc -l)"
+done <"$work/rows"
+
+# Each korbu command beside the peers.
+peer_mean() { awk -F, -v n="$1" '$1 == n { print $2 }' "$work/rows"; }
+exiv2_mean=$(peer_mean "exiv2 -pa")
+exiftool_mean=$(peer_mean "exiftool -j -r")
+echo
+while IFS=, read -r name mean _; do
+  case "$name" in korbu*) ;; *) continue ;; esac
+  line="$name: $(printf '%.1f' "$(echo "$mean * 1000000 / $files" | bc -l)") us per file"
+  [ -n "$exiv2_mean" ] && line="$line, 1/$(printf '%.1f' "$(echo "$exiv2_mean / $mean" | bc -l)") of exiv2 -pa (aim 1/10)"
+  [ -n "$exiftool_mean" ] && line="$line, 1/$(printf '%.0f' "$(echo "$exiftool_mean / $mean" | bc -l)") of exiftool -j (aim 1/200)"
+  echo "$line"
 done <"$work/rows"

@@ -5,6 +5,8 @@
 // fields; and the parser is compiled once, here, not in every test.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ struct JsonEntry {
     int64_t count = 0;
     std::string value;
     std::string raw;
+    std::string key;
+    // "values": absent, a string (ASCII), or numbers (nullopt for null).
+    bool hasValues = false;
+    bool valuesAreText = false;
+    std::string valuesText;
+    std::vector<std::optional<double>> numbers;
+    std::string valuesJson;  // as the line has it, for exact comparisons
 };
 
 struct JsonFile {
@@ -28,6 +37,11 @@ struct JsonFile {
     std::string pathHex;
     int64_t code = 0;
     std::string message;
+    std::string container;  // empty when absent
+    std::string byteOrder;  // empty when absent
+    // The summary's fields by name ("make", "gps.latitude"), each value as
+    // JSON text ("\"Canon\"", "-0.3713").
+    std::map<std::string, std::string> summary;
     std::vector<JsonEntry> entries;
 };
 

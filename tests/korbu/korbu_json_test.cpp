@@ -56,6 +56,21 @@ TEST(KorbuJsonLines, HoldOneValidObjectPerFile) {
     EXPECT_EQ(make.count, 6);
     EXPECT_EQ(make.value, "Canon");
     EXPECT_EQ(make.raw, "43616e6f6e00");
+    EXPECT_EQ(make.key, "Make");
+    EXPECT_TRUE(make.valuesAreText);
+    EXPECT_EQ(make.valuesText, "Canon");  // without the terminating NUL that raw shows
+    EXPECT_EQ(canon.container, "jpeg");
+    EXPECT_EQ(canon.byteOrder, "II");
+    // Big-endian and TIFF files say so.
+    for (const JsonFile& file : files) {
+        if (file.path.ends_with("/Jobagent.tiff")) {
+            EXPECT_EQ(file.container, "tiff");
+            EXPECT_EQ(file.byteOrder, "MM");
+        }
+        if (file.path.ends_with("/Canon_40D_photoshop_import.jpg")) {
+            EXPECT_EQ(file.byteOrder, "MM");
+        }
+    }
 }
 
 TEST(KorbuJsonLines, EveryFileOfABatchHasItsObjectBrokenOrNot) {
@@ -70,6 +85,14 @@ TEST(KorbuJsonLines, EveryFileOfABatchHasItsObjectBrokenOrNot) {
         EXPECT_EQ(file.code == 0, good) << file.path;
         EXPECT_NE(file.message, "");
         EXPECT_EQ(file.entries.empty(), !good);
+        // A failed file has no summary and no byte order: nothing of the
+        // previous file may show in its line.
+        EXPECT_EQ(file.summary.empty(), !good) << file.path;
+        EXPECT_EQ(file.byteOrder.empty(), !good) << file.path;
+        // The container is what the first bytes say, whether or not the
+        // library could read the file.
+        const bool cut = file.path.ends_with("/cut.jpg");
+        EXPECT_EQ(file.container, good || cut ? "jpeg" : "unknown") << file.path;
     }
 }
 
@@ -106,16 +129,32 @@ TEST(KorbuJsonLines, BytesThatAreNotUtf8LeaveTheJsonValid) {
 // cannot pass on lines of another form.
 TEST(KorbuJsonLines, TheReaderRefusesLinesOfAnotherShape) {
     const std::string good =
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[{"directory":{"name":"Tiff","id":0},)"
-        R"("tag":271,"name":"Make","type":{"name":"ASCII","code":2},"count":6,"value":"Canon","raw":"00"}]})";
-    EXPECT_EQ(ReadJsonLines(good + "\n").size(), 1u);
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{"make":"Canon","gps":{"latitude":1.5}},)"
+        R"("entries":[{"directory":{"name":"Tiff","id":0},"tag":271,"key":"Make","name":"Make",)"
+        R"("type":{"name":"ASCII","code":2},"count":6,"value":"Canon","values":"Canon","raw":"00"}]})";
+    const std::vector<JsonFile> read = ReadJsonLines(good + "\n");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].summary.at("make"), "\"Canon\"");
+    EXPECT_EQ(read[0].summary.at("gps.latitude"), "1.5");
     const std::string bad[] = {
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"}})",                         // no entries
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[],"more":1})",   // a key too many
-        R"({"path":"a.jpg","result":{"code":0},"entries":[]})",                           // no message
-        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[{"tag":1}]})",   // a short entry
-        "{\"path\":\"\xFF\",\"result\":{\"code\":0,\"message\":\"ok\"},\"entries\":[]}",  // not UTF-8
-        R"({"path":"a.jpg")",                                                             // cut
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{}})",  // no entries
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"entries":[]})",  // no summary
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[],"more":1})",  // a key
+                                                                                                      // too
+                                                                                                      // many
+        R"({"path":"a.jpg","result":{"code":0},"summary":{},"entries":[]})",  // no message
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[{"tag":1}]})",  // a
+                                                                                                      // short
+                                                                                                      // entry
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{"gps":{}},"entries":[]})",   // an
+                                                                                                      // empty
+                                                                                                      // gps
+        R"({"path":"a.jpg","result":{"code":0,"message":"ok"},"summary":{},"entries":[{"directory":{"name":"Tiff","id":0},)"
+        R"("tag":271,"key":"Make","name":"Make","type":{"name":"SHORT","code":3},"count":1,"value":"1",)"
+        R"("values":["1"],"raw":"0100"}]})",  // a number as text
+        "{\"path\":\"\xFF\",\"result\":{\"code\":0,\"message\":\"ok\"},\"summary\":{},\"entries\":[]}",  // not
+                                                                                                         // UTF-8
+        R"({"path":"a.jpg")",  // cut
     };
     for (const std::string& line : bad)
         EXPECT_THROW(ReadJsonLines(good + "\n" + line + "\n"), std::runtime_error) << line;

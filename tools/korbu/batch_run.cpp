@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "common/container_signature.h"
 #include "common/photo_container.h"
 #include "jpeg_without_exif.h"
 #include "json_lines.h"
 #include "raw_listing.h"
 #include "report_command.h"
 #include "result_message.h"
+#include "summary_listing.h"
 #include "thumbnail_command.h"
 #include "visible_text.h"
 #include "vkbcore.h"
@@ -53,6 +56,14 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.csv && !options.CsvToStdout()) csvFiles_.emplace(*options.csv);
     if (options.html) htmlFiles_.emplace(*options.html);
     if (options.office) officeFiles_.emplace(*options.office);
+    if (options.table) {
+        table_.emplace(*options.table, options.numbers, options.tags);
+        table_->WriteHeading(out_);
+    }
+}
+
+BatchRun::~BatchRun() {
+    FlushJsonLines();
 }
 
 void BatchRun::Fail(const std::string& path, const std::string& message) {
@@ -109,7 +120,8 @@ void BatchRun::Unread(const FoundFile& file, int32_t code) {
         ++counts_.failed;
         Fail(file.path, message);
     }
-    if (listing_ == Listing::kJson) JsonLine(out_).Failed(file.path, code, message);
+    if (listing_ == Listing::kJson)
+        WriteJsonLine({file.path, code, message, vkbclient::ContainerOfFile(file.path)});
 }
 
 void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
@@ -143,6 +155,7 @@ bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) 
     switch (listing_) {
         case Listing::kText:
         case Listing::kRaw: {
+            if (!options_.tags.Empty()) return ListSelected(file, opened, work);
             if (listedOne_) std::fputc('\n', out_);
             listedOne_ = true;
             std::fprintf(out_, "%s: %d entries\n", VisibleText(file.path).c_str(), opened);
@@ -161,23 +174,10 @@ bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) 
             }
             break;
         }
-        case Listing::kJson: {
-            r = work.reader.ReadText(work.text, error);
-            if (r < 0) {
-                JsonLine(out_).Failed(file.path, r, error);
-                break;
-            }
-            JsonLine line(out_);
-            line.Begin(file.path);
-            size_t i = 0;
-            r = work.reader.ForEachRaw(
-                [&](const vkbclient::RawEntry& entry) {
-                    if (i < work.text.size()) line.Entry(work.text[i++], entry);
-                },
-                error);
-            line.End();
-            break;
-        }
+        case Listing::kJson:
+            return ListJson(file, work);
+        case Listing::kTable:
+            return ListTableRow(file, work);
         case Listing::kCsv:
         case Listing::kNone:
             break;
@@ -281,6 +281,80 @@ bool BatchRun::Reports(const FoundFile& file) {
         }
     }
     return ok;
+}
+
+bool BatchRun::ListSelected(const FoundFile& file, int32_t opened, FileWorkspace& work) {
+    std::string error;
+    // The text pass gives each entry its directory, which selection needs,
+    // and the raw pass what the summary fields are made of.
+    int32_t r = work.reader.ReadText(work.text, error);
+    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
+    work.summary.Collect(work.text, work.raw);
+    KeepSelected(options_.tags, work.text, work.raw);
+    if (listedOne_) std::fputc('\n', out_);
+    listedOne_ = true;
+    std::fprintf(out_, "%s: %zu of %d entries\n", VisibleText(file.path).c_str(), work.text.size(), opened);
+    if (!work.text.empty()) {
+        if (listing_ == Listing::kText) {
+            // Types and counts tell binary data from text, as in the whole listing.
+            const size_t n = std::min(work.text.size(), work.raw.size());
+            for (size_t i = 0; i < n; ++i) {
+                work.text[i].type = work.raw[i].type;
+                work.text[i].count = work.raw[i].count;
+            }
+            WriteListing(work.text, style_, out_);
+        } else {
+            work.kinds.clear();
+            for (const TextRow& row : work.text) work.kinds.push_back(row.kind);
+            RawListing listing(work.kinds, out_);
+            for (const RawRow& row : work.raw) listing.Row(row.View());
+        }
+    }
+    std::string summary;
+    AppendSummaryListing(summary, work.summary, options_.tags);
+    std::fwrite(summary.data(), 1, summary.size(), out_);
+    if (r < 0) Fail(file.path, error);
+    return r >= 0;
+}
+
+bool BatchRun::ListJson(const FoundFile& file, FileWorkspace& work) {
+    std::string error;
+    int32_t r = work.reader.ReadText(work.text, error);
+    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
+    if (r >= 0) work.summary.Collect(work.text, work.raw);
+    AppendJsonLine(lines_,
+                   {file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
+                    vkbclient::ContainerOfFile(file.path), &work.text, &work.raw, &work.summary},
+                   options_.tags, out_);
+    if (lines_.view().size() >= kLineBlock) FlushJsonLines();
+    if (r < 0) Fail(file.path, error);
+    return r >= 0;
+}
+
+void BatchRun::WriteJsonLine(const JsonFile& file) {
+    AppendJsonLine(lines_, file, options_.tags, out_);
+    if (lines_.view().size() >= kLineBlock) FlushJsonLines();
+}
+
+void BatchRun::FlushJsonLines() {
+    if (lines_.view().empty()) return;
+    // A block this large goes from the buffer to the file in one write,
+    // without a copy through standard output's buffer.
+    std::fwrite(lines_.view().data(), 1, lines_.view().size(), out_);
+    lines_.Clear();
+}
+
+bool BatchRun::ListTableRow(const FoundFile& file, FileWorkspace& work) {
+    std::string error;
+    int32_t r = work.reader.ReadText(work.text, error);
+    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
+    if (r < 0) {
+        Fail(file.path, error);
+        return false;
+    }
+    work.summary.Collect(work.text, work.raw);
+    table_->WriteRow(out_, file.path, work.text, work.raw, work.summary);
+    return true;
 }
 
 }  // namespace korbu

@@ -13,8 +13,11 @@
 #include "batch_walk.h"
 #include "csv_stdout.h"
 #include "entry_reader.h"
+#include "json_lines.h"
 #include "options.h"
 #include "output_places.h"
+#include "summary.h"
+#include "table_output.h"
 
 namespace korbu {
 
@@ -24,6 +27,10 @@ struct FileWorkspace {
     EntryReader reader;
     std::vector<TextRow> text;
     std::vector<uint32_t> kinds;
+    // Selections, JSON and tables need the entries side by side, with the
+    // summary made of them.
+    std::vector<RawRow> raw;
+    Summary summary;
 };
 
 class BatchRun {
@@ -33,6 +40,10 @@ public:
     // needed for --csv -.
     BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
              const ListingStyle& style, CsvStdout* csvStdout);
+    // Writes the JSON lines still held.
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
 
     void File(const FoundFile& file);
     void Skipped(const std::string& path);
@@ -48,6 +59,11 @@ private:
     int32_t Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail);
     void Unread(const FoundFile& file, int32_t code);
     bool List(const FoundFile& file, int32_t opened, FileWorkspace& work);
+    bool ListSelected(const FoundFile& file, int32_t opened, FileWorkspace& work);
+    bool ListJson(const FoundFile& file, FileWorkspace& work);
+    bool ListTableRow(const FoundFile& file, FileWorkspace& work);
+    void WriteJsonLine(const JsonFile& file);
+    void FlushJsonLines();
     bool Thumbnail(const FoundFile& file);
     bool Reports(const FoundFile& file);
     void Fail(const std::string& path, const std::string& message);
@@ -64,6 +80,9 @@ private:
 
     // Kept for the whole run, so that no file pays for them again.
     FileWorkspace workspace_;
+    // JSON lines gather here and go out in blocks of kLineBlock bytes.
+    LineBuffer lines_;
+    std::optional<TableOutput> table_;
     std::optional<OutputPlaces> thumbnails_;
     std::optional<OutputPlaces> csvFiles_;
     std::optional<OutputPlaces> htmlFiles_;

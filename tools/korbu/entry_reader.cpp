@@ -7,6 +7,7 @@
 
 #include "common/utf_text.h"
 #include "result_message.h"
+#include "typed_values.h"
 #include "vkbcore.h"
 
 #include <utf8.h>
@@ -18,6 +19,22 @@ namespace {
 constexpr int32_t kNameLimit = 512;
 constexpr int32_t kValueLimit = 65536;
 constexpr int32_t kRawLimit = 65536;
+
+// Resizes `rows` to `n`, keeping the rows it gives up in `spare` and taking
+// them back before making new ones: their strings and byte vectors keep
+// their storage, so files of 15 and of 50 entries in turn allocate nothing.
+template <typename Row>
+void ResizeKeeping(std::vector<Row>& rows, size_t n, std::vector<Row>& spare) {
+    while (rows.size() > n) {
+        spare.push_back(std::move(rows.back()));
+        rows.pop_back();
+    }
+    while (rows.size() < n && !spare.empty()) {
+        rows.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    rows.resize(n);
+}
 
 std::string EntryError(size_t index, int32_t code) {
     return "entry " + std::to_string(index) + ": " + ResultMessage(code) + " (error " + std::to_string(code) +
@@ -48,7 +65,7 @@ int32_t EntryReader::Open(const std::string& path, uint32_t options) {
 int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
     EnumerationRequest limits{kNameLimit, kValueLimit, 0};
     const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
-    rows.resize(total > 0 ? static_cast<size_t>(total) : 0);
+    ResizeKeeping(rows, total > 0 ? static_cast<size_t>(total) : 0, spareText_);
     for (size_t i = 0; i < rows.size(); ++i) {
         EntryRequest request{};
         request.name = name_.data();
@@ -57,7 +74,7 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
         const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
         if (r < 0) {
             error = EntryError(i, r);
-            rows.resize(i);
+            ResizeKeeping(rows, i, spareText_);
             return r;
         }
         TextRow& row = rows[i];
@@ -120,6 +137,34 @@ int32_t EntryReader::EachRaw(int32_t rawLimit, const std::function<void(const vk
         RawEntryRequest head;
         std::memcpy(&head, record_.data(), sizeof head);
         visit(vkbclient::HostRawEntry(head, area));
+    }
+    return 0;
+}
+
+int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
+    EnumerationRequest limits{0, 0, kRawLimit};
+    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    ResizeKeeping(rows, total > 0 ? static_cast<size_t>(total) : 0, spareRaw_);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
+        if (r < 0) {
+            error = EntryError(i, r);
+            ResizeKeeping(rows, i, spareRaw_);
+            return r;
+        }
+        RawEntryRequest head;
+        std::memcpy(&head, record_.data(), sizeof head);
+        const vkbclient::RawEntry entry =
+            vkbclient::HostRawEntry(head, {record_.data() + VKB_RAW_VALUE_OFFSET, kRawLimit});
+        RawRow& row = rows[i];
+        row.order = entry.order;
+        row.tag = entry.tag;
+        row.type = entry.type;
+        row.count = entry.count;
+        // The bytes of every type, as far as the library delivers them: the
+        // signed and real types' too, which JSON decodes.
+        const uint8_t* area = record_.data() + VKB_RAW_VALUE_OFFSET;
+        row.bytes.assign(area, area + ValueBytes(entry.type, entry.count, kRawLimit));
     }
     return 0;
 }

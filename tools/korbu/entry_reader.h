@@ -13,6 +13,17 @@
 
 namespace korbu {
 
+// One entry as raw mode hands it over, with its value bytes kept.
+struct RawRow {
+    vkbclient::ByteOrder order = vkbclient::ByteOrder::kLittle;
+    uint16_t tag = 0;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> bytes;  // the value bytes delivered
+
+    vkbclient::RawEntry View() const { return {order, tag, type, count, {bytes.data(), bytes.size()}}; }
+};
+
 class EntryReader {
 public:
     EntryReader();
@@ -24,6 +35,9 @@ public:
     // The entries of the file opened last; on failure the library's code
     // and a message. Rows are reused: the vectors keep their capacity.
     int32_t ReadText(std::vector<TextRow>& rows, std::string& error);
+    // Every entry with its value bytes, for JSON, tables and selections,
+    // which need the entries side by side.
+    int32_t ReadRaw(std::vector<RawRow>& rows, std::string& error);
 
     // The directory of each entry, without names and values.
     int32_t ReadKinds(std::vector<uint32_t>& kinds, std::string& error);
@@ -47,6 +61,8 @@ private:
     std::vector<char> name_;
     std::vector<char> value_;
     std::vector<uint8_t> record_;
+    std::vector<TextRow> spareText_;  // rows of earlier files, with their storage
+    std::vector<RawRow> spareRaw_;
 };
 
 }  // namespace korbu

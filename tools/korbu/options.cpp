@@ -28,16 +28,36 @@ const char* const kUsage =
     "                       integers in decimal, rationals as numerator/denominator,\n"
     "                       FLOAT and DOUBLE as decimals)\n"
     "  --json               JSON Lines: one object per file, with \"path\", \"result\"\n"
-    "                       {\"code\", \"message\"} and \"entries\", each entry with\n"
-    "                       \"directory\" {\"name\", \"id\"}, \"tag\", \"name\", \"type\"\n"
-    "                       {\"name\", \"code\"}, \"count\", \"value\" (the value text) and\n"
-    "                       \"raw\" (the value bytes as stored, lowercase hexadecimal).\n"
-    "                       Bytes that are not UTF-8 become U+FFFD; a path that is not\n"
-    "                       UTF-8 is given as it is in \"path_hex\" as well\n"
+    "                       {\"code\", \"message\"}, \"container\", \"byte_order\",\n"
+    "                       \"summary\" (date, camera, exposure, size and position as\n"
+    "                       numbers and ISO 8601 strings) and \"entries\", each entry\n"
+    "                       with \"directory\" {\"name\", \"id\"}, \"tag\", \"key\" (the\n"
+    "                       English name, whatever --lang says), \"name\", \"type\"\n"
+    "                       {\"name\", \"code\"}, \"count\", \"value\" (the value text),\n"
+    "                       \"values\" (the numbers, or the ASCII text) and \"raw\" (the\n"
+    "                       value bytes as stored, lowercase hexadecimal). Bytes that\n"
+    "                       are not UTF-8 become U+FFFD; a path that is not UTF-8 is\n"
+    "                       given as it is in \"path_hex\" as well. docs/json.md\n"
+    "                       describes every field\n"
+    "  --table[=tsv|csv]    one row per file after a heading row: the path and the\n"
+    "                       summary fields, or the tags given with -t; tab-separated\n"
+    "                       (the default) or CSV (RFC 4180). A missing tag is an empty\n"
+    "                       cell\n"
     "  --csv -              every file's CSV report, one after the other\n"
     "When only files are asked for (below), nothing is listed. In the table and\n"
     "the raw listing, control characters in names, values and paths are shown as\n"
     "\\n, \\t, \\x1b and the like, never sent to the terminal.\n"
+    "\n"
+    "Choosing what is listed:\n"
+    "  -t, --tag NAME       only this tag, by its English key in any case (Make,\n"
+    "                       datetimeoriginal, 0x9999), optionally after its directory\n"
+    "                       (GPS:GPSLatitude, Exif:DateTimeOriginal, Tiff:Make or\n"
+    "                       IFD0:Make, Interop:, Thumbnail: or IFD1:), or a summary\n"
+    "                       field (exposure_time, gps.latitude, ...; summary.make where\n"
+    "                       a tag has the same name). May be given more than once;\n"
+    "                       applies to the listing, --raw, --json and --table\n"
+    "  -n, --numbers        --table cells as numbers, as \"values\" in JSON, rather\n"
+    "                       than as value texts\n"
     "\n"
     "Files written:\n"
     "  --thumbnail PATH     the embedded thumbnail. For one file, PATH is the file to\n"
@@ -111,6 +131,7 @@ const char* ModuleName(Language language) {
 
 Listing Options::StdoutListing() const {
     if (json) return Listing::kJson;
+    if (table) return Listing::kTable;
     if (CsvToStdout()) return Listing::kCsv;
     if (raw) return Listing::kRaw;
     if (thumbnail || WritesReports()) return Listing::kNone;
@@ -161,6 +182,20 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             options.recursive = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "-n" || arg == "--numbers") {
+            options.numbers = true;
+        } else if (arg == "--table" || arg.starts_with("--table=")) {
+            // Only after '=': a word after --table is a file.
+            const std::string_view format = arg == "--table" ? "tsv" : arg.substr(8);
+            if (format != "tsv" && format != "csv")
+                return {std::nullopt, "--table takes tsv or csv (as --table=csv)"};
+            options.table = format == "csv" ? TableFormat::kCsv : TableFormat::kTabs;
+        } else if (is("--tag") || is("-t")) {
+            const auto name = value(arg.starts_with("--") ? "--tag" : "-t");
+            if (!name || name->empty()) return {std::nullopt, "--tag needs a tag name"};
+            auto selector = ParseTagSelector(*name, error);
+            if (!selector) return {std::nullopt, "--tag " + error};
+            options.tags.Add(std::move(*selector));
         } else if (arg == "--no-units") {
             options.noUnits = true;
         } else if (is("--lang")) {
@@ -203,9 +238,16 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     if (options.files.empty() && options.checksumFiles.empty() && options.versionFiles.empty())
         return {std::nullopt, "no file named"};
     // Standard output carries one listing only.
-    const int listings = int{options.raw} + int{options.json} + int{options.CsvToStdout()};
+    const int listings =
+        int{options.raw} + int{options.json} + int{options.CsvToStdout()} + int{options.table.has_value()};
     if (listings > 1)
-        return {std::nullopt, "--raw, --json and --csv - cannot be combined: each fills standard output"};
+        return {std::nullopt,
+                "--raw, --json, --table and --csv - cannot be combined: each fills standard output"};
+    if (options.numbers && !options.table) return {std::nullopt, "-n (--numbers) goes with --table"};
+    const Listing listing = options.StdoutListing();
+    if (!options.tags.Empty() && (listing == Listing::kCsv || listing == Listing::kNone))
+        return {std::nullopt,
+                "--tag chooses what the listing, --raw, --json and --table show, not the reports"};
     for (const auto* folder : {&options.html, &options.office, &options.thumbnail})
         if (*folder && **folder == "-") return {std::nullopt, "only --csv writes to standard output ('-')"};
     return {options, {}};

@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "table_output.h"
+#include "tag_selection.h"
+
 namespace korbu {
 
 enum class Language { kEnglish, kJapanese };
 
 // What goes to standard output: one of these, never two.
 enum class Listing {
-    kText,  // the aligned table of names and value texts (the default)
-    kRaw,   // --raw: every entry as stored
-    kJson,  // --json: one JSON object per file
-    kCsv,   // --csv -: every file's CSV report
-    kNone,  // only files are written (--thumbnail, --csv DIR, --html, --office)
+    kText,   // the aligned table of names and value texts (the default)
+    kRaw,    // --raw: every entry as stored
+    kJson,   // --json: one JSON object per file
+    kCsv,    // --csv -: every file's CSV report
+    kTable,  // --table: one row per file
+    kNone,   // only files are written (--thumbnail, --csv DIR, --html, --office)
 };
 
 struct Options {
@@ -33,6 +37,9 @@ struct Options {
     std::optional<std::string> html;         // --html DIR
     std::optional<std::string> office;       // --office DIR
     std::optional<uint32_t> encoding;        // --encoding NAME, as the encoding parameter
+    std::optional<TableFormat> table;        // --table, --table=csv
+    bool numbers = false;                    // -n: the table's cells as numbers
+    TagSelection tags;                       // -t NAME...: what is listed
     std::vector<std::string> files;          // files and folders to read
     std::vector<std::string> checksumFiles;  // --checksum
     std::vector<std::string> versionFiles;   // --file-version
@@ -40,6 +47,10 @@ struct Options {
     bool CsvToStdout() const { return csv && *csv == "-"; }
     bool WritesReports() const { return csv || html || office; }
     Listing StdoutListing() const;
+    // Names and value texts come from the language module; only a raw
+    // listing without reports does without it, unless tags are selected
+    // (the directory of an entry comes with its text).
+    bool NeedsModule() const { return !raw || json || table || !tags.Empty() || WritesReports(); }
 };
 
 // The command line, or a message saying what is wrong with it.

@@ -1,7 +1,7 @@
 #include "text_listing.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 
 #include <utf8.h>
 

@@ -1,0 +1,302 @@
+#include "summary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+#include "entry_key.h"
+#include "typed_values.h"
+#include "vkbcore.h"
+
+namespace korbu {
+
+const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
+    "datetime_original", "make",          "model",        "lens",
+    "exposure_time",     "f_number",      "iso",          "focal_length",
+    "focal_length_35mm", "orientation",   "width",        "height",
+    "gps.latitude",      "gps.longitude", "gps.altitude", "gps.timestamp",
+};
+
+namespace {
+
+// The entries a summary is made of.
+enum Part {
+    kDateTimeOriginal,
+    kOffsetTimeOriginal,
+    kMake,
+    kModel,
+    kLensModel,
+    kExposureTime,
+    kFNumber,
+    kPhotographicSensitivity,
+    kFocalLength,
+    kFocalLengthIn35mmFilm,
+    kOrientation,
+    kPixelXDimension,
+    kPixelYDimension,
+    kImageWidth,
+    kImageLength,
+    kGpsLatitudeRef,
+    kGpsLatitude,
+    kGpsLongitudeRef,
+    kGpsLongitude,
+    kGpsAltitudeRef,
+    kGpsAltitude,
+    kGpsTimeStamp,
+    kGpsDateStamp,
+    kPartCount,
+};
+
+struct PartSource {
+    Part part;
+    uint32_t kind;  // the directory it is read from
+    uint16_t tag;
+};
+
+constexpr PartSource kParts[] = {
+    {kDateTimeOriginal, VKB_KIND_EXIF, 0x9003},
+    {kOffsetTimeOriginal, VKB_KIND_EXIF, 0x9011},
+    {kMake, VKB_KIND_TIFF, 0x010F},
+    {kModel, VKB_KIND_TIFF, 0x0110},
+    {kLensModel, VKB_KIND_EXIF, 0xA434},
+    {kExposureTime, VKB_KIND_EXIF, 0x829A},
+    {kFNumber, VKB_KIND_EXIF, 0x829D},
+    {kPhotographicSensitivity, VKB_KIND_EXIF, 0x8827},  // ISOSpeedRatings before Exif 2.3
+    {kFocalLength, VKB_KIND_EXIF, 0x920A},
+    {kFocalLengthIn35mmFilm, VKB_KIND_EXIF, 0xA405},
+    {kOrientation, VKB_KIND_TIFF, 0x0112},
+    {kPixelXDimension, VKB_KIND_EXIF, 0xA002},
+    {kPixelYDimension, VKB_KIND_EXIF, 0xA003},
+    {kImageWidth, VKB_KIND_TIFF, 0x0100},
+    {kImageLength, VKB_KIND_TIFF, 0x0101},
+    {kGpsLatitudeRef, VKB_KIND_GPS, 0x0001},
+    {kGpsLatitude, VKB_KIND_GPS, 0x0002},
+    {kGpsLongitudeRef, VKB_KIND_GPS, 0x0003},
+    {kGpsLongitude, VKB_KIND_GPS, 0x0004},
+    {kGpsAltitudeRef, VKB_KIND_GPS, 0x0005},
+    {kGpsAltitude, VKB_KIND_GPS, 0x0006},
+    {kGpsTimeStamp, VKB_KIND_GPS, 0x0007},
+    {kGpsDateStamp, VKB_KIND_GPS, 0x001D},
+};
+static_assert(std::size(kParts) == kPartCount);
+
+// No two parts share a tag number, so the tag alone finds the part, and the
+// directory then confirms it.
+constexpr auto kPartsByTag = [] {
+    std::array<PartSource, kPartCount> sorted{};
+    for (size_t i = 0; i < kPartCount; ++i) sorted[i] = kParts[i];
+    std::sort(sorted.begin(), sorted.end(),
+              [](const PartSource& a, const PartSource& b) { return a.tag < b.tag; });
+    return sorted;
+}();
+
+const PartSource* PartOf(uint32_t kind, uint16_t tag) {
+    const auto* part = std::lower_bound(kPartsByTag.begin(), kPartsByTag.end(), tag,
+                                        [](const PartSource& p, uint16_t t) { return p.tag < t; });
+    return part != kPartsByTag.end() && part->tag == tag && part->kind == kind ? part : nullptr;
+}
+
+// The rows of one file's parts, by part; null where the file has none.
+using Parts = std::array<const RawRow*, kPartCount>;
+
+// An ASCII part's text without the blanks that pad it; empty when the
+// part is missing or not ASCII.
+std::string_view Text(const RawRow* row) {
+    if (row == nullptr || row->type != 2) return {};
+    std::string_view text = AsciiText(*row);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// The first number of a numeric part, as a finite double.
+std::optional<double> Real(const RawRow* row, size_t index = 0) {
+    double value = 0;
+    if (row == nullptr || NumberCount(*row) <= index || !NumberAt(*row, index).Real(value))
+        return std::nullopt;
+    return value;
+}
+
+// The first number of a part that must be a whole number; a BYTE counts
+// (GPSAltitudeRef is one).
+std::optional<int64_t> Integer(const RawRow* row) {
+    if (row == nullptr) return std::nullopt;
+    if (row->type == 1) return row->bytes.empty() ? std::nullopt : std::optional<int64_t>(row->bytes[0]);
+    const std::optional<double> value = Real(row);
+    if (!value || *value != std::floor(*value) || std::fabs(*value) > 9.0e15) return std::nullopt;
+    return static_cast<int64_t>(*value);
+}
+
+// Digits of `text` from `at`, `n` of them, as a number; -1 when not digits.
+int Digits(std::string_view text, size_t at, size_t n) {
+    if (text.size() < at + n) return -1;
+    int value = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// "YYYY:MM:DD" at the start of `text` as "YYYY-MM-DD"; empty when it is
+// not a date (cameras write blanks or zeros when they do not know it).
+std::string IsoDate(std::string_view text) {
+    const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31) return {};
+    if ((text[4] != ':' && text[4] != '-') || text[7] != text[4]) return {};
+    std::string iso(text.substr(0, 10));
+    iso[4] = iso[7] = '-';
+    return iso;
+}
+
+// "YYYY:MM:DD HH:MM:SS" as "YYYY-MM-DDTHH:MM:SS", with "+HH:MM" appended when
+// `offset` is one.
+std::string IsoDateTime(std::string_view text, std::string_view offset) {
+    std::string iso = IsoDate(text);
+    if (iso.empty() || text.size() < 19 || (text[10] != ' ' && text[10] != 'T')) return {};
+    const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) return {};
+    if (text[13] != ':' || text[16] != ':') return {};
+    iso += 'T';
+    iso += text.substr(11, 8);
+    const int offsetHours = Digits(offset, 1, 2), offsetMinutes = Digits(offset, 4, 2);
+    if (offset.size() == 6 && (offset[0] == '+' || offset[0] == '-') && offset[3] == ':' &&
+        offsetHours >= 0 && offsetHours <= 14 && offsetMinutes >= 0 && offsetMinutes <= 59)
+        iso += offset;
+    return iso;
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+// GPSDateStamp and the three rationals of GPSTimeStamp (hours, minutes,
+// seconds, UTC) as "YYYY-MM-DDTHH:MM:SS[.fraction]Z".
+std::string GpsTimestamp(std::string_view dateStamp, const RawRow* timeStamp) {
+    std::string iso = IsoDate(dateStamp);
+    const std::optional<double> h = Real(timeStamp, 0), m = Real(timeStamp, 1), s = Real(timeStamp, 2);
+    if (iso.empty() || !h || !m || !s || *h < 0 || *m < 0 || *s < 0) return {};
+    double hours = *h, minutes = *m, seconds = *s;
+    if (hours != std::floor(hours) || minutes != std::floor(minutes) || minutes >= 60 || seconds >= 60) {
+        // Parts that are not whole, or that run over: the time of day they add up to.
+        const double total = hours * 3600 + minutes * 60 + seconds;
+        hours = std::floor(total / 3600);
+        minutes = std::floor((total - hours * 3600) / 60);
+        seconds = total - hours * 3600 - minutes * 60;
+    }
+    if (hours >= 24) return {};
+    iso += 'T';
+    AppendTwoDigits(iso, static_cast<int>(hours));
+    iso += ':';
+    AppendTwoDigits(iso, static_cast<int>(minutes));
+    iso += ':';
+    const double whole = std::floor(seconds);
+    AppendTwoDigits(iso, static_cast<int>(whole));
+    if (seconds != whole) {
+        // The fraction as the shortest decimal of the seconds has it.
+        char digits[40];
+        const auto end = std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed).ptr;
+        const std::string_view decimal(digits, static_cast<size_t>(end - digits));
+        const size_t point = decimal.find('.');
+        if (point != std::string_view::npos) iso += decimal.substr(point);
+    }
+    iso += 'Z';
+    return iso;
+}
+
+// Degrees, minutes and seconds (as many as there are) in signed decimal
+// degrees: negative for the reference `negative` ('S' or 'W').
+std::optional<double> Degrees(const RawRow* value, std::string_view ref, char positive, char negative) {
+    if (value == nullptr || ref.empty() || (ref[0] != positive && ref[0] != negative)) return std::nullopt;
+    const size_t n = NumberCount(*value);
+    if (n == 0) return std::nullopt;
+    double degrees = 0;
+    constexpr double kScale[3] = {1, 60, 3600};
+    for (size_t i = 0; i < n && i < 3; ++i) {
+        const std::optional<double> part = Real(value, i);
+        if (!part) return std::nullopt;
+        degrees += *part / kScale[i];
+    }
+    return ref[0] == negative ? -degrees : degrees;
+}
+
+void SetText(SummaryValue& value, std::string_view text) {
+    if (text.empty()) return;
+    value.form = SummaryValue::Form::kText;
+    value.text.assign(text);
+}
+
+void SetReal(SummaryValue& value, std::optional<double> real) {
+    if (!real || !std::isfinite(*real)) return;
+    value.form = SummaryValue::Form::kReal;
+    value.real = *real;
+}
+
+void SetInteger(SummaryValue& value, std::optional<int64_t> integer) {
+    if (!integer) return;
+    value.form = SummaryValue::Form::kInteger;
+    value.integer = *integer;
+}
+
+}  // namespace
+
+std::optional<SummaryField> FindSummaryField(std::string_view name) {
+    for (size_t i = 0; i < kSummaryFieldNames.size(); ++i)
+        if (EqualsIgnoringCase(kSummaryFieldNames[i], name)) return static_cast<SummaryField>(i);
+    return std::nullopt;
+}
+
+void Summary::Collect(const std::vector<TextRow>& text, const std::vector<RawRow>& raw) {
+    for (SummaryValue& value : values_) value.form = SummaryValue::Form::kAbsent;
+    Parts parts{};
+    const size_t n = std::min(text.size(), raw.size());
+    for (size_t i = 0; i < n; ++i) {
+        const PartSource* source = PartOf(text[i].kind, raw[i].tag);
+        if (source != nullptr && parts[source->part] == nullptr) parts[source->part] = &raw[i];
+    }
+    SetText(At(SummaryField::kDatetimeOriginal),
+            IsoDateTime(Text(parts[kDateTimeOriginal]), Text(parts[kOffsetTimeOriginal])));
+    SetText(At(SummaryField::kMake), Text(parts[kMake]));
+    SetText(At(SummaryField::kModel), Text(parts[kModel]));
+    SetText(At(SummaryField::kLens), Text(parts[kLensModel]));
+    SetReal(At(SummaryField::kExposureTime), Real(parts[kExposureTime]));
+    SetReal(At(SummaryField::kFNumber), Real(parts[kFNumber]));
+    SetInteger(At(SummaryField::kIso), Integer(parts[kPhotographicSensitivity]));
+    SetReal(At(SummaryField::kFocalLength), Real(parts[kFocalLength]));
+    SetInteger(At(SummaryField::kFocalLength35mm), Integer(parts[kFocalLengthIn35mmFilm]));
+    const std::optional<int64_t> orientation = Integer(parts[kOrientation]);
+    if (orientation && *orientation >= 1 && *orientation <= 8)
+        SetInteger(At(SummaryField::kOrientation), orientation);
+    const std::optional<int64_t> pixelX = Integer(parts[kPixelXDimension]),
+                                 pixelY = Integer(parts[kPixelYDimension]);
+    SetInteger(At(SummaryField::kWidth), pixelX ? pixelX : Integer(parts[kImageWidth]));
+    SetInteger(At(SummaryField::kHeight), pixelY ? pixelY : Integer(parts[kImageLength]));
+    SetReal(At(SummaryField::kGpsLatitude),
+            Degrees(parts[kGpsLatitude], Text(parts[kGpsLatitudeRef]), 'N', 'S'));
+    SetReal(At(SummaryField::kGpsLongitude),
+            Degrees(parts[kGpsLongitude], Text(parts[kGpsLongitudeRef]), 'E', 'W'));
+    std::optional<double> altitude = Real(parts[kGpsAltitude]);
+    if (altitude && Integer(parts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
+    SetReal(At(SummaryField::kGpsAltitude), altitude);
+    SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(parts[kGpsDateStamp]), parts[kGpsTimeStamp]));
+}
+
+void AppendSummaryText(std::string& out, const SummaryValue& value) {
+    char digits[32];
+    switch (value.form) {
+        case SummaryValue::Form::kText:
+            out += value.text;
+            return;
+        case SummaryValue::Form::kInteger:
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, value.integer).ptr);
+            return;
+        case SummaryValue::Form::kReal:
+            AppendNumber(out, {Number::Form::kDouble, 0, value.real});
+            return;
+        case SummaryValue::Form::kAbsent:
+            return;
+    }
+}
+
+}  // namespace korbu
