@@ -248,10 +248,11 @@ void EmptyOut() {
 }
 
 // The results WriteReport may give; -1 only for an empty store.
-bool IsResultOf(int32_t result, uint32_t style, bool stored) {
+bool IsResultOf(int32_t result, uint32_t style, bool stored, bool definedEncoding) {
     switch (result) {
         case VKB_E_FAILED:
-            return !stored;
+            // Nothing to report, or an encoding the writers do not know.
+            return !stored || !definedEncoding;
         case VKB_OK:
         case VKB_E_REPORT_FILE:
             return true;
@@ -318,7 +319,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (StaysInScratch(fileName, html)) {
         const int32_t result =
             vkbBegin(VKB_CMD_WRITE_REPORT | style | VKB_ENCODING_PARAMETER(encoding), request);
-        if (!IsResultOf(result, style, entries > 0)) __builtin_trap();
+        const uint32_t code = encoding & 0xFF;
+        const bool definedEncoding = code <= VKB_ENCODING_UTF16LE || code == VKB_ENCODING_HEX;
+        if (!IsResultOf(result, style, entries > 0, definedEncoding)) __builtin_trap();
+        // An undefined encoding is refused before any file is touched.
+        if (!definedEncoding && result == VKB_OK) __builtin_trap();
         struct stat report;
         const std::string reportPath = scratch.out.string() + "/" + std::string(fileName);
         if (result == VKB_OK && (stat(reportPath.c_str(), &report) != 0 || !S_ISREG(report.st_mode)))

@@ -21,7 +21,7 @@ const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
 namespace {
 
 // The entries a summary is made of.
-enum Part {
+enum Fact {
     kDateTimeOriginal,
     kOffsetTimeOriginal,
     kMake,
@@ -45,16 +45,16 @@ enum Part {
     kGpsAltitude,
     kGpsTimeStamp,
     kGpsDateStamp,
-    kPartCount,
+    kFactCount,
 };
 
-struct PartSource {
-    Part part;
+struct FactSource {
+    Fact fact;
     uint32_t kind;  // the directory it is read from
     uint16_t tag;
 };
 
-constexpr PartSource kParts[] = {
+constexpr FactSource kFacts[] = {
     {kDateTimeOriginal, VKB_KIND_EXIF, 0x9003},
     {kOffsetTimeOriginal, VKB_KIND_EXIF, 0x9011},
     {kMake, VKB_KIND_TIFF, 0x010F},
@@ -79,29 +79,29 @@ constexpr PartSource kParts[] = {
     {kGpsTimeStamp, VKB_KIND_GPS, 0x0007},
     {kGpsDateStamp, VKB_KIND_GPS, 0x001D},
 };
-static_assert(std::size(kParts) == kPartCount);
+static_assert(std::size(kFacts) == kFactCount);
 
-// No two parts share a tag number, so the tag alone finds the part, and the
+// No two facts share a tag number, so the tag alone finds the fact, and the
 // directory then confirms it.
-constexpr auto kPartsByTag = [] {
-    std::array<PartSource, kPartCount> sorted{};
-    for (size_t i = 0; i < kPartCount; ++i) sorted[i] = kParts[i];
+constexpr auto kFactsByTag = [] {
+    std::array<FactSource, kFactCount> sorted{};
+    for (size_t i = 0; i < kFactCount; ++i) sorted[i] = kFacts[i];
     std::sort(sorted.begin(), sorted.end(),
-              [](const PartSource& a, const PartSource& b) { return a.tag < b.tag; });
+              [](const FactSource& a, const FactSource& b) { return a.tag < b.tag; });
     return sorted;
 }();
 
-const PartSource* PartOf(uint32_t kind, uint16_t tag) {
-    const auto* part = std::lower_bound(kPartsByTag.begin(), kPartsByTag.end(), tag,
-                                        [](const PartSource& p, uint16_t t) { return p.tag < t; });
-    return part != kPartsByTag.end() && part->tag == tag && part->kind == kind ? part : nullptr;
+const FactSource* FactOf(uint32_t kind, uint16_t tag) {
+    const auto* fact = std::lower_bound(kFactsByTag.begin(), kFactsByTag.end(), tag,
+                                        [](const FactSource& p, uint16_t t) { return p.tag < t; });
+    return fact != kFactsByTag.end() && fact->tag == tag && fact->kind == kind ? fact : nullptr;
 }
 
-// The rows of one file's parts, by part; null where the file has none.
-using Parts = std::array<const RawRow*, kPartCount>;
+// The rows of one file's facts, by fact; null where the file has none.
+using Facts = std::array<const RawRow*, kFactCount>;
 
-// An ASCII part's text without the blanks that pad it; empty when the
-// part is missing or not ASCII.
+// An ASCII fact's text without the blanks that pad it; empty when the
+// fact is missing or not ASCII.
 std::string_view Text(const RawRow* row) {
     if (row == nullptr || row->type != 2) return {};
     std::string_view text = AsciiText(*row);
@@ -109,7 +109,7 @@ std::string_view Text(const RawRow* row) {
     return text;
 }
 
-// The first number of a numeric part, as a finite double.
+// The first number of a numeric fact, as a finite double.
 std::optional<double> Real(const RawRow* row, size_t index = 0) {
     double value = 0;
     if (row == nullptr || NumberCount(*row) <= index || !NumberAt(*row, index).Real(value))
@@ -117,7 +117,7 @@ std::optional<double> Real(const RawRow* row, size_t index = 0) {
     return value;
 }
 
-// The first number of a part that must be a whole number; a BYTE counts
+// The first number of a fact that must be a whole number; a BYTE counts
 // (GPSAltitudeRef is one).
 std::optional<int64_t> Integer(const RawRow* row) {
     if (row == nullptr) return std::nullopt;
@@ -179,7 +179,7 @@ std::string GpsTimestamp(std::string_view dateStamp, const RawRow* timeStamp) {
     if (iso.empty() || !h || !m || !s || *h < 0 || *m < 0 || *s < 0) return {};
     double hours = *h, minutes = *m, seconds = *s;
     if (hours != std::floor(hours) || minutes != std::floor(minutes) || minutes >= 60 || seconds >= 60) {
-        // Parts that are not whole, or that run over: the time of day they add up to.
+        // Pieces that are not whole, or that run over: the time of day they add up to.
         const double total = hours * 3600 + minutes * 60 + seconds;
         hours = std::floor(total / 3600);
         minutes = std::floor((total - hours * 3600) / 60);
@@ -214,9 +214,9 @@ std::optional<double> Degrees(const RawRow* value, std::string_view ref, char po
     double degrees = 0;
     constexpr double kScale[3] = {1, 60, 3600};
     for (size_t i = 0; i < n && i < 3; ++i) {
-        const std::optional<double> part = Real(value, i);
-        if (!part) return std::nullopt;
-        degrees += *part / kScale[i];
+        const std::optional<double> fact = Real(value, i);
+        if (!fact) return std::nullopt;
+        degrees += *fact / kScale[i];
     }
     return ref[0] == negative ? -degrees : degrees;
 }
@@ -249,37 +249,37 @@ std::optional<SummaryField> FindSummaryField(std::string_view name) {
 
 void Summary::Collect(const std::vector<TextRow>& text, const std::vector<RawRow>& raw) {
     for (SummaryValue& value : values_) value.form = SummaryValue::Form::kAbsent;
-    Parts parts{};
+    Facts facts{};
     const size_t n = std::min(text.size(), raw.size());
     for (size_t i = 0; i < n; ++i) {
-        const PartSource* source = PartOf(text[i].kind, raw[i].tag);
-        if (source != nullptr && parts[source->part] == nullptr) parts[source->part] = &raw[i];
+        const FactSource* source = FactOf(text[i].kind, raw[i].tag);
+        if (source != nullptr && facts[source->fact] == nullptr) facts[source->fact] = &raw[i];
     }
     SetText(At(SummaryField::kDatetimeOriginal),
-            IsoDateTime(Text(parts[kDateTimeOriginal]), Text(parts[kOffsetTimeOriginal])));
-    SetText(At(SummaryField::kMake), Text(parts[kMake]));
-    SetText(At(SummaryField::kModel), Text(parts[kModel]));
-    SetText(At(SummaryField::kLens), Text(parts[kLensModel]));
-    SetReal(At(SummaryField::kExposureTime), Real(parts[kExposureTime]));
-    SetReal(At(SummaryField::kFNumber), Real(parts[kFNumber]));
-    SetInteger(At(SummaryField::kIso), Integer(parts[kPhotographicSensitivity]));
-    SetReal(At(SummaryField::kFocalLength), Real(parts[kFocalLength]));
-    SetInteger(At(SummaryField::kFocalLength35mm), Integer(parts[kFocalLengthIn35mmFilm]));
-    const std::optional<int64_t> orientation = Integer(parts[kOrientation]);
+            IsoDateTime(Text(facts[kDateTimeOriginal]), Text(facts[kOffsetTimeOriginal])));
+    SetText(At(SummaryField::kMake), Text(facts[kMake]));
+    SetText(At(SummaryField::kModel), Text(facts[kModel]));
+    SetText(At(SummaryField::kLens), Text(facts[kLensModel]));
+    SetReal(At(SummaryField::kExposureTime), Real(facts[kExposureTime]));
+    SetReal(At(SummaryField::kFNumber), Real(facts[kFNumber]));
+    SetInteger(At(SummaryField::kIso), Integer(facts[kPhotographicSensitivity]));
+    SetReal(At(SummaryField::kFocalLength), Real(facts[kFocalLength]));
+    SetInteger(At(SummaryField::kFocalLength35mm), Integer(facts[kFocalLengthIn35mmFilm]));
+    const std::optional<int64_t> orientation = Integer(facts[kOrientation]);
     if (orientation && *orientation >= 1 && *orientation <= 8)
         SetInteger(At(SummaryField::kOrientation), orientation);
-    const std::optional<int64_t> pixelX = Integer(parts[kPixelXDimension]),
-                                 pixelY = Integer(parts[kPixelYDimension]);
-    SetInteger(At(SummaryField::kWidth), pixelX ? pixelX : Integer(parts[kImageWidth]));
-    SetInteger(At(SummaryField::kHeight), pixelY ? pixelY : Integer(parts[kImageLength]));
+    const std::optional<int64_t> pixelX = Integer(facts[kPixelXDimension]),
+                                 pixelY = Integer(facts[kPixelYDimension]);
+    SetInteger(At(SummaryField::kWidth), pixelX ? pixelX : Integer(facts[kImageWidth]));
+    SetInteger(At(SummaryField::kHeight), pixelY ? pixelY : Integer(facts[kImageLength]));
     SetReal(At(SummaryField::kGpsLatitude),
-            Degrees(parts[kGpsLatitude], Text(parts[kGpsLatitudeRef]), 'N', 'S'));
+            Degrees(facts[kGpsLatitude], Text(facts[kGpsLatitudeRef]), 'N', 'S'));
     SetReal(At(SummaryField::kGpsLongitude),
-            Degrees(parts[kGpsLongitude], Text(parts[kGpsLongitudeRef]), 'E', 'W'));
-    std::optional<double> altitude = Real(parts[kGpsAltitude]);
-    if (altitude && Integer(parts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
+            Degrees(facts[kGpsLongitude], Text(facts[kGpsLongitudeRef]), 'E', 'W'));
+    std::optional<double> altitude = Real(facts[kGpsAltitude]);
+    if (altitude && Integer(facts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
     SetReal(At(SummaryField::kGpsAltitude), altitude);
-    SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(parts[kGpsDateStamp]), parts[kGpsTimeStamp]));
+    SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(facts[kGpsDateStamp]), facts[kGpsTimeStamp]));
 }
 
 void AppendSummaryText(std::string& out, const SummaryValue& value) {
