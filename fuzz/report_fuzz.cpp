@@ -7,15 +7,15 @@
 // and "..", counts of any value. The reports go into a folder of this
 // process's own, emptied after every input and removed at exit.
 //
-// Input: style, encoding, entries, then the request's fields in a fixed
-// order (see TakeEntries and the Fill functions); where the input ends, the
-// rest is zero.
+// Input: style, encoding, entries (TakeEntries), then the request's fields
+// (report_request.h); where the input ends, the rest is zero.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,100 +26,40 @@
 
 #include "common/html_form_request.h"
 #include "fuzz_support.h"
+#include "report_request.h"
+#include "scratch_folder.h"
 #include "tiff_image.h"
 #include "vkbcore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vkb_fuzz::FieldText;
 using vkb_fuzz::InputReader;
 
-// The process's folder: fixtures/ holds what a request may name as its
-// thumbnail source, out/ receives the reports and is emptied per input.
+// The process's scratch folder: fixtures/ holds what a request may name as
+// its thumbnail source, out/ receives the reports and is emptied per input.
 struct Scratch {
-    fs::path root;
     fs::path fixtures;
     fs::path out;
+    // None, an image, a missing file, a folder, a FIFO without a writer;
+    // never anything outside the folder, since the copy reads to the end.
+    std::array<std::string, 5> thumbnailSources;
 };
 Scratch scratch;
 
-void RemoveScratch() {
-    std::error_code ignored;
-    if (!scratch.root.empty()) fs::remove_all(scratch.root, ignored);
-}
-
 void MakeScratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    // A memory file system where there is one: every input writes a report.
-    const std::string base =
-        tmp != nullptr && *tmp != '\0' ? tmp : (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
-    std::string name = base + "/vkb_report_fuzz.XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) __builtin_trap();
-    scratch.root = name;
-    scratch.fixtures = scratch.root / "fixtures";
-    scratch.out = scratch.root / "out";
+    const fs::path root = vkb_fuzz::MakeScratchFolder("vkb_report_fuzz");
+    scratch.fixtures = root / "fixtures";
+    scratch.out = root / "out";
     fs::create_directory(scratch.fixtures);
     fs::create_directory(scratch.out);
     std::ofstream(scratch.fixtures / "thumbnail.jpg", std::ios::binary) << std::string("\xFF\xD8\xFF\xD9", 4);
     fs::create_directory(scratch.fixtures / "folder");
     if (mkfifo((scratch.fixtures / "fifo").c_str(), 0600) != 0) __builtin_trap();
-    std::atexit(RemoveScratch);
-}
-
-// The thumbnail sources a request may name: none, an image, a missing file,
-// a folder, a FIFO without a writer. Never anything outside the scratch
-// folder: the copy reads its source to the end.
-std::string ThumbnailSource(uint8_t choice) {
-    switch (choice % 5) {
-        case 1:
-            return (scratch.fixtures / "thumbnail.jpg").string();
-        case 2:
-            return (scratch.fixtures / "missing.jpg").string();
-        case 3:
-            return (scratch.fixtures / "folder").string();
-        case 4:
-            return (scratch.fixtures / "fifo").string();
-        default:
-            return {};
-    }
-}
-
-// A text field from the input: a length byte, then that many bytes and a
-// NUL; the length 255 fills the whole field with no NUL at all.
-template <size_t N>
-void FillField(char (&field)[N], InputReader& in) {
-    const uint8_t length = in.Byte();
-    if (length == 0xFF) {
-        const std::string_view bytes = in.Bytes(N);
-        std::memset(field, 'x', N);
-        std::memcpy(field, bytes.data(), bytes.size());
-        for (char& c : field)
-            if (c == '\0') c = 'x';
-        return;
-    }
-    const std::string_view bytes = in.Bytes(std::min<size_t>(length, N - 1));
-    std::memcpy(field, bytes.data(), bytes.size());
-    field[bytes.size()] = '\0';
-}
-
-template <size_t N>
-void SetField(char (&field)[N], const std::string& text) {
-    if (text.size() >= N) __builtin_trap();
-    std::memcpy(field, text.c_str(), text.size() + 1);
-}
-
-template <size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-    return {field, strnlen(field, N)};
-}
-
-template <size_t Rows, size_t N>
-void FillFields(char (&fields)[Rows][N], InputReader& in) {
-    for (auto& field : fields) FillField(field, in);
-}
-
-int32_t TakeInt(InputReader& in) {
-    return static_cast<int32_t>(in.U32());
+    scratch.thumbnailSources = {"", (scratch.fixtures / "thumbnail.jpg").string(),
+                                (scratch.fixtures / "missing.jpg").string(),
+                                (scratch.fixtures / "folder").string(), (scratch.fixtures / "fifo").string()};
 }
 
 // Up to 16 entries, each: directory, tag, type, value length (up to 2 KiB)
@@ -143,60 +83,6 @@ std::string TakeEntries(InputReader& in) {
     return image.Build();
 }
 
-void FillCsv(CsvReportRequest& r, InputReader& in) {
-    FillField(r.fileName, in);
-    FillFields(r.kindNames, in);
-    r.headerCount = TakeInt(in);
-    for (int i = 0; i < 16; ++i) {
-        FillField(r.headerLabels[i], in);
-        FillField(r.headerValues[i], in);
-    }
-}
-
-void FillHtml(HtmlReportRequest& r, InputReader& in) {
-    FillField(r.fileName, in);
-    SetField(r.thumbnailSource, ThumbnailSource(in.Byte()));
-    FillField(r.thumbnailName, in);
-    r.layoutCount = TakeInt(in);
-    for (int32_t& code : r.layout) code = static_cast<int8_t>(in.Byte());
-    r.thumbnailWidth = TakeInt(in);
-    r.thumbnailHeight = TakeInt(in);
-    FillFields(r.kindNames, in);
-    FillField(r.title, in);
-    FillField(r.header1, in);
-    FillField(r.header2, in);
-    FillFields(r.columnHeadings, in);
-    FillField(r.footer, in);
-    r.propertyCount = TakeInt(in);
-    for (int i = 0; i < 24; ++i) {
-        FillField(r.propertyNames[i], in);
-        FillField(r.propertyValues[i], in);
-    }
-    FillFields(r.upperLines, in);
-    FillFields(r.lowerLines, in);
-}
-
-void FillOffice(OfficeReportRequest& r, InputReader& in) {
-    FillHtml(r.html, in);
-    r.documentPropertyCount = TakeInt(in);
-    r.customPropertyCount = TakeInt(in);
-    for (int i = 0; i < 24; ++i) {
-        FillField(r.documentPropertyNames[i], in);
-        FillField(r.documentPropertyValues[i], in);
-        FillField(r.customPropertyNames[i], in);
-        FillField(r.customPropertyTypes[i], in);
-        FillField(r.customPropertyValues[i], in);
-    }
-}
-
-// Whether `path`, taken as it stands, names something inside out/. The
-// names come from the input and may climb with "..": a report or copy that
-// would land outside the scratch folder is not written at all.
-bool InsideOut(const std::string& path) {
-    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(scratch.out);
-    return !relative.empty() && *relative.begin() != "..";
-}
-
 // The companion folder's name as the writers make it: the file name up to
 // its last '.', then ".files".
 std::string CompanionName(std::string_view fileName) {
@@ -205,13 +91,16 @@ std::string CompanionName(std::string_view fileName) {
            ".files";
 }
 
+// Whether the report, and the companion folder and thumbnail copy of an
+// HTML report, would all land inside out/.
 bool StaysInScratch(std::string_view fileName, const HtmlReportRequest* html) {
     const std::string out = scratch.out.string() + "/";
-    if (!InsideOut(out + std::string(fileName))) return false;
+    if (!vkb_fuzz::LiesInside(scratch.out, out + std::string(fileName))) return false;
     if (html == nullptr || FieldText(html->thumbnailSource).empty() || FieldText(html->thumbnailName).empty())
         return true;
     const std::string companion = out + CompanionName(fileName);
-    return InsideOut(companion) && InsideOut(companion + "/" + std::string(FieldText(html->thumbnailName)));
+    return vkb_fuzz::LiesInside(scratch.out, companion) &&
+           vkb_fuzz::LiesInside(scratch.out, companion + "/" + std::string(FieldText(html->thumbnailName)));
 }
 
 // No report may leave a file behind under its temporary name, which is
@@ -241,13 +130,8 @@ bool QuotesBalance(const std::string& path) {
     return quotes % 2 == 0;
 }
 
-void EmptyOut() {
-    std::error_code error;
-    fs::remove_all(scratch.out, error);
-    if (error || !fs::create_directory(scratch.out, error)) __builtin_trap();
-}
-
-// The results WriteReport may give; -1 only for an empty store.
+// The results WriteReport may give; -1 only for an empty store or an
+// encoding the writers do not know.
 bool IsResultOf(int32_t result, uint32_t style, bool stored, bool definedEncoding) {
     switch (result) {
         case VKB_E_FAILED:
@@ -295,17 +179,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const HtmlReportRequest* html = nullptr;
     if (style == VKB_STYLE_CSV) {
         std::memset(csv.get(), 0, sizeof *csv);
-        SetField(csv->folder, scratch.out.string());
-        FillCsv(*csv, in);
+        vkb_fuzz::FillCsv(*csv, scratch.out.string(), in);
         request = csv.get();
         fileName = FieldText(csv->fileName);
     } else {
         std::memset(office.get(), 0, sizeof *office);
-        SetField(office->html.folder, scratch.out.string());
         if (style == VKB_STYLE_HTML) {
-            FillHtml(office->html, in);
+            vkb_fuzz::FillHtml(office->html, scratch.out.string(), scratch.thumbnailSources, in);
         } else {
-            FillOffice(*office, in);
+            vkb_fuzz::FillOffice(*office, scratch.out.string(), scratch.thumbnailSources, in);
         }
         request = office.get();
         html = &office->html;
@@ -332,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result == VKB_OK && style == VKB_STYLE_CSV && utf8 && !QuotesBalance(reportPath))
             __builtin_trap();
         if (LeftoverTemporaryFile(fileName, html)) __builtin_trap();
-        EmptyOut();
+        vkb_fuzz::EmptyFolder(scratch.out);
     }
     vkbBegin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
     return 0;
