@@ -31,11 +31,6 @@ const std::array<uint8_t, 16> kFileTypes[] = {FileType("heic"), FileType("avif")
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    container_fuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     container_fuzz::Open(kFileTypes[data[0] % std::size(kFileTypes)], data + 1, size - 1);

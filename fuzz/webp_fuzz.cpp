@@ -5,11 +5,6 @@
 
 #include "container_fuzz.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    container_fuzz::Initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 'RIFF', the form size (the input's first 4 bytes), 'WEBP'.
     if (size < 4) return 0;
