@@ -6,7 +6,7 @@
 # the fault is fixed, the input belongs in fuzz/regressions/NAME/, which
 # ctest replays beside the corpus. With FUZZ_MERGE=1 the corpus is merged
 # afterwards: the hand-made seeds (files not named by a hash) stay, and of
-# the rest only the inputs that add coverage, the smallest first.
+# the rest only the inputs that reach new edges, the smallest first.
 #
 # The table at the end gives each fuzzer's executions, executions per second
 # and result, from libFuzzer's final statistics.
@@ -33,7 +33,10 @@ options_of() {
   esac
 }
 
-# Merges new coverage into the corpus of $1 from its scratch folder.
+# Merges new coverage into the corpus of $1 from its scratch folder. By
+# edges alone: the corpus keeps inputs that together reach every edge
+# reached, a few hundred KiB, and a minute of fuzzing from it finds most of
+# the finer features (hit counts) again.
 merge_corpus() {
   local name=$1 corpus="$root/fuzz/corpus/$1" work="$out/$1"
   local merged="$out/$name.merged"
@@ -41,7 +44,8 @@ merge_corpus() {
   mkdir -p "$merged"
   find "$corpus" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec cp {} "$merged/" \;
   # shellcheck disable=SC2046
-  "$bin/$name" -merge=1 $(options_of "$name") "$merged" "$corpus" "$work" >>"$out/$name.log" 2>&1 || return 1
+  "$bin/$name" -merge=1 -use_counters=0 $(options_of "$name") "$merged" "$corpus" "$work" \
+    >>"$out/$name.log" 2>&1 || return 1
   find "$corpus" -maxdepth 1 -type f -delete
   cp "$merged"/* "$corpus/"
 }
