@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sample_paths.h"
 #include "vkbcore.h"
 #include "walk_support.h"
 
@@ -14,16 +15,6 @@ namespace {
 Bytes ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> SamplePaths() {
-    std::vector<std::string> paths;
-    for (const auto& e : std::filesystem::directory_iterator(VKB_SAMPLES_DIR)) {
-        const auto ext = e.path().extension();
-        if (ext == ".jpg" || ext == ".tiff") paths.push_back(e.path().string());
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
 }
 
 bool IsResultCode(int32_t r) {

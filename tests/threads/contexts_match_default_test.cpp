@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "samples.h"
+#include "sample_paths.h"
 #include "tiff_builder.h"
 #include "transcript.h"
 

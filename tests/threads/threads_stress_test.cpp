@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "samples.h"
+#include "sample_paths.h"
 #include "tiff_builder.h"
 #include "transcript.h"
 

@@ -9,15 +9,13 @@
 #include <sstream>
 #include <vector>
 
+#include "sample_paths.h"
+
 namespace vkbtest {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 std::string ReadBack(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,7 +7,8 @@
 
 namespace vkbtest {
 
-// The sample photographs, by path, sorted.
+// The sample photographs (JPEG and TIFF), by path, sorted: what the tests
+// that go over every sample open.
 inline std::vector<std::string> SamplePaths() {
     std::vector<std::string> paths;
     for (const auto& e : std::filesystem::directory_iterator(VKB_SAMPLES_DIR)) {
@@ -18,6 +19,7 @@ inline std::vector<std::string> SamplePaths() {
     return paths;
 }
 
+// A path of plain ASCII as UTF-16, for the C interface.
 inline std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
