@@ -25,6 +25,12 @@ from ._metadata import Metadata, read, record
 from ._reports import ReportWarning
 from ._walk import find_photos
 
+# The public classes are vkbcore's, whichever module defines them.
+for _public in (Directory, Entry, Type, Error, UnreadableFileError, BadTiffHeaderError, NotExifError,
+                TooLargeError, ModuleError, ReportError, ReportWarning, Metadata):
+    _public.__module__ = __name__
+del _public
+
 __version__ = "4.1600.14032"
 LANGUAGES = ("en", "ja")
 

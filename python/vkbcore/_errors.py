@@ -46,7 +46,7 @@ class Error(Exception):
         self.path = path
         self.code = code
         self.message = message
-        super().__init__("%s: %s" % (os.fsdecode(path) if path is not None else "vkbcore", message))
+        super().__init__(message if path is None else "%s: %s" % (os.fsdecode(path), message))
 
     def to_dict(self):
         """The JSON line korbu --json writes for this failed file."""

@@ -54,13 +54,23 @@ class _TooLong(Exception):
     pass
 
 
-def _put(field, text):
-    """Copies `text` into the fixed field `field` (a ctypes char array) with
-    its NUL; _TooLong when it does not fit whole."""
-    if len(text) >= len(field):
+def _put(record, name, text, index=None):
+    """Copies `text` with its NUL into the text field `name` of `record` (its
+    row `index` for a table of texts); _TooLong when it does not fit whole.
+    (ctypes hands a char array field out as bytes, not as the field: the
+    field is written at its offset.)"""
+    field = getattr(type(record), name)
+    address, size = ctypes.addressof(record) + field.offset, field.size
+    if index is not None:
+        rows = dict(record._fields_)[name]._length_
+        if not 0 <= index < rows:
+            raise IndexError("%s has %d rows" % (name, rows))
+        size //= rows
+        address += index * size
+    if len(text) >= size:
         raise _TooLong()
-    ctypes.memset(ctypes.addressof(field), 0, ctypes.sizeof(field))
-    ctypes.memmove(ctypes.addressof(field), text, len(text))
+    ctypes.memset(address, 0, size)
+    ctypes.memmove(address, text, len(text))
 
 
 def escape_html(text):
@@ -116,45 +126,45 @@ def office_name(facts):
 
 
 def _fill_csv(facts, folder, file_name, request):
-    _put(request.folder, folder)
-    _put(request.fileName, file_name)
+    _put(request, "folder", folder)
+    _put(request, "fileName", file_name)
     for i, name in enumerate(DIRECTORY_NAMES):
-        _put(request.kindNames[i], name.encode())
+        _put(request, "kindNames", name.encode(), i)
     headers = ((b"File Name", facts.file_name), (b"Folder", facts.folder), (b"Size", b"%d" % facts.size),
                (b"Modified", facts.modified_utc), (b"Camera", facts.camera()),
                (b"Captured", facts.captured), (b"Generator", GENERATOR))
     for i, (label, value) in enumerate(headers):
-        _put(request.headerLabels[i], label)
-        _put(request.headerValues[i], value)
+        _put(request, "headerLabels", label, i)
+        _put(request, "headerValues", value, i)
     request.headerCount = len(headers)
 
 
 def _fill_common(facts, folder, file_name, japanese, html):
-    _put(html.folder, folder)
-    _put(html.fileName, file_name)
+    _put(html, "folder", folder)
+    _put(html, "fileName", file_name)
     layout = (1, 2, 3, 4, 15, 25)
     for i, part in enumerate(layout):
         html.layout[i] = part
     html.layoutCount = len(layout)
-    _put(html.title, escape_html(facts.file_name) + " \u2013 Exif".encode())
-    _put(html.header1, escape_html(facts.file_name))
+    _put(html, "title", escape_html(facts.file_name) + " \u2013 Exif".encode())
+    _put(html, "header1", escape_html(facts.file_name))
     # The subtitle says what was photographed with, and when: the file's own
     # time is only when it was last copied or edited.
     camera, captured = escape_html(facts.camera()), escape_html(facts.captured)
-    _put(html.header2, camera + captured if not camera or not captured else camera + b", " + captured)
+    _put(html, "header2", camera + captured if not camera or not captured else camera + b", " + captured)
     html.propertyCount = 2
-    _put(html.propertyNames[0], b"generator")
-    _put(html.propertyValues[0], GENERATOR)
-    _put(html.propertyNames[1], b"description")
-    _put(html.propertyValues[1], b"Exif metadata of " + escape_html(facts.path))
+    _put(html, "propertyNames", b"generator", 0)
+    _put(html, "propertyValues", GENERATOR, 0)
+    _put(html, "propertyNames", b"description", 1)
+    _put(html, "propertyValues", b"Exif metadata of " + escape_html(facts.path), 1)
     for i, heading in enumerate(JAPANESE_HEADINGS if japanese else HEADINGS):
-        _put(html.columnHeadings[i], heading)
+        _put(html, "columnHeadings", heading, i)
     for i, name in enumerate(DIRECTORY_NAMES):
-        _put(html.kindNames[i], name.encode())
+        _put(html, "kindNames", name.encode(), i)
     # Lower line 0 is placed as it stands: a row of its own below the entries.
-    _put(html.lowerLines[0], b'<tr><td colspan="4">' + escape_html(facts.folder + b"/" + facts.file_name) +
-         b", %d bytes</td></tr>" % facts.size)
-    _put(html.footer, FOOTER)
+    _put(html, "lowerLines", b'<tr><td colspan="4">' + escape_html(facts.folder + b"/" + facts.file_name) +
+         b", %d bytes</td></tr>" % facts.size, 0)
+    _put(html, "footer", FOOTER)
 
 
 def _fill_office(facts, folder, file_name, japanese, request):
@@ -162,8 +172,8 @@ def _fill_office(facts, folder, file_name, japanese, request):
     documents = ((b"Title", escape_html(facts.file_name)), (b"Subject", b"Exif metadata"),
                  (b"LastSaved", facts.modified_utc))
     for i, (name, value) in enumerate(documents):
-        _put(request.documentPropertyNames[i], name)
-        _put(request.documentPropertyValues[i], value)
+        _put(request, "documentPropertyNames", name, i)
+        _put(request, "documentPropertyValues", value, i)
     request.documentPropertyCount = len(documents)
     custom = [(b"SourceFile", b"string", escape_html(facts.path)),
               (b"SourceSize", b"float", b"%d" % facts.size),
@@ -171,9 +181,9 @@ def _fill_office(facts, folder, file_name, japanese, request):
     if facts.camera():
         custom.append((b"Camera", b"string", escape_html(facts.camera())))
     for i, (name, type_name, value) in enumerate(custom):
-        _put(request.customPropertyNames[i], name)
-        _put(request.customPropertyTypes[i], type_name)
-        _put(request.customPropertyValues[i], value)
+        _put(request, "customPropertyNames", name, i)
+        _put(request, "customPropertyTypes", type_name, i)
+        _put(request, "customPropertyValues", value, i)
     request.customPropertyCount = len(custom)
 
 
@@ -240,8 +250,8 @@ class _StagedThumbnail:
         if self.name is None:
             return
         html.thumbnailWidth, html.thumbnailHeight = self.size
-        _put(html.thumbnailSource, self.path)
-        _put(html.thumbnailName, self.name)
+        _put(html, "thumbnailSource", self.path)
+        _put(html, "thumbnailName", self.name)
 
     def remove(self):
         if self.path is not None:
