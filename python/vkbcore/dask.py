@@ -41,9 +41,9 @@ def read_bag(paths, lang="en", partition_size=None):
         _metadata.record, lang)
 
 
-def catalogue_row(path):
-    """The catalogue's row of one file, as a dict of COLUMNS."""
-    line = _metadata.record(path)
+def catalogue_row(line):
+    """The catalogue's row of a file, as a dict of COLUMNS, from its JSON line
+    (vkbcore.record's, or korbu's)."""
     summary = dict(line["summary"])
     for field, value in summary.pop("gps", {}).items():
         summary["gps_" + field] = value
@@ -55,7 +55,8 @@ def catalogue_row(path):
     return row
 
 
-def _frame(rows, start=0):
+def frame(rows, start=0):
+    """The catalogue of `rows` (catalogue_row's), indexed from `start`."""
     rows = list(rows)
     frame = pandas.DataFrame(rows, columns=[name for name, _ in COLUMNS],
                              index=pandas.RangeIndex(start, start + len(rows)))
@@ -63,7 +64,7 @@ def _frame(rows, start=0):
 
 
 def _catalogue_partition(paths, start):
-    return _frame((catalogue_row(path) for path in paths), start)
+    return frame((catalogue_row(_metadata.record(path)) for path in paths), start)
 
 
 def catalogue_frame(paths):
@@ -82,4 +83,4 @@ def catalogue(paths, partition_size=None):
     starts = list(range(0, len(paths), size)) or [0]
     parts = [dask.delayed(_catalogue_partition, pure=True)(paths[s:s + size], s) for s in starts]
     divisions = starts + [max(len(paths) - 1, 0)]
-    return dask.dataframe.from_delayed(parts, meta=_frame([]), divisions=divisions, verify_meta=False)
+    return dask.dataframe.from_delayed(parts, meta=frame([]), divisions=divisions, verify_meta=False)
