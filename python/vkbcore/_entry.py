@@ -21,6 +21,8 @@ _DIRECTORIES = {kind: Directory(name, kind) for kind, name in (
     (r.KIND_TIFF, "Tiff"), (r.KIND_EXIF, "Exif"), (r.KIND_GPS, "GPS"),
     (r.KIND_INTEROPERABILITY, "Interoperability"), (r.KIND_THUMBNAIL, "Thumbnail"))}
 
+_TYPE_NAMES = _values.TYPE_NAMES
+
 # The directory names in the order the report requests take them.
 DIRECTORY_NAMES = ("Tiff", "Exif", "GPS", "Interoperability", "Thumbnail")
 
@@ -95,13 +97,13 @@ class Entry(tuple):
     def to_dict(self):
         """The entry's object in korbu's JSON line."""
         kind, tag, name, value, big, type_code, count, raw = self
-        directory = directory_of(kind)
+        directory = _DIRECTORIES.get(kind)
         entry = {
-            "directory": {"name": directory.name, "id": kind},
+            "directory": {"name": directory.name if directory is not None else "unknown", "id": kind},
             "tag": tag,
             "key": _keys.entry_key(kind, tag),
             "name": name.decode("utf-8", "replace"),
-            "type": {"name": _values.type_name(type_code), "code": type_code},
+            "type": {"name": _TYPE_NAMES[type_code] if type_code < 13 else "unknown", "code": type_code},
             "count": count,
             "value": value.decode("utf-8", "replace"),
         }

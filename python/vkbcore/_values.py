@@ -46,13 +46,22 @@ def ascii_text(count, raw):
     return text if nul < 0 else text[:nul]
 
 
+_LAYOUTS = {}
+
+
 def _elements(code, count, raw, big):
-    """The numbers stored, as many as the delivered bytes hold whole."""
+    """The numbers stored, as many as the delivered bytes hold whole (two for
+    each rational)."""
     form, size, element = _TYPES[code]
     n = min(len(raw) // size, count)
-    if form in (RATIONAL, SRATIONAL):
-        return form, struct.unpack_from("%s%d%s" % (">" if big else "<", 2 * n, element), raw)
-    return form, struct.unpack_from("%s%d%s" % (">" if big else "<", n, element), raw)
+    key = (big, code, n)
+    layout = _LAYOUTS.get(key)
+    if layout is None:
+        layout = struct.Struct("%s%d%s" % (">" if big else "<", 2 * n if form in (RATIONAL, SRATIONAL) else n,
+                                           element))
+        if len(_LAYOUTS) < 4096:  # the few counts files use, not every count a file may claim
+            _LAYOUTS[key] = layout
+    return form, layout.unpack_from(raw)
 
 
 def numbers(code, count, raw, big):
@@ -73,8 +82,8 @@ def json_values(code, count, raw, big):
     """An entry's "values": the text of an ASCII value, the numbers of a
     numeric one as the JSON line holds them, None for BYTE, UNDEFINED and
     unknown types (their bytes are all there is)."""
-    form = form_of(code)
-    if form in (NONE, BYTES):
+    form = _TYPES[code][0] if code < 13 else NONE
+    if form == NONE or form == BYTES:
         return None
     if form == ASCII:
         return ascii_text(count, raw).decode("utf-8", "replace")
