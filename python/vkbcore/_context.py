@@ -15,11 +15,11 @@ import threading
 import weakref
 
 from . import _errors
-from ._entry import Entry
 from . import _library
 from . import _paths
 from . import _records as r
 from . import _values
+from ._entry import Entry
 
 MODULES = {"en": "vkb4enu.dll", "ja": "vkb4jpn.dll"}
 

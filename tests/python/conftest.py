@@ -34,7 +34,8 @@ def korbu(*arguments, check=True):
     run = subprocess.run([KORBU] + [os.fsencode(a) if isinstance(a, bytes) else a for a in arguments],
                          capture_output=True)
     if check and run.returncode not in (0, 1):
-        raise AssertionError("korbu %r: status %d\n%s" % (arguments, run.returncode, run.stderr.decode("utf-8", "replace")))
+        raise AssertionError("korbu %r: status %d\n%s" % (arguments, run.returncode,
+                                                          run.stderr.decode("utf-8", "replace")))
     return run
 
 

@@ -10,8 +10,7 @@ UTF-8 is bytes.
 import os
 import struct
 
-from tiff_fixtures import (ASCII, BYTE, DOUBLE, FLOAT, LONG, RATIONAL, SHORT, SRATIONAL, UNDEFINED, Tiff,
-                           wrap_in_jpeg)
+from tiff_fixtures import FLOAT, SHORT, Tiff, wrap_in_jpeg
 
 # A baseline JPEG stream of 8 x 8 grey pixels, as a thumbnail.
 TINY_JPEG = bytes.fromhex(
@@ -103,14 +102,16 @@ def _directories():
     return wrap_in_jpeg(tiff.build())
 
 
-def rgb_thumbnail_file(width=4, height=3, big=True):
-    """A JPEG whose thumbnail directory holds an uncompressed RGB image."""
-    pixels = bytes((x * 60, y * 80, (x + y) * 30) [c] for y in range(height) for x in range(width) for c in range(3))
+def rgb_thumbnail_file(width=4, height=3, big=True, photometric=2):
+    """A JPEG whose thumbnail directory holds an uncompressed image of three
+    samples a pixel: RGB, or what `photometric` says."""
+    pixels = bytes(((x * 60) & 0xFF, (y * 80) & 0xFF, ((x + y) * 30) & 0xFF)[c]
+                   for y in range(height) for x in range(width) for c in range(3))
     tiff = Tiff(big)
     ifd1 = tiff.new_ifd()
     tiff.ifd0.ascii(0x010F, b"Thumbs").ascii(0x0110, b"RGB")
     ifd1.short(0x0100, width).short(0x0101, height).short(0x0102, 8, 8, 8).short(0x0103, 1)
-    ifd1.short(0x0106, 2).offset_of(0x0111, pixels).short(0x0115, 3).short(0x0116, height)
+    ifd1.short(0x0106, photometric).offset_of(0x0111, pixels).short(0x0115, 3).short(0x0116, height)
     ifd1.long(0x0117, len(pixels))
     tiff.set_thumbnail_ifd(ifd1)
     return wrap_in_jpeg(tiff.build()), pixels

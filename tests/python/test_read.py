@@ -207,7 +207,8 @@ def test_vkbcore_library_points_at_the_library(tmp_path):
     shutil.copy(library, tmp_path / "libvkbcore.so.4")
     read = "import vkbcore; vkbcore.read(%r)" % CANON
     run = _run_with({"VKBCORE_LIBRARY": str(tmp_path)}, read)
-    assert run.returncode != 0 and "vkbcore.ModuleError: vkb4enu.dll: the language module cannot be loaded" in run.stderr
+    assert run.returncode != 0
+    assert "vkbcore.ModuleError: vkb4enu.dll: the language module cannot be loaded" in run.stderr
     # The folder of the build's library, and the library file itself.
     for pointed in (os.path.dirname(library), library):
         run = _run_with({"VKBCORE_LIBRARY": pointed},

@@ -113,6 +113,19 @@ def test_a_rebuilt_tiff_thumbnail_is_shown_as_png(tmp_path):
     assert 'width="5"' in page and 'height="4"' in page
 
 
+def test_a_tiff_thumbnail_this_package_cannot_convert_is_linked_as_tiff(tmp_path):
+    data, _ = hostile_files.rgb_thumbnail_file(width=6, height=2, photometric=6)  # YCbCr
+    path = tmp_path / "ycbcr.jpg"
+    path.write_bytes(data)
+    metadata = vkbcore.read(path, thumbnail=True)
+    with pytest.warns(vkbcore.ReportWarning, match="cannot be converted to PNG .*photometric interpretation 6"):
+        page = metadata.write_office(tmp_path)
+    assert (tmp_path / "ycbcr.jpg.office.files" / "thumbnail.tif").read_bytes() == metadata.thumbnail
+    # Its size is the thumbnail directory's.
+    text = open(page, encoding="utf-8").read()
+    assert "thumbnail.tif" in text and 'width="6"' in text and 'height="2"' in text
+
+
 @pytest.mark.parametrize("encoding", ["utf-8", "utf-8-bom", "utf-16le", "utf-16be", "ansi"])
 def test_encodings_are_korbus(tmp_path, encoding):
     theirs, ours = tmp_path / "korbu", tmp_path / "python"
@@ -155,7 +168,8 @@ def test_a_page_without_its_thumbnail_says_why(tmp_path):
         written = metadata.write_html(tmp_path)
     assert os.path.exists(written)
     korbu("-q", "--html", str(tmp_path / "k"), made)
-    assert _tree(tmp_path / "k") == {"thumbnail_outside.jpg.htm": open(written, "rb").read().replace(OUR_NAME, KORBU_NAME)}
+    with open(written, "rb") as page:
+        assert _tree(tmp_path / "k") == {"thumbnail_outside.jpg.htm": page.read().replace(OUR_NAME, KORBU_NAME)}
 
 
 def test_reports_that_cannot_be_written(tmp_path):

@@ -69,11 +69,15 @@ class Ifd:
     def double(self, tag, *values):
         return self._numbers(tag, DOUBLE, "d", values)
 
+    def _pairs(self, tag, type_code, code, pairs):
+        """Rationals: a count of pairs, each numerator and denominator."""
+        return self.raw(tag, type_code, len(pairs), self._pack("%d%s" % (2 * len(pairs), code), *[x for pair in pairs for x in pair]))
+
     def rational(self, tag, *pairs):
-        return self.raw(tag, RATIONAL, len(pairs), self._pack("%dI" % (2 * len(pairs)), *[x for p in pairs for x in p]))
+        return self._pairs(tag, RATIONAL, "I", pairs)
 
     def srational(self, tag, *pairs):
-        return self.raw(tag, SRATIONAL, len(pairs), self._pack("%di" % (2 * len(pairs)), *[x for p in pairs for x in p]))
+        return self._pairs(tag, SRATIONAL, "i", pairs)
 
     def pointer(self, tag, ifd):
         """A LONG holding the offset of another directory."""
