@@ -71,7 +71,8 @@ class Ifd:
 
     def _pairs(self, tag, type_code, code, pairs):
         """Rationals: a count of pairs, each numerator and denominator."""
-        return self.raw(tag, type_code, len(pairs), self._pack("%d%s" % (2 * len(pairs), code), *[x for pair in pairs for x in pair]))
+        numbers = [x for pair in pairs for x in pair]
+        return self.raw(tag, type_code, len(pairs), self._pack("%d%s" % (len(numbers), code), *numbers))
 
     def rational(self, tag, *pairs):
         return self._pairs(tag, RATIONAL, "I", pairs)
