@@ -13,7 +13,8 @@ import pytest
 
 from conftest import BUILD_DIR, KORBU, SOURCE_DIR
 
-BRIEF = ("import vkbcore; print(vkbcore.read('samples/Canon_40D.jpg', lang=%r).to_dict()['entries'][0]); "
+# The README's one line, and where the library it used lies.
+README_LINE = ("import vkbcore; print(vkbcore.read('samples/Canon_40D.jpg', lang=%r).to_dict()['entries'][0]); "
          "import vkbcore._library as l; print(l.library().path)")
 
 
@@ -58,7 +59,7 @@ def test_the_installed_package_lies_beside_the_library(installed):
 
 @pytest.mark.parametrize("lang", ["en", "ja"])
 def test_the_moved_tree_reads(installed, lang):
-    run = _python(BRIEF % lang, PYTHONPATH=str(installed / "lib" / "python3" / "dist-packages"))
+    run = _python(README_LINE % lang, PYTHONPATH=str(installed / "lib" / "python3" / "dist-packages"))
     _check_reads(run, lang, installed)
 
 
@@ -72,7 +73,7 @@ def test_the_python_component_is_the_package_alone(tmp_path):
 
 
 def test_the_build_tree_reads():
-    _check_reads(_python(BRIEF % "en", PYTHONPATH=os.path.join(BUILD_DIR, "python")), "en", BUILD_DIR)
+    _check_reads(_python(README_LINE % "en", PYTHONPATH=os.path.join(BUILD_DIR, "python")), "en", BUILD_DIR)
 
 
 def test_pip_installs_the_source_package_offline(tmp_path):
@@ -85,7 +86,7 @@ def test_pip_installs_the_source_package_offline(tmp_path):
     assert run.returncode == 0, run.stdout + run.stderr
     assert not (tmp_path / "target" / "vkbcore" / "_location.py").exists()
     # Such a package finds the library where VKBCORE_LIBRARY points.
-    run = _python(BRIEF % "en", PYTHONPATH=str(tmp_path / "target"), VKBCORE_LIBRARY=os.path.join(BUILD_DIR, "bin"))
+    run = _python(README_LINE % "en", PYTHONPATH=str(tmp_path / "target"), VKBCORE_LIBRARY=os.path.join(BUILD_DIR, "bin"))
     _check_reads(run, "en", BUILD_DIR)
 
 

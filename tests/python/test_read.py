@@ -58,7 +58,7 @@ def test_the_canon_sample():
     assert metadata.thumbnail is None and metadata.thumbnail_kind is None
 
 
-def test_the_brief_command_from_the_source_folder():
+def test_the_readme_line_from_the_source_folder():
     """The one line of the README, from the build tree."""
     run = subprocess.run([sys.executable, "-c", "import vkbcore; print(vkbcore.read('samples/Canon_40D.jpg')"
                           ".to_dict()['entries'][0])"], cwd=SOURCE_DIR, capture_output=True, text=True)
