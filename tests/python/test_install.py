@@ -15,7 +15,7 @@ from conftest import BUILD_DIR, KORBU, SOURCE_DIR
 
 # The README's one line, and where the library it used lies.
 README_LINE = ("import vkbcore; print(vkbcore.read('samples/Canon_40D.jpg', lang=%r).to_dict()['entries'][0]); "
-         "import vkbcore._library as l; print(l.library().path)")
+               "import vkbcore._library as l; print(l.library().path)")
 
 
 def _python(code, **environment):
@@ -86,7 +86,8 @@ def test_pip_installs_the_source_package_offline(tmp_path):
     assert run.returncode == 0, run.stdout + run.stderr
     assert not (tmp_path / "target" / "vkbcore" / "_location.py").exists()
     # Such a package finds the library where VKBCORE_LIBRARY points.
-    run = _python(README_LINE % "en", PYTHONPATH=str(tmp_path / "target"), VKBCORE_LIBRARY=os.path.join(BUILD_DIR, "bin"))
+    run = _python(README_LINE % "en", PYTHONPATH=str(tmp_path / "target"),
+                  VKBCORE_LIBRARY=os.path.join(BUILD_DIR, "bin"))
     _check_reads(run, "en", BUILD_DIR)
 
 
