@@ -1,0 +1,96 @@
+"""to_dict() is korbu's JSON line: for every sample, every file of
+tests/data, the files korbu's tests build and files made here to break each
+rule, in English and in Japanese, the same keys in the same order, the same
+values of the same types; and every line is valid against the schema."""
+
+import json
+import os
+
+import jsonschema
+import pytest
+
+import hostile_files
+import vkbcore
+from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples
+
+
+@pytest.fixture(scope="module")
+def every_file(tmp_path_factory, peer_files):
+    folder = tmp_path_factory.mktemp("hostile")
+    data = sorted(os.path.join(TEST_DATA_DIR, n) for n in os.listdir(TEST_DATA_DIR))
+    return samples() + data + peer_files + hostile_files.write(str(folder), sample("Nikon_D70.jpg"))
+
+
+def _line(path, lang):
+    """The line through read() or, for a file that cannot be read, the error's."""
+    try:
+        return vkbcore.read(path, lang).to_dict()
+    except vkbcore.Error as error:
+        return error.to_dict()
+
+
+@pytest.mark.parametrize("lang", ["en", "ja"])
+def test_every_file_reads_as_korbus_line(every_file, lang):
+    wanted = korbu_lines(every_file, lang)
+    problems = []
+    for path, want in zip(every_file, wanted):
+        found = difference(_line(path, lang), want)
+        if found:
+            problems.append("%s: %s" % (os.fsdecode(path), found))
+    assert not problems, "\n".join(problems)
+    # The files cover what they are there for.
+    codes = {w["result"]["code"] for w in wanted}
+    assert 0 in codes and vkbcore.NotExifError(None, -103, "").code in codes
+    assert any("path_hex" in w for w in wanted)
+    assert any(not w["entries"] and w["result"]["code"] == 0 for w in wanted)
+    assert {w.get("byte_order") for w in wanted} >= {"II", "MM"}
+    types = {e["type"]["name"] for w in wanted for e in w["entries"]}
+    assert types == {"BYTE", "ASCII", "SHORT", "LONG", "RATIONAL", "SBYTE", "UNDEFINED", "SSHORT", "SLONG",
+                     "SRATIONAL", "FLOAT", "DOUBLE", "unknown"}
+    assert any(len(e["raw"]) == 2 * 65536 for w in wanted for e in w["entries"])
+
+
+def test_record_is_the_line_of_read_and_of_the_error(every_file):
+    for path in every_file:
+        assert vkbcore.record(path) == _line(path, "en"), path
+
+
+def test_failed_files_name_their_container_and_reason(every_file):
+    lines = {os.path.basename(os.fsdecode(p)): vkbcore.record(p) for p in every_file}
+    # Neither a JPEG with Exif nor a TIFF file: which container, in words.
+    assert lines["text.jpg"]["result"] == {"code": -103, "message": "is neither a JPEG file with Exif data nor a "
+                                                                   "TIFF file (error -103)"}
+    assert lines["text.jpg"]["container"] == "unknown"
+    assert lines["cut.jpg"]["container"] == "jpeg"
+    assert lines["codestream.jxl"]["result"]["message"] == "is a JPEG XL file without Exif data (error -103)"
+    for line in lines.values():
+        if line["result"]["code"] < 0:
+            assert line["entries"] == [] and line["summary"] == {} and "byte_order" not in line
+
+
+def test_a_missing_file_has_the_systems_reason(tmp_path):
+    missing = str(tmp_path / "gone.jpg")
+    want, = korbu_lines([missing])
+    assert vkbcore.record(missing) == want
+    assert want["result"]["message"] == "cannot be opened: No such file or directory (error -1)"
+    assert "container" not in want
+
+
+def test_every_line_is_valid_against_the_schema(every_file):
+    with open(os.path.join(SOURCE_DIR, "docs", "korbu.schema.json"), encoding="utf-8") as source:
+        schema = json.load(source)
+    validator = jsonschema.Draft202012Validator(schema)
+    for lang in ("en", "ja"):
+        for path in every_file:
+            line = vkbcore.record(path, lang)
+            errors = [e.message for e in validator.iter_errors(line)]
+            assert not errors, (path, errors[:3])
+            # And it is JSON: what json.dumps writes reads back the same.
+            assert json.loads(json.dumps(line, allow_nan=False)) == line
+
+
+def test_keys_do_not_change_with_the_language():
+    english, japanese = (vkbcore.read(sample("Canon_40D.jpg"), lang) for lang in ("en", "ja"))
+    assert [e.key for e in english.entries] == [e.key for e in japanese.entries]
+    assert english.entries[0].name == "Make" and japanese.entries[0].name == "メーカー名"
+    assert english.to_dict()["summary"] == japanese.to_dict()["summary"]
