@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from this source tree (packaging/build-debs.sh,
+# in a release tree of its own under WORK_DIR, kept for the next run), runs
+# lintian on them, unpacks them all into one temporary root and checks what
+# each holds, what it depends on, and that korbu from that root, with the
+# root's library and modules, lists a sample as the build tree's korbu does.
+#   check_packages.sh SOURCE_DIR WORK_DIR BUILD_BIN_DIR SAMPLE
+set -euo pipefail
+source=$(realpath "$1") work=$2 bin=$(realpath "$3") sample=$(realpath "$4")
+jobs=${VKB_PACKAGE_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
+fail() { echo "packaging test: $*" >&2; exit 1; }
+
+mkdir -p "$work"
+work=$(realpath "$work")
+if ! "$source/packaging/build-debs.sh" "$work/tree" "$work/packages" "$jobs" >"$work/build.log" 2>&1; then
+  tail -n 40 "$work/build.log" >&2
+  fail "building the packages failed (log: $work/build.log)"
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root=$scratch/root
+
+version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -S Version)
+upstream=${version%-*}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+libdir=usr/lib/$multiarch
+
+# Each package and every file it holds (directories aside), in addition to
+# its copyright file and changelog.
+declare -A files=(
+  [libvkbcore4]="$libdir/libvkbcore.so.4 $libdir/libvkbcore.so.$upstream
+                 usr/share/vkbcore/vkb4enu.dll usr/share/vkbcore/vkb4jpn.dll"
+  [libvkbcore-dev]="usr/include/vkbcore.h $libdir/libvkbcore.so $libdir/pkgconfig/vkbcore.pc
+                    $libdir/cmake/vkbcore/vkbcoreConfig.cmake $libdir/cmake/vkbcore/vkbcoreConfigVersion.cmake
+                    $libdir/cmake/vkbcore/vkbcoreTargets.cmake $libdir/cmake/vkbcore/vkbcoreTargets-release.cmake"
+  [korbu]="usr/bin/korbu usr/share/man/man1/korbu.1.gz"
+  [vkbcore-viewer]="usr/bin/TestKorbu32"
+)
+# What each must depend on (a regular expression per dependency).
+declare -A depends=(
+  [libvkbcore4]="libc6"
+  [libvkbcore-dev]="libvkbcore4 \(= $version\)"
+  [korbu]="libvkbcore4 \(>= $upstream\)|libc6"
+  [vkbcore-viewer]="libvkbcore-dev \(= $version\)|libqt6widgets6"
+)
+
+# The packages, by name: exactly the expected ones, of this version.
+declare -A deb=()
+for f in "$work"/packages/*.deb; do
+  name=$(dpkg-deb -f "$f" Package)
+  [ -n "${files[$name]+set}" ] || fail "unexpected package $name ($f)"
+  [ "$(dpkg-deb -f "$f" Version)" = "$version" ] || fail "$name has version $(dpkg-deb -f "$f" Version), not $version"
+  [ "$(dpkg-deb -f "$f" Architecture)" = "$(dpkg --print-architecture)" ] || fail "$name is not for this architecture"
+  deb[$name]=$f
+done
+for name in "${!files[@]}"; do
+  [ -n "${deb[$name]+set}" ] || fail "no package $name was built"
+done
+
+# lintian: no errors. Its warnings are printed for whoever reads the log.
+lintian_out=$(lintian "${deb[@]}" 2>&1 || true)
+grep -v '^running with root privileges' <<<"$lintian_out" || true
+if grep -q '^E:' <<<"$lintian_out"; then fail "lintian reports errors"; fi
+
+# The file lists: the expected files, no other, none in two packages.
+declare -A owner=()
+for name in "${!deb[@]}"; do
+  # dpkg-deb -c prints "./path", links as "./path -> target".
+  listed=$(dpkg-deb -c "${deb[$name]}" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
+  want=$(printf '%s\n' ${files[$name]} "usr/share/doc/$name/copyright" "usr/share/doc/$name/changelog.Debian.gz" | sort)
+  [ "$listed" = "$want" ] || fail "$name holds other files than expected:
+$(diff <(echo "$want") <(echo "$listed") || true)"
+  for path in $listed; do
+    [ -z "${owner[$path]+set}" ] || fail "$path is in both ${owner[$path]} and $name"
+    owner[$path]=$name
+  done
+  IFS='|' read -ra wanted <<<"${depends[$name]}"
+  for dependency in "${wanted[@]}"; do
+    grep -Eq "(^|, )$dependency( \\(|,|$)" <<<"$(dpkg-deb -f "${deb[$name]}" Depends)" \
+      || fail "$name does not depend on ${dependency//\\/}: $(dpkg-deb -f "${deb[$name]}" Depends)"
+  done
+  dpkg-deb -x "${deb[$name]}" "$root"
+done
+
+# The shlibs file names the library's SONAME and its package, so that
+# dpkg-shlibdeps gives programs linked with it that dependency.
+soname=$(readelf -d "$root/$libdir/libvkbcore.so.$upstream" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libvkbcore.so.4 ] || fail "the library's SONAME is '$soname'"
+shlibs=$(dpkg-deb --ctrl-tarfile "${deb[libvkbcore4]}" | tar -xOf - ./shlibs)
+[ "$shlibs" = "libvkbcore 4 libvkbcore4 (>= $upstream)" ] || fail "libvkbcore4's shlibs file says '$shlibs'"
+grep -qx 'activate-noawait ldconfig' <(dpkg-deb --ctrl-tarfile "${deb[libvkbcore4]}" | tar -xOf - ./triggers) \
+  || fail "libvkbcore4 does not trigger ldconfig"
+
+# No search path of their own in the packaged programs and library: they
+# use the system's.
+for elf in "$root/usr/bin/korbu" "$root/usr/bin/TestKorbu32" "$root/$libdir/libvkbcore.so.$upstream"; do
+  if readelf -d "$elf" | grep -Eq '\((RPATH|RUNPATH)\)'; then fail "${elf#"$root"/} has a search path"; fi
+done
+
+# The manual page: ours, compressed with gzip -9n (no file name, no time).
+zcat "$root/usr/share/man/man1/korbu.1.gz" | cmp -s - "$source/docs/korbu.1" || fail "korbu.1.gz is not docs/korbu.1"
+[ "$(od -An -tx1 -j3 -N5 "$root/usr/share/man/man1/korbu.1.gz" | tr -d ' ')" = 0000000000 ] \
+  || fail "korbu.1.gz carries a name or a time stamp"
+
+# korbu from the root, with the root's library (through LD_LIBRARY_PATH, the
+# packages have no RUNPATH), run from another folder: the same listings as
+# the build tree's korbu, in English and in Japanese.
+run_root_korbu() { (cd / && LD_LIBRARY_PATH=$root/$libdir "$root/usr/bin/korbu" "$@"); }
+loaded=$(cd / && LD_LIBRARY_PATH=$root/$libdir LD_TRACE_LOADED_OBJECTS=1 "$root/usr/bin/korbu")
+grep -q "libvkbcore.so.4 => $root/$libdir/libvkbcore.so.4 " <<<"$loaded" \
+  || fail "korbu from the root does not load the root's library: $loaded"
+for options in "" "--raw" "--lang ja" "--lang ja --json"; do
+  # shellcheck disable=SC2086
+  got=$(run_root_korbu $options "$sample") || fail "korbu from the root failed with '$options'"
+  # shellcheck disable=SC2086
+  want=$(cd / && "$bin/korbu" $options "$sample") || fail "the build tree's korbu failed with '$options'"
+  [ "$got" = "$want" ] || fail "korbu from the root lists otherwise with '$options':
+$(diff <(echo "$want") <(echo "$got") | head -n 20)"
+done
+grep -q '"name":"メーカー名"' <<<"$got" || fail "korbu from the root listed no Japanese names"
+# The Japanese module it read is the root's own: with the English one in
+# its place, the names come out in English.
+cp "$root/usr/share/vkbcore/vkb4enu.dll" "$root/usr/share/vkbcore/vkb4jpn.dll"
+got=$(run_root_korbu --lang ja --json "$sample") || fail "korbu from the root failed on the swapped module"
+grep -q '"name":"Make"' <<<"$got" || fail "korbu from the root read a Japanese module from outside the root"
+
+echo "packaging test: ${#deb[@]} packages, lintian without errors, files, dependencies and korbu from the unpacked root all good"
