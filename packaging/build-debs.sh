@@ -8,7 +8,7 @@
 #   build-debs.sh TREE_DIR OUT_DIR [JOBS]
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-tree=$1 out=$2
+tree=$(realpath -m "$1") out=$(realpath -m "$2")
 jobs=${3:-$(nproc)}
 
 cmake -S "$source_dir" -B "$tree" -G Ninja \
