@@ -110,6 +110,10 @@ foreach(component IN LISTS VKB_DEB_COMPONENTS)
 endforeach()
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# zlib and Brotli's decoder are opened when a compressed payload first needs
+# them (dlopen), out of dpkg-shlibdeps' sight; the versions are those it
+# gave when the library was linked with them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "zlib1g (>= 1:1.1.4), libbrotli1 (>= 0.6.0)")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${VKB_SHLIBS_ROOT}/DEBIAN/shlibs ${VKB_DEB_DIR}/triggers)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION [=[library that turns the Exif metadata of photographs into text
 vkbcore reads the Exif metadata of JPEG and TIFF files, of HEIF/HEIC, AVIF,
@@ -130,6 +134,9 @@ This package holds the C header vkbcore.h, the libvkbcore.so link, a CMake
 package (find_package(vkbcore)) and a pkg-config file (vkbcore.pc).]=])
 
 set(CPACK_DEBIAN_KORBU_PACKAGE_SECTION graphics)
+# libtiff and libpng, which turn TIFF thumbnails into PNG for the pages, are
+# opened when first needed, as the library opens its decoders.
+set(CPACK_DEBIAN_KORBU_PACKAGE_DEPENDS "libtiff6 (>= 4.5.0~rc1), libpng16-16 (>= 1.6.2-1)")
 set(CPACK_DEBIAN_KORBU_DESCRIPTION [=[list the Exif metadata of photographs on the command line
 korbu lists the Exif metadata of JPEG, TIFF, HEIF, PNG, WebP and raw files as
 a table, as stored, as JSON Lines or as one row per file, and writes their
