@@ -11,7 +11,7 @@ packages=(
   libexif-dev libexiv2-dev libtiff-dev libjpeg-dev libpng-dev nlohmann-json3-dev python3-jsonschema
   zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic
-  dpkg-dev file lintian
+  dpkg-dev file lintian python3
 )
 
 missing=()

@@ -105,20 +105,67 @@ zcat "$root/usr/share/man/man1/korbu.1.gz" | cmp -s - "$source/docs/korbu.1" || 
 
 # korbu from the root, with the root's library (through LD_LIBRARY_PATH, the
 # packages have no RUNPATH), run from another folder: the same listings as
-# the build tree's korbu, in English and in Japanese.
-run_root_korbu() { (cd / && LD_LIBRARY_PATH=$root/$libdir "$root/usr/bin/korbu" "$@"); }
-loaded=$(cd / && LD_LIBRARY_PATH=$root/$libdir LD_TRACE_LOADED_OBJECTS=1 "$root/usr/bin/korbu")
-grep -q "libvkbcore.so.4 => $root/$libdir/libvkbcore.so.4 " <<<"$loaded" \
-  || fail "korbu from the root does not load the root's library: $loaded"
-for options in "" "--raw" "--lang ja" "--lang ja --json"; do
+# the build tree's korbu, of the sample in English and in Japanese and of
+# files whose reading needs the libraries the library and korbu open only
+# when a file needs them (zlib, Brotli's decoder, libtiff and libpng). The
+# loader notes every library the runs load, and who loads it.
+fixtures=$scratch/fixtures
+/usr/bin/python3 "$(dirname "$0")/make_fixtures.py" "$sample" "$fixtures"
+run_root_korbu() {
+  (cd / && LD_LIBRARY_PATH=$root/$libdir LD_DEBUG=files,libs LD_DEBUG_OUTPUT=$scratch/loads "$root/usr/bin/korbu" "$@")
+}
+cases=("|$sample" "--raw|$sample" "--lang ja|$sample" "--lang ja --json|$sample"
+       "--json|$fixtures/profile.png" "--json|$fixtures/brotli.jxl" "--raw|$fixtures/thumbnail.tif")
+for case in "${cases[@]}"; do
+  options=${case%|*} file=${case##*|}
   # shellcheck disable=SC2086
-  got=$(run_root_korbu $options "$sample") || fail "korbu from the root failed with '$options'"
+  got=$(run_root_korbu $options "$file") || fail "korbu from the root failed on $file with '$options'"
   # shellcheck disable=SC2086
-  want=$(cd / && "$bin/korbu" $options "$sample") || fail "the build tree's korbu failed with '$options'"
-  [ "$got" = "$want" ] || fail "korbu from the root lists otherwise with '$options':
+  want=$(cd / && "$bin/korbu" $options "$file") || fail "the build tree's korbu failed on $file with '$options'"
+  [ "$got" = "$want" ] || fail "korbu from the root lists $file otherwise with '$options':
 $(diff <(echo "$want") <(echo "$got") | head -n 20)"
+  grep -q 'Canon\|Packaging test' <<<"$got" || fail "korbu from the root listed no Make of $file with '$options'"
 done
-grep -q '"name":"メーカー名"' <<<"$got" || fail "korbu from the root listed no Japanese names"
+run_root_korbu -q --html "$scratch/pages" "$fixtures/thumbnail.tif" || fail "korbu from the root wrote no page"
+[ "$(head -c 8 "$scratch/pages/thumbnail.tif.files/thumbnail.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] \
+  || fail "korbu from the root did not turn the TIFF thumbnail into PNG"
+grep -q "libvkbcore.so.4 \[0\];  needed by $root/usr/bin/korbu" "$scratch"/loads.* \
+  || fail "korbu from the root did not load the root's library"
+grep -q '"name":"メーカー名"' < <(run_root_korbu --lang ja --json "$sample") \
+  || fail "korbu from the root listed no Japanese names"
+
+# Each library that a program or library of the root loaded, linked or
+# opened at run time, is its own package's or one that package depends on.
+host_package() {
+  local path=$1 merged
+  case $path in /usr/*) merged=${path#/usr} ;; *) merged=/usr$path ;; esac
+  { dpkg -S "$path" 2>/dev/null || dpkg -S "$merged" 2>/dev/null; } | head -n 1 | cut -d: -f1
+}
+# The loader's notes, per library: "file=NAME [0];  needed by (or
+# dynamically loaded by) LOADER [0]", the paths it tries ("trying
+# file=PATH"), the last of them the one it maps ("generating link map").
+loads=$(awk '
+  / (needed|dynamically loaded) by / { loader = $NF == "[0]" ? $(NF - 1) : $NF }
+  /trying file=/ { sub(/.*trying file=/, ""); tried = $0 }
+  /generating link map/ { print loader, tried }
+' "$scratch"/loads.* | sort -u)
+while read -r loader path; do
+  case $loader in "$root"/*) ;; *) continue ;; esac
+  user=${owner[${loader#"$root"/}]:-}
+  [ -n "$user" ] || fail "$loader is in no package"
+  case $path in
+    "$root"/*) provider=${owner[${path#"$root"/}]:-} ;;
+    *) provider=$(host_package "$path") ;;
+  esac
+  [ -n "$provider" ] || fail "$path, loaded by ${loader#"$root"/}, is in no package"
+  [ "$provider" = "$user" ] && continue
+  dpkg-deb -f "${deb[$user]}" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qx "$provider" \
+    || fail "${loader#"$root"/} loads $path of $provider, which $user does not depend on"
+done <<<"$loads"
+for library in libz.so.1 libbrotlidec.so.1 libtiff.so.6 libpng16.so.16; do
+  grep -q "/$library\$" <<<"$loads" || fail "no run loaded $library: the fixtures did not reach it"
+done
+
 # The Japanese module it read is the root's own: with the English one in
 # its place, the names come out in English.
 cp "$root/usr/share/vkbcore/vkb4enu.dll" "$root/usr/share/vkbcore/vkb4jpn.dll"
