@@ -2,8 +2,9 @@
 # Builds the Debian packages from this source tree (packaging/build-debs.sh,
 # in a release tree of its own under WORK_DIR, kept for the next run), runs
 # lintian on them, unpacks them all into one temporary root and checks what
-# each holds, what it depends on, and that korbu from that root, with the
-# root's library and modules, lists a sample as the build tree's korbu does.
+# each holds and what it depends on; korbu from that root, with the root's
+# library and modules, must list the samples as the build tree's korbu does,
+# and every library it loads must come from a package it depends on.
 #   check_packages.sh SOURCE_DIR WORK_DIR BUILD_BIN_DIR SAMPLE
 set -euo pipefail
 source=$(realpath "$1") work=$2 bin=$(realpath "$3") sample=$(realpath "$4")
@@ -68,6 +69,7 @@ declare -A owner=()
 for name in "${!deb[@]}"; do
   # dpkg-deb -c prints "./path", links as "./path -> target".
   listed=$(dpkg-deb -c "${deb[$name]}" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
+  # shellcheck disable=SC2086 # the list splits into its paths
   want=$(printf '%s\n' ${files[$name]} "usr/share/doc/$name/copyright" "usr/share/doc/$name/changelog.Debian.gz" | sort)
   [ "$listed" = "$want" ] || fail "$name holds other files than expected:
 $(diff <(echo "$want") <(echo "$listed") || true)"
