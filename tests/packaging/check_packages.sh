@@ -45,6 +45,15 @@ declare -A depends=(
   [korbu]="libvkbcore4 \(>= $upstream\)|libc6"
   [vkbcore-viewer]="libvkbcore-dev \(= $version\)|libqt6widgets6"
 )
+declare -A architecture=()
+# The Python package, where the source tree has one: every module of
+# python/vkbcore and the _location.py the build writes for an installed tree.
+if [ -e "$source/python/CMakeLists.txt" ]; then
+  files[python3-vkbcore]="usr/lib/python3/dist-packages/vkbcore/_location.py
+    $(find "$source/python/vkbcore" -maxdepth 1 -name '*.py' -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')"
+  depends[python3-vkbcore]="python3|libvkbcore4 \(= $version\)"
+  architecture[python3-vkbcore]=all
+fi
 
 # The packages, by name: exactly the expected ones, of this version.
 declare -A deb=()
@@ -52,7 +61,8 @@ for f in "$work"/packages/*.deb; do
   name=$(dpkg-deb -f "$f" Package)
   [ -n "${files[$name]+set}" ] || fail "unexpected package $name ($f)"
   [ "$(dpkg-deb -f "$f" Version)" = "$version" ] || fail "$name has version $(dpkg-deb -f "$f" Version), not $version"
-  [ "$(dpkg-deb -f "$f" Architecture)" = "$(dpkg --print-architecture)" ] || fail "$name is not for this architecture"
+  [ "$(dpkg-deb -f "$f" Architecture)" = "${architecture[$name]:-$(dpkg --print-architecture)}" ] \
+    || fail "$name is for $(dpkg-deb -f "$f" Architecture)"
   deb[$name]=$f
 done
 for name in "${!files[@]}"; do
@@ -70,7 +80,7 @@ for name in "${!deb[@]}"; do
   # dpkg-deb -c prints "./path", links as "./path -> target".
   listed=$(dpkg-deb -c "${deb[$name]}" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
   # shellcheck disable=SC2086 # the list splits into its paths
-  want=$(printf '%s\n' ${files[$name]} "usr/share/doc/$name/copyright" "usr/share/doc/$name/changelog.Debian.gz" | sort)
+  want=$(printf '%s\n' ${files[$name]} "usr/share/doc/$name/copyright" "usr/share/doc/$name/changelog.Debian.gz" | sort -u)
   [ "$listed" = "$want" ] || fail "$name holds other files than expected:
 $(diff <(echo "$want") <(echo "$listed") || true)"
   for path in $listed; do
@@ -168,10 +178,32 @@ for library in libz.so.1 libbrotlidec.so.1 libtiff.so.6 libpng16.so.16; do
   grep -q "/$library\$" <<<"$loads" || fail "no run loaded $library: the fixtures did not reach it"
 done
 
+# The Python package from the root, found as a moved installed tree finds
+# it: the library through the package's own place (no LD_LIBRARY_PATH), the
+# modules through the library's. Its records are korbu's JSON lines.
+if [ -n "${deb[python3-vkbcore]+set}" ]; then
+  for lang in en ja; do
+    line=$(run_root_korbu --lang "$lang" --json "$sample")
+    (cd / && env -u LD_LIBRARY_PATH -u VKBCORE_LIBRARY PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+       /usr/bin/python3 -c '
+import json, sys
+import vkbcore
+sample, lang, root, line = sys.argv[1:]
+if not vkbcore.__file__.startswith(root + "/"):
+    sys.exit(f"vkbcore imported from {vkbcore.__file__}")
+if vkbcore.record(sample, lang) != json.loads(line):
+    sys.exit(f"vkbcore.record({lang}) is not korbu --json")
+loaded = {l.split()[-1] for l in open("/proc/self/maps") if "libvkbcore.so" in l}
+if not loaded or any(not path.startswith(root + "/") for path in loaded):
+    sys.exit(f"vkbcore loaded {loaded}")
+' "$sample" "$lang" "$root" "$line") || fail "the Python package from the root failed ($lang)"
+  done
+fi
+
 # The Japanese module it read is the root's own: with the English one in
 # its place, the names come out in English.
 cp "$root/usr/share/vkbcore/vkb4enu.dll" "$root/usr/share/vkbcore/vkb4jpn.dll"
 got=$(run_root_korbu --lang ja --json "$sample") || fail "korbu from the root failed on the swapped module"
 grep -q '"name":"Make"' <<<"$got" || fail "korbu from the root read a Japanese module from outside the root"
 
-echo "packaging test: ${#deb[@]} packages, lintian without errors, files, dependencies and korbu from the unpacked root all good"
+echo "packaging test: ${#deb[@]} packages (${!deb[*]}), lintian without errors, files, dependencies and korbu from the unpacked root all good"
