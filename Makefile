@@ -1,11 +1,12 @@
 # The two set-up commands: `make run` (release build, korbu on a sample) and
 # `make test` (sanitizer build, every test). Both install missing Debian
 # packages first when run as root. `make tsan` builds the thread tests under
-# ThreadSanitizer into build-tsan and runs them.
+# ThreadSanitizer into build-tsan and runs them. `make package` builds the
+# Debian packages into build/packages.
 SAMPLE ?= samples/Canon_40D.jpg
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps release run test tsan fuzz bench clean
+.PHONY: all deps release run test tsan fuzz bench package clean
 
 all: release
 
@@ -37,6 +38,13 @@ fuzz: deps
 
 bench: release
 	build/bin/vkb_bench --benchmark_counters_tabular=true
+
+# The Debian packages, into build/packages/. They come from a release tree of
+# their own, build/debian-tree, configured as a Debian system installs
+# (prefix /usr, multiarch library folder), so that build/ keeps installing
+# to /usr/local.
+package: deps
+	packaging/build-debs.sh build/debian-tree build/packages $(JOBS)
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic
   python3-pytest python3-dask python3-distributed python3-pandas python3-setuptools python3-pip
+  dpkg-dev file lintian
 )
 
 missing=()
