@@ -171,14 +171,19 @@ void BatchWorkers::Hand(uint64_t order, const FoundFile& file) {
     const uint64_t ticket = handed_.load(std::memory_order_relaxed);
     tickets_[ticket % tickets_.size()] = order;
     handed_.store(ticket + 1);
-    if (sleeping_ > 0) {
+    // A sleeping worker is woken only when the workers awake without a file
+    // are fewer than the files waiting: one that is about to sleep sees the
+    // file when it looks once more under the lock.
+    const uint64_t waiting = ticket + 1 - taken_.load();
+    const size_t looking = looking_.load(), sleeping = sleeping_.load();
+    const size_t awake = looking > sleeping ? looking - sleeping : 0;
+    if (sleeping > 0 && waiting > awake) {
         const std::lock_guard lock(mutex_);
         work_.notify_one();
     }
     // Another worker when more files wait than workers look for one.
-    const uint64_t waiting = ticket + 1 - taken_.load();
     std::string error;
-    if (waiting > looking_ && threads_.size() < maxThreads_ && !cannotAdd_ && !AddThread(nullptr, error))
+    if (waiting > looking && threads_.size() < maxThreads_ && !cannotAdd_ && !AddThread(nullptr, error))
         cannotAdd_ = true;
 }
 
