@@ -52,17 +52,21 @@ std::map<std::string, std::string> Tree(const std::string& root) {
     return files;
 }
 
-// Standard error with the time of the summary line, its last line, taken
-// out ("..., 1865 entries, 0.02 s, 1 without Exif"): the one thing in it
-// that differs from run to run.
-std::string WithoutTime(std::string err) {
-    const size_t last = err.rfind('\n', err.size() > 1 ? err.size() - 2 : 0);
-    const size_t start = last == std::string::npos ? 0 : last + 1;
-    const size_t entries = err.find(" entries, ", start);
-    if (err.compare(start, 7, "korbu: ") != 0 || entries == std::string::npos) return err;
-    const size_t time = entries + 10, end = err.find(" s", time);
-    if (end != std::string::npos) err.replace(time, end - time, "(time)");
-    return err;
+// Standard error with the time taken out of the summary line ("korbu: 55
+// files read, ..., 1865 entries, 0.02 s, 1 without Exif"): the one thing in
+// it that differs from run to run.
+std::string WithoutTime(const std::string& err) {
+    std::string kept;
+    for (const std::string& line : korbutest::Lines(err)) {
+        const size_t entries = line.find(" entries, ");
+        const size_t end = entries == std::string::npos ? entries : line.find(" s", entries + 10);
+        if (line.starts_with("korbu: ") && line.find(" read, ") != std::string::npos &&
+            end != std::string::npos)
+            kept += line.substr(0, entries + 10) + "(time)" + line.substr(end) + "\n";
+        else
+            kept += line + "\n";
+    }
+    return kept;
 }
 
 // What one run left behind.
@@ -205,6 +209,24 @@ TEST_F(KorbuJobs, EveryOutputIsThatOfOneJob) {
             EXPECT_TRUE(many.temporary.empty()) << many.temporary.begin()->first;
         }
     }
+}
+
+// Standard output that refuses its bytes: on one thread the CSV report
+// whose copy meets the refusal fails, and so it does when a worker's record
+// of it is written; the run's end says standard output failed.
+TEST_F(KorbuJobs, AFullStandardOutputFailsTheSameReportCopies) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string arguments = "--csv - -r " + Photos() + " " + Photos();
+    const auto one = Korbu(korbutest::Launch{"-j 1 " + arguments, "", "/dev/full", 0});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_NE(one.err.find(": the CSV report cannot be copied to standard output: No space left on device"),
+              std::string::npos)
+        << one.err;
+    EXPECT_NE(one.err.find("korbu: cannot write standard output: No space left on device"),
+              std::string::npos);
+    const auto many = Korbu(korbutest::Launch{"-j 8 " + arguments, "", "/dev/full", 0});
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(WithoutTime(many.err), WithoutTime(one.err));
 }
 
 // One file, whatever -j says: the same answer as without it.
