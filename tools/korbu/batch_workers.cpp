@@ -75,6 +75,8 @@ bool BatchWorkers::Take(uint64_t& order) {
             uint64_t ticket = taken_.load(std::memory_order_acquire);
             if (ticket < handed_.load(std::memory_order_acquire)) {
                 if (taken_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
+                    // No longer one to count on for the next file.
+                    --looking_;
                     order = tickets_[ticket % tickets_.size()];
                     return true;
                 }
@@ -105,7 +107,6 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
         }
     }
     for (uint64_t order = 0; Take(order);) {
-        --looking_;
         Slot& slot = SlotOf(order);
         // The slot is this worker's until it is done: the writer reads it
         // only then, and reserves it again only once it is written.
