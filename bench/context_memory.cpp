@@ -132,7 +132,6 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     ResetPeak();
     const int32_t n = vkbContextBegin(context, VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL, path.data());
     const int64_t openPeak = Peak();
-    const int64_t opened = Live();
 
     ResetPeak();
     EnumerationRequest limits{512, 65536, 0};
@@ -162,10 +161,14 @@ Figures Measure(VkbContext* context, const std::string& photo, const std::string
     vkbContextBegin(
         context, VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(VKB_ENCODING_UTF8), &r.html);
     const int64_t commandsPeak = Peak();
+    const int64_t afterCommands = Live();
 
     vkbContextBegin(context, VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
     const int64_t cleared = Live();
-    f.entries = opened - cleared;  // what the Open published and the Clear gave back
+    // What the Clear gave back: the entries and thumbnail the Open published.
+    // (Not opened - cleared: the first commands of a context keep room they
+    // made, a report's text for one, which is the context's own.)
+    f.entries = afterCommands - cleared;
     f.held = cleared - base;
     // While the entries of this file were held (the Open's peak also holds
     // the staging store, which becomes them), they are not the context's.

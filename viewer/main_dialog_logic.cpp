@@ -10,6 +10,7 @@
 
 #include "command_ids.h"
 #include "common/html_form_request.h"
+#include "common/staged_file.h"
 #include "common/thumbnail_name.h"
 #include "common/utf_text.h"
 #include "image_filter.h"
@@ -30,17 +31,14 @@ constexpr int32_t kRawAreaSize = 65536;
 // Folder and file fields of the report requests hold 259 bytes and a NUL.
 constexpr size_t kPathFieldSize = 260;
 
-// Writes `bytes` to `path`, replacing the file; the reason on failure.
+// Writes `bytes` to `path`, replacing the file; the reason on failure. The
+// bytes go to a temporary file that takes the name only once all of them
+// are on disk: a full disk leaves an earlier file of that name as it was,
+// and a link at the name is replaced, not followed.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return std::string(std::strerror(errno));
-    int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) error = errno != 0 ? errno : EIO;
-    if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error == 0) return std::nullopt;
-    std::remove(path.c_str());  // leave no cut image behind
-    return std::string(std::strerror(error));
+    if (const int error = vkbclient::WriteFileStaged(path, bytes); error != 0)
+        return std::string(std::strerror(error));
+    return std::nullopt;
 }
 
 std::string CurrentDirectory() {

@@ -29,10 +29,10 @@ static_assert(sizeof(VersionStamp) == 24 && alignof(VersionStamp) == 2, "Version
 
 }  // namespace vkbclient
 
-// File and product version alike; `used` keeps the otherwise unreferenced
-// record in the file.
+// File and product version alike; `used` and `retain` keep the otherwise unreferenced
+// record in the file (also when the link drops unreferenced sections).
 #define VKB_CLIENT_VERSION_STAMP(major, minor, build, revision)                                 \
-    extern "C" __attribute__((section(".vkb_version"), used, visibility("hidden")))             \
+    extern "C" __attribute__((section(".vkb_version"), used, retain, visibility("hidden")))     \
     const vkbclient::VersionStamp vkbVersionStamp = {{'V', 'K', 'B', 'V', 'E', 'R', 'S', 0x1A}, \
                                                      {major, minor, build, revision},           \
                                                      {major, minor, build, revision}}

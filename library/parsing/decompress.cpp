@@ -7,9 +7,57 @@
 #include <array>
 #include <memory>
 
+#include "platform/system_library.h"
+
 namespace vkb {
 
 namespace {
+
+// The functions of zlib and Brotli's decoder, typed from their headers.
+// Few files keep their Exif compressed, so the libraries are opened by the
+// first payload that needs one; when one is not installed, its payloads
+// cannot be read (kBroken), and the rest of the file is.
+struct ZlibCalls {
+    decltype(&::inflateInit_) initialize = nullptr;
+    decltype(&::inflate) inflate = nullptr;
+    decltype(&::inflateEnd) inflateEnd = nullptr;
+};
+
+struct BrotliCalls {
+    decltype(&::BrotliDecoderCreateInstance) createInstance = nullptr;
+    decltype(&::BrotliDecoderDecompressStream) decompressStream = nullptr;
+    decltype(&::BrotliDecoderDestroyInstance) destroyInstance = nullptr;
+};
+
+#define VKB_STRINGIFY2(x) #x
+#define VKB_STRINGIFY(x) VKB_STRINGIFY2(x)
+
+const ZlibCalls* Zlib() {
+    static const ZlibCalls calls = [] {
+        ZlibCalls c;
+        void* library = OpenSystemLibrary("libz.so." VKB_STRINGIFY(ZLIB_VER_MAJOR));
+        if (!FindFunction(library, "inflateInit_", c.initialize) ||
+            !FindFunction(library, "inflate", c.inflate) ||
+            !FindFunction(library, "inflateEnd", c.inflateEnd))
+            return ZlibCalls{};
+        return c;
+    }();
+    return calls.inflate ? &calls : nullptr;
+}
+
+const BrotliCalls* Brotli() {
+    static const BrotliCalls calls = [] {
+        BrotliCalls c;
+        // Brotli's decoder has kept soname 1 since its first release.
+        void* library = OpenSystemLibrary("libbrotlidec.so.1");
+        if (!FindFunction(library, "BrotliDecoderCreateInstance", c.createInstance) ||
+            !FindFunction(library, "BrotliDecoderDecompressStream", c.decompressStream) ||
+            !FindFunction(library, "BrotliDecoderDestroyInstance", c.destroyInstance))
+            return BrotliCalls{};
+        return c;
+    }();
+    return calls.decompressStream ? &calls : nullptr;
+}
 
 // Compressed input is read through this much at a time.
 constexpr size_t kInputPiece = 16 * 1024;
@@ -43,9 +91,12 @@ void FeedPieces(SourceFile& file, uint64_t position, uint64_t size, Step step) {
 Decompressed InflateZlib(SourceFile& file, uint64_t position, uint64_t size, size_t limit,
                          std::vector<uint8_t>& out) {
     out.clear();
+    const ZlibCalls* zlib = Zlib();
+    if (zlib == nullptr) return Decompressed::kBroken;
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return Decompressed::kBroken;
-    std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&stream, inflateEnd);
+    if (zlib->initialize(&stream, ZLIB_VERSION, static_cast<int>(sizeof stream)) != Z_OK)
+        return Decompressed::kBroken;
+    std::unique_ptr<z_stream, decltype(&::inflateEnd)> guard(&stream, zlib->inflateEnd);
 
     GrowOutput(out, limit);
     Decompressed result = Decompressed::kBroken;
@@ -58,7 +109,7 @@ Decompressed InflateZlib(SourceFile& file, uint64_t position, uint64_t size, siz
             stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
             const uInt inputBefore = stream.avail_in;
             const uLong outputBefore = stream.total_out;
-            const int r = inflate(&stream, Z_NO_FLUSH);
+            const int r = zlib->inflate(&stream, Z_NO_FLUSH);
             if (r == Z_STREAM_END) {
                 result = Decompressed::kDone;
                 return false;
@@ -81,10 +132,12 @@ Decompressed InflateZlib(SourceFile& file, uint64_t position, uint64_t size, siz
 Decompressed DecompressBrotli(SourceFile& file, uint64_t position, uint64_t size, size_t limit,
                               std::vector<uint8_t>& out) {
     out.clear();
-    BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+    const BrotliCalls* brotli = Brotli();
+    if (brotli == nullptr) return Decompressed::kBroken;
+    BrotliDecoderState* state = brotli->createInstance(nullptr, nullptr, nullptr);
     if (state == nullptr) return Decompressed::kBroken;
-    std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> guard(
-        state, BrotliDecoderDestroyInstance);
+    std::unique_ptr<BrotliDecoderState, decltype(&::BrotliDecoderDestroyInstance)> guard(
+        state, brotli->destroyInstance);
 
     GrowOutput(out, limit);
     size_t written = 0;
@@ -97,7 +150,7 @@ Decompressed DecompressBrotli(SourceFile& file, uint64_t position, uint64_t size
             uint8_t* next_out = out.data() + written;
             size_t avail_out = out.size() - written;
             const BrotliDecoderResult r =
-                BrotliDecoderDecompressStream(state, &avail_in, &next_in, &avail_out, &next_out, nullptr);
+                brotli->decompressStream(state, &avail_in, &next_in, &avail_out, &next_out, nullptr);
             written = out.size() - avail_out;
             if (r == BROTLI_DECODER_RESULT_SUCCESS) {
                 result = Decompressed::kDone;

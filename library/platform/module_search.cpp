@@ -69,21 +69,44 @@ std::vector<std::string> DataFolders(const std::string& libraryFolder) {
     return folders;
 }
 
-std::vector<std::string> SearchCandidates(const std::string& name) {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return {name};
-    std::vector<std::string> candidates;
+namespace {
+
+// Hands the candidates for `name` to `visit` in search order until it
+// accepts one; true when one was accepted. Each folder is worked out only
+// when the search reaches it: the first one nearly always holds the
+// module, and the later ones cost a few system calls each.
+template <typename Visit>
+bool VisitCandidates(const std::string& name, Visit visit) {
+    if (name.empty()) return false;
+    if (name.find('/') != std::string::npos) return visit(name);
     const std::string library = LibraryFolder();
-    for (const std::string& folder : {library, ProgramFolder()})
-        if (!folder.empty()) candidates.push_back(Join(folder, name));
-    for (const std::string& folder : DataFolders(library)) candidates.push_back(Join(folder, name));
+    if (!library.empty() && visit(Join(library, name))) return true;
+    if (const std::string program = ProgramFolder(); !program.empty() && visit(Join(program, name)))
+        return true;
+    for (const std::string& folder : DataFolders(library))
+        if (visit(Join(folder, name))) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> SearchCandidates(const std::string& name) {
+    std::vector<std::string> candidates;
+    VisitCandidates(name, [&candidates](const std::string& path) {
+        candidates.push_back(path);
+        return false;
+    });
     return candidates;
 }
 
 std::optional<std::string> FindModuleFile(const std::string& name) {
-    for (const std::string& path : SearchCandidates(name))
-        if (IsRegularFile(path)) return path;
-    return std::nullopt;
+    std::optional<std::string> found;
+    VisitCandidates(name, [&found](const std::string& path) {
+        if (!IsRegularFile(path)) return false;
+        found = path;
+        return true;
+    });
+    return found;
 }
 
 }  // namespace vkb

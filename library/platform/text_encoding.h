@@ -18,4 +18,11 @@ void Utf16ToUtf8(const char16_t* text, std::string& out);
 
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// Whether `text` is valid UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF), which a round trip through UTF-16 leaves as it is.
+bool IsValidUtf8(std::string_view text);
+// `text` with each invalid sequence made U+FFFD: what the round trip through
+// UTF-16 gives, without its two copies.
+std::string ReplaceInvalidUtf8(std::string_view text);
+
 }  // namespace vkb

@@ -27,9 +27,9 @@ struct VkbVersionStamp {
 
 static_assert(sizeof(VkbVersionStamp) == 24, "VkbVersionStamp");
 
-// File and product version alike; `used` keeps the otherwise unreferenced
-// record in the file.
-#define VKB_VERSION_STAMP(major, minor, build, revision)                                 \
-    extern "C" __attribute__((section(VKB_VERSION_SECTION), used, visibility("hidden"))) \
-    const VkbVersionStamp vkbVersionStamp = {                                            \
+// File and product version alike; `used` and `retain` keep the otherwise unreferenced
+// record in the file (also when the link drops unreferenced sections).
+#define VKB_VERSION_STAMP(major, minor, build, revision)                                         \
+    extern "C" __attribute__((section(VKB_VERSION_SECTION), used, retain, visibility("hidden"))) \
+    const VkbVersionStamp vkbVersionStamp = {                                                    \
         VKB_VERSION_MAGIC, {major, minor, build, revision}, {major, minor, build, revision}}

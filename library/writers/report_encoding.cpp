@@ -76,7 +76,8 @@ std::string EncodeText(std::string_view text, TextEncoding encoding) {
     switch (encoding) {
         case kEncodingAnsi:
         case kEncodingUtf8:
-            return Utf16ToUtf8(Utf8ToUtf16(text));
+            // The round trip through UTF-16 changes only invalid sequences.
+            return ReplaceInvalidUtf8(text);
         case kEncodingUtf16Be:
             return Utf16Bytes(Utf8ToUtf16(text), Endian::kBig);
         case kEncodingUtf16Le:

@@ -1,11 +1,42 @@
 #include "writers/saving.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/form_resource.h"
 
 namespace vkb {
+
+namespace {
+
+// A caller's report record, read where it lies when it is aligned as its
+// type asks (as every record a C or C++ caller declares is). A record at an
+// odd address is copied first. The records are large (the office record is
+// 61 KiB), and a copy of one was the largest part of what writing a report
+// cost in memory.
+template <typename Record>
+class CallerRecord {
+public:
+    explicit CallerRecord(const void* request) {
+        if (reinterpret_cast<uintptr_t>(request) % alignof(Record) == 0) {
+            record_ = static_cast<const Record*>(request);
+        } else {
+            copy_ = std::make_unique<Record>();
+            std::memcpy(copy_.get(), request, sizeof(Record));
+            record_ = copy_.get();
+        }
+    }
+    const Record& operator*() const { return *record_; }
+    const Record* operator->() const { return record_; }
+
+private:
+    const Record* record_ = nullptr;
+    std::unique_ptr<Record> copy_;
+};
+
+}  // namespace
 
 int32_t CSaving::SaveReportText(std::string_view folder, std::string_view fileName,
                                 uint32_t encodingParameter) {
@@ -26,27 +57,23 @@ int32_t CSaving::WriteReport(const EntryStore& store, uint32_t options, uint32_t
     // folder and copy the thumbnail before the page is saved.
     if (!IsDefinedEncoding(encodingParameter)) return -1;
     const auto& directories = store.directories;
-    // The caller's record may lie anywhere: the writers read a copy.
     switch ((options >> 8) & 0xFF) {
         case 0: {
-            auto csv = std::make_unique<CsvReportRequest>();
-            std::memcpy(csv.get(), request, sizeof *csv);
+            const CallerRecord<CsvReportRequest> csv(request);
             AddCsvRow(nullptr, *csv, 0);
             for (const auto& directory : directories)
                 for (const Entry& entry : directory) AddCsvRow(&entry, *csv, 1);
             return WriteCsvReport(*csv, encodingParameter);
         }
         case 1: {
-            auto html = std::make_unique<HtmlReportRequest>();
-            std::memcpy(html.get(), request, sizeof *html);
+            const CallerRecord<HtmlReportRequest> html(request);
             AddHtmlRow(nullptr, html->kindNames, 0);
             for (const auto& directory : directories)
                 for (const Entry& entry : directory) AddHtmlRow(&entry, html->kindNames, 1);
             return WriteHtmlReport(*html, encodingParameter);
         }
         case 2: {
-            auto office = std::make_unique<OfficeReportRequest>();
-            std::memcpy(office.get(), request, sizeof *office);
+            const CallerRecord<OfficeReportRequest> office(request);
             AddHtmlRow(nullptr, office->html.kindNames, 0);
             for (const auto& directory : directories)
                 for (const Entry& entry : directory) AddHtmlRow(&entry, office->html.kindNames, 1);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/text_encoding.h"
+
 namespace vkb {
 
 int CTextFile::OpenForWrite(const std::string& path, uint32_t encodingParameter) {
@@ -23,6 +25,12 @@ int CTextFile::OpenForWrite(const std::string& path, uint32_t encodingParameter)
 
 int64_t CTextFile::WriteString(std::string_view text) {
     if (!file_) return -1;
+    // A page is the largest text the library holds: one in UTF-8 already, as
+    // nearly every page is, is written as it stands, without a copy.
+    if ((encoding_ == kEncodingUtf8 || encoding_ == kEncodingAnsi) && IsValidUtf8(text)) {
+        if (!file_->Write(text)) return -1;
+        return static_cast<int64_t>(text.size());
+    }
     const std::string bytes = EncodeText(text, encoding_);
     if (!file_->Write(bytes)) return -1;
     return static_cast<int64_t>(bytes.size());

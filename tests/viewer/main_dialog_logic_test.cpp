@@ -1,6 +1,9 @@
 // The main dialog's logic over a fake library: start-up, opening and
 // listing, thumbnails, report commands.
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,6 +351,24 @@ private slots:
         QCOMPARE(view.statusLabel, std::string("Error = 0"));
         QVERIFY(logic->thumbnail().isNull());
         QVERIFY(logic->thumbnailPath().empty());
+    }
+
+    // The thumbnail replaces a link of its name instead of writing through
+    // it into the file the link points at.
+    void thumbnailReplacesALinkItsNameHolds() {
+        Start(Prompter::Answer::No);
+        GiveFile();
+        const QDir work(workDir->path());
+        QFile target(work.filePath("elsewhere.txt"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("keep me");
+        target.close();
+        QVERIFY(QFile::link(work.filePath("elsewhere.txt"), work.filePath("Thumbnail.jpg")));
+        Open("a.jpg");
+        QVERIFY(!QFileInfo(work.filePath("Thumbnail.jpg")).isSymLink());
+        QVERIFY(!logic->thumbnail().isNull());
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("keep me"));
     }
 
     void reportCommands_data() {

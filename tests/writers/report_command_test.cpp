@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,29 @@ TEST(WriteReportCommand, WritesOneCsvLinePerEntryInTheEncodingAsked) {
     SetText(request->fileName, "high-bits.csv");
     EXPECT_EQ(vkbBegin(0xF0010007, request.get()), 0);
     EXPECT_EQ(Contents(folder + "/high-bits.csv"), "\xEF\xBB\xBF" + line + line + line);
+}
+
+// The library reads an aligned record where it lies and copies one at an
+// odd address: both give the same report.
+TEST(WriteReportCommand, ARecordAtAnOddAddressGivesTheSameReport) {
+    ASSERT_EQ(OpenSmallTiff(), 3);
+    const std::string folder = FolderForTest();
+    auto aligned = CsvRequest(folder, "aligned.csv");
+    SetText(aligned->headerLabels[0], "Label");
+    SetText(aligned->headerValues[0], "Value");
+    aligned->headerCount = 1;
+    ASSERT_EQ(vkbBegin(VKB_CMD_WRITE_REPORT | VKB_ENCODING_PARAMETER(0x101), aligned.get()), 0);
+
+    std::vector<unsigned char> room(sizeof(CsvReportRequest) + 1);
+    unsigned char* odd = room.data() + 1;
+    std::memcpy(odd, aligned.get(), sizeof(CsvReportRequest));
+    std::snprintf(reinterpret_cast<char*>(odd) + offsetof(CsvReportRequest, fileName),
+                  sizeof aligned->fileName, "%s", "odd.csv");
+    ASSERT_EQ(vkbBegin(VKB_CMD_WRITE_REPORT | VKB_ENCODING_PARAMETER(0x101), odd), 0);
+
+    const std::string report = Contents(folder + "/aligned.csv");
+    EXPECT_TRUE(report.starts_with("\"Label\",\"Value\"\r\n")) << report;
+    EXPECT_EQ(Contents(folder + "/odd.csv"), report);
 }
 
 TEST(WriteReportCommand, ClampsTheHeaderCount) {

@@ -1,14 +1,13 @@
 #include "tiff_to_png.h"
 
-#include <png.h>
-#include <tiffio.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "image_codecs.h"
 
 namespace korbu {
 
@@ -67,29 +66,31 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
 }  // namespace
 
 std::optional<PngImage> TiffToPng(std::span<const uint8_t> tiff, std::string& error) {
+    const ImageCodecs* codecs = LoadImageCodecs(error);
+    if (codecs == nullptr) return std::nullopt;
     MemoryFile file{tiff, 0, {}};
     // The handlers go with this one open, not with the process: nothing
     // else that reads TIFF files hears of this one's complaints.
-    const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
-                                                                               TIFFOpenOptionsFree);
+    const std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(codecs->openOptionsAlloc(),
+                                                                               codecs->openOptionsFree);
     if (!options) {
         error = "out of memory";
         return std::nullopt;
     }
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
+    codecs->setErrorHandler(options.get(), KeepError, &file);
+    codecs->setWarningHandler(options.get(), IgnoreWarning, nullptr);
     // "m": no memory mapping, which the procedures above do not offer.
     const std::unique_ptr<TIFF, void (*)(TIFF*)> image(
-        TIFFClientOpenExt("thumbnail", "rm", &file, Read, Write, Seek, Close, Size, nullptr, nullptr,
-                          options.get()),
-        TIFFClose);
+        codecs->clientOpen("thumbnail", "rm", &file, Read, Write, Seek, Close, Size, nullptr, nullptr,
+                           options.get()),
+        codecs->close);
     if (!image) {
         error = file.error.empty() ? "not a TIFF image" : file.error;
         return std::nullopt;
     }
     uint32_t width = 0, height = 0;
-    TIFFGetField(image.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(image.get(), TIFFTAG_IMAGELENGTH, &height);
+    codecs->getField(image.get(), TIFFTAG_IMAGEWIDTH, &width);
+    codecs->getField(image.get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0) {
         error = "the image has no width or height";
         return std::nullopt;
@@ -99,7 +100,7 @@ std::optional<PngImage> TiffToPng(std::span<const uint8_t> tiff, std::string& er
         return std::nullopt;
     }
     std::vector<uint32_t> pixels(size_t{width} * height);
-    if (TIFFReadRGBAImageOriented(image.get(), width, height, pixels.data(), ORIENTATION_TOPLEFT, 0) != 1) {
+    if (codecs->readRgbaImage(image.get(), width, height, pixels.data(), ORIENTATION_TOPLEFT, 0) != 1) {
         error = file.error.empty() ? "the image cannot be decoded" : file.error;
         return std::nullopt;
     }
@@ -114,13 +115,13 @@ std::optional<PngImage> TiffToPng(std::span<const uint8_t> tiff, std::string& er
     png.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
     const auto stride = static_cast<png_int_32>(width * 4);
-    if (!png_image_write_get_memory_size(png, size, 0, pixels.data(), stride, nullptr)) {
+    if (!codecs->pngWriteToMemory(&png, nullptr, &size, 0, pixels.data(), stride, nullptr)) {
         error = std::string("the PNG image cannot be written: ") + png.message;
         return std::nullopt;
     }
     PngImage out;
     out.bytes.resize(size);
-    if (!png_image_write_to_memory(&png, out.bytes.data(), &size, 0, pixels.data(), stride, nullptr)) {
+    if (!codecs->pngWriteToMemory(&png, out.bytes.data(), &size, 0, pixels.data(), stride, nullptr)) {
         error = std::string("the PNG image cannot be written: ") + png.message;
         return std::nullopt;
     }
