@@ -30,8 +30,6 @@ public:
     // Reads through `context`: the default context unless one is given.
     explicit EntryReader(LibraryContext context = {});
 
-    LibraryContext context() const { return context_; }
-
     // Open with the given options (VKB_CAPTURE_THUMBNAIL, VKB_NO_UNITS):
     // the number of entries or the library's negative code.
     int32_t Open(const std::string& path, uint32_t options);
