@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  hyperfine  # the benchmarks that time whole runs of korbu (bench/*.sh)
   libexif-dev libexiv2-dev libtiff-dev libjpeg-dev libpng-dev nlohmann-json3-dev python3-jsonschema
   zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic

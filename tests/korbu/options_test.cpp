@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "options.h"
@@ -104,6 +106,19 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
         {{"--table", "csv"},
          [](const korbu::Options& o) { return o.files == std::vector<std::string>{"csv"}; },
          korbu::Listing::kTable},
+        // -j in its four spellings; one per core when not given.
+        {{"-j", "4", "a"}, [](const korbu::Options& o) { return o.Jobs() == 4; }, korbu::Listing::kText},
+        {{"-j12", "a"}, [](const korbu::Options& o) { return o.Jobs() == 12; }, korbu::Listing::kText},
+        {{"--jobs", "1", "a"}, [](const korbu::Options& o) { return o.Jobs() == 1; }, korbu::Listing::kText},
+        {{"--jobs=256", "--json", "a"},
+         [](const korbu::Options& o) { return o.Jobs() == korbu::kMaxJobs; },
+         korbu::Listing::kJson},
+        {{"-r", "a"},
+         [](const korbu::Options& o) {
+             return !o.jobs &&
+                    o.Jobs() == std::clamp(std::thread::hardware_concurrency(), 1u, korbu::kMaxJobs);
+         },
+         korbu::Listing::kText},
         {{"--", "-r", "--json"},
          [](const korbu::Options& o) {
              return !o.recursive && !o.json && o.files == std::vector<std::string>{"-r", "--json"};
@@ -159,6 +174,17 @@ TEST(KorbuOptions, RefusesWrongCommandLines) {
         {{"--thumbnail"}, "--thumbnail needs a file or folder"},
         {{"--encoding", "latin-1", "a"}, "--encoding takes utf-8, utf-8-bom, utf-16le, utf-16be or ansi"},
         {{"-r"}, "no file named"},
+        {{"-j", "0", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '0'"},
+        {{"-j-2", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '-2'"},
+        {{"--jobs=257", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '257'"},
+        {{"--jobs", "99999999999999999999", "a"},
+         "-j (--jobs) takes a whole number from 1 to 256, not '99999999999999999999'"},
+        {{"-j", "four", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not 'four'"},
+        {{"-j", "+4", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '+4'"},
+        {{"-j", " 4", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not ' 4'"},
+        {{"-j4x", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '4x'"},
+        {{"a", "-j"}, "-j (--jobs) needs a number of jobs"},
+        {{"--jobs=", "a"}, "-j (--jobs) needs a number of jobs"},
     };
     for (const BadLine& b : bad) {
         const auto p = Parse(b.args);

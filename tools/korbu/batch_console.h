@@ -16,6 +16,16 @@ struct RunCounts {
     uint64_t entries = 0;
     uint64_t withoutThumbnail = 0;  // files read that have none, when thumbnails were asked for
     uint64_t withoutExif = 0;       // JPEG files without Exif data: not read, not failed
+
+    RunCounts& operator+=(const RunCounts& other) {
+        read += other.read;
+        failed += other.failed;
+        skipped += other.skipped;
+        entries += other.entries;
+        withoutThumbnail += other.withoutThumbnail;
+        withoutExif += other.withoutExif;
+        return *this;
+    }
 };
 
 // "korbu: 12 files read, 3 failed, 1 skipped, 416 entries, 0.04 s", with

@@ -1,360 +1,144 @@
 #include "batch_run.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include "common/container_signature.h"
-#include "common/photo_container.h"
-#include "jpeg_without_exif.h"
-#include "json_lines.h"
-#include "raw_listing.h"
-#include "report_command.h"
-#include "result_message.h"
-#include "summary_listing.h"
-#include "thumbnail_command.h"
-#include "visible_text.h"
-#include "vkbcore.h"
+#include "options.h"
 
 namespace korbu {
 
 namespace {
 
-// Why Open failed, in words: the system's own reason when the file cannot
-// be read at all.
-std::string OpenFailure(const std::string& path, int32_t code) {
-    if (code == VKB_E_FAILED && ::access(path.c_str(), R_OK) != 0)
-        return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) +
-               ")";
-    // Name the container that was found when it holds no Exif.
-    if (const std::string container = vkbclient::ContainerName(path);
-        code == VKB_E_NOT_EXIF && !container.empty())
-        return "is a " + container + " file without Exif data (error " + std::to_string(code) + ")";
-    return ResultMessage(code) + " (error " + std::to_string(code) + ")";
-}
+// Records held between the workers and the writer, per worker: enough that
+// a slow file does not stall the others, few enough that the records of a
+// long batch are not all held at once.
+constexpr size_t kWindowPerJob = 4;
 
-std::string ReportFailure(const char* what, const ReportOutcome& outcome) {
-    return std::string("the ") + what + " cannot be written: " +
-           (outcome.message.empty() ? ResultMessage(outcome.code) : outcome.message) + " (error " +
-           std::to_string(outcome.code) + ")";
+std::optional<TableOutput> TableFor(const Options& options) {
+    if (!options.table) return std::nullopt;
+    return TableOutput(*options.table, options.numbers, options.tags);
 }
 
 }  // namespace
 
+// One worker thread's own: its library context, its processor with the
+// buffers it reuses, its output into records and, where the run needs
+// them, its table writer and its folder for --csv -.
+class BatchRun::Worker final : public BatchWorkers::Worker {
+public:
+    static std::unique_ptr<Worker> Create(const RunSettings& settings, const TableOutput* table,
+                                          bool csvStdout, std::string& error) {
+        std::unique_ptr<OwnContext> context =
+            OwnContext::Create(ModuleName(settings.options.language), error);
+        if (!context) return nullptr;
+        std::optional<CsvStdout> csv = csvStdout ? CsvStdout::Create(error) : std::nullopt;
+        if (csvStdout && !csv) return nullptr;
+        return std::unique_ptr<Worker>(new Worker(settings, std::move(context), table, std::move(csv)));
+    }
+
+    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+        record.path = file.path;
+        output_.Start(record);
+        try {
+            processor_.Process(order, file, output_, record.counts);
+        } catch (...) {
+            output_.Abandon();
+            throw;
+        }
+        output_.Finish();
+    }
+
+private:
+    Worker(const RunSettings& settings, std::unique_ptr<OwnContext> context, const TableOutput* table,
+           std::optional<CsvStdout> csv)
+        : context_(std::move(context)),
+          table_(table != nullptr ? std::optional<TableOutput>(*table) : std::nullopt),
+          csv_(std::move(csv)),
+          processor_(settings, context_->handle(), table_ ? &*table_ : nullptr, csv_ ? &*csv_ : nullptr,
+                     true) {}
+
+    std::unique_ptr<OwnContext> context_;
+    std::optional<TableOutput> table_;
+    std::optional<CsvStdout> csv_;
+    FileProcessor processor_;
+    RecordingOutput output_;
+};
+
 BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
-                   const ListingStyle& style, CsvStdout* csvStdout)
+                   const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs)
     : options_(options),
-      listing_(options.StdoutListing()),
       batch_(batch),
       console_(console),
-      out_(out),
-      style_(style),
-      csvStdout_(csvStdout) {
-    if (options.thumbnail && batch) thumbnails_.emplace(*options.thumbnail);
-    if (options.csv && !options.CsvToStdout()) csvFiles_.emplace(*options.csv);
-    if (options.html) htmlFiles_.emplace(*options.html);
-    if (options.office) officeFiles_.emplace(*options.office);
-    if (options.table) {
-        table_.emplace(*options.table, options.numbers, options.tags);
-        table_->WriteHeading(out_);
-    }
+      jobs_(jobs),
+      csvStdout_(csvStdout),
+      table_(TableFor(options)),
+      settings_{options, options.StdoutListing(), batch, style},
+      output_(out, console),
+      processor_(settings_, LibraryContext(), table_ ? &*table_ : nullptr, csvStdout, false) {
+    if (options.thumbnail && batch) settings_.thumbnails = &thumbnails_.emplace(*options.thumbnail);
+    if (options.csv && !options.CsvToStdout()) settings_.csvFiles = &csvFiles_.emplace(*options.csv);
+    if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
+    if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
+    if (table_) table_->WriteHeading(out);
 }
 
 BatchRun::~BatchRun() {
-    FlushJsonLines();
+    // The workers stop before the records they write into go.
+    workers_.reset();
+    output_.FlushLines();
 }
 
-void BatchRun::Fail(const std::string& path, const std::string& message) {
-    console_.Failure(path + ": " + message);
+void BatchRun::StartWorkers() {
+    workersTried_ = true;
+    std::string error;
+    workers_ = BatchWorkers::Start(
+        jobs_, size_t{jobs_} * kWindowPerJob,
+        [this](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
+            return Worker::Create(settings_, table_ ? &*table_ : nullptr, csvStdout_ != nullptr, why);
+        },
+        [this](FileRecord& record) { Write(record); }, error);
+    // The same files are read all the same, one after the other.
+    if (!workers_) console_.Warning("the files are read on one thread: " + error);
+}
+
+void BatchRun::File(const FoundFile& file) {
+    if (batch_ && jobs_ > 1 && !workersTried_) StartWorkers();
+    if (!workers_) {
+        processor_.Process(0, file, output_, counts_);
+        console_.Tick(counts_);
+        return;
+    }
+    const uint64_t order = workers_->Reserve();
+    settings_.Expect(order, file);
+    workers_->Hand(order, file);
 }
 
 void BatchRun::Skipped(const std::string&) {
+    // Told in the summary alone: its place among the files does not show.
     ++counts_.skipped;
 }
 
 void BatchRun::Problem(const std::string& path, const std::string& message) {
-    Fail(path, message);
-    ++counts_.failed;
-}
-
-void BatchRun::File(const FoundFile& file) {
-    Process(file, workspace_);
-}
-
-int32_t BatchRun::Open(const FoundFile& file, FileWorkspace& work, bool& damagedThumbnail) {
-    uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
-    // The pages show the thumbnail too.
-    if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
-    const int32_t opened = work.reader.Open(file.path, flags);
-    damagedThumbnail = false;
-    if (opened != VKB_E_THUMBNAIL_READ || (flags & VKB_CAPTURE_THUMBNAIL) == 0) return opened;
-    // Only the thumbnail is broken: the entries are worth their listing and
-    // their reports all the same.
-    const int32_t again = work.reader.Open(file.path, flags & ~VKB_CAPTURE_THUMBNAIL);
-    if (again < 0) return opened;
-    damagedThumbnail = true;
-    std::string message = ResultMessage(opened) + " (error " + std::to_string(opened) + ")";
-    if (options_.WritesReports()) message += "; the reports are written without it";
-    if (options_.thumbnail) message += "; no thumbnail written";
-    Fail(file.path, message);
-    return again;
-}
-
-// A file that could not be opened: the library still holds the previous
-// file's entries, and nothing of this file may be written from them.
-void BatchRun::Unread(const FoundFile& file, int32_t code) {
-    std::string message;
-    // A photo in a container we read that simply holds no Exif is not damaged.
-    const std::string container =
-        code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
-    if (code == VKB_E_NOT_EXIF && (!container.empty() || IsJpegWithoutExif(file.path))) {
-        message = "is a " + (container.empty() ? std::string("JPEG") : container) +
-                  " file without Exif data (error " + std::to_string(code) + ")";
-        ++counts_.withoutExif;
-        // A batch counts these in its summary line; one file says it.
-        if (!batch_) console_.Note(file.path + ": " + message);
-    } else {
-        message = OpenFailure(file.path, code);
+    if (!workers_) {
+        console_.Failure(path + ": " + message);
         ++counts_.failed;
-        Fail(file.path, message);
-    }
-    if (listing_ == Listing::kJson)
-        WriteJsonLine({file.path, code, message, vkbclient::ContainerOfFile(file.path)});
-}
-
-void BatchRun::Process(const FoundFile& file, FileWorkspace& work) {
-    bool damagedThumbnail = false;
-    const int32_t opened = Open(file, work, damagedThumbnail);
-    if (opened < 0) {
-        Unread(file, opened);
-        console_.Tick(counts_);
         return;
     }
-    ++counts_.read;
-    counts_.entries += static_cast<uint64_t>(opened);
-    // A file whose thumbnail was lost is not fully processed, whatever
-    // else succeeds.
-    bool ok = !damagedThumbnail;
-    ok &= List(file, opened, work);
-    if (options_.thumbnail && !damagedThumbnail) ok &= Thumbnail(file);
-    if (options_.WritesReports()) {
-        if (opened == 0)
-            console_.Note(file.path + ": has no entries; no report written");
-        else
-            ok &= Reports(file);
-    }
-    if (!ok) ++counts_.failed;
-    console_.Tick(counts_);
+    const uint64_t order = workers_->Reserve();
+    FileRecord& record = workers_->Record(order);
+    record.isFile = false;
+    record.events.push_back({FileRecord::Mark::kFailure, 0, path + ": " + message});
+    record.counts.failed = 1;
+    workers_->Ready(order);
 }
 
-bool BatchRun::List(const FoundFile& file, int32_t opened, FileWorkspace& work) {
-    std::string error;
-    int32_t r = 0;
-    switch (listing_) {
-        case Listing::kText:
-        case Listing::kRaw: {
-            if (!options_.tags.Empty()) return ListSelected(file, opened, work);
-            if (listedOne_) std::fputc('\n', out_);
-            listedOne_ = true;
-            std::fprintf(out_, "%s: %d entries\n", VisibleText(file.path).c_str(), opened);
-            if (opened == 0) return true;
-            if (listing_ == Listing::kText) {
-                r = work.reader.ReadText(work.text, error);
-                // Types and counts tell binary data from text.
-                if (r >= 0 && !style_.full) r = work.reader.ReadTypes(work.text, error);
-                WriteListing(work.text, style_, out_);
-            } else {
-                r = work.reader.ReadKinds(work.kinds, error);
-                if (r < 0) break;
-                RawListing listing(work.kinds, out_);
-                r = work.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); },
-                                           error);
-            }
-            break;
-        }
-        case Listing::kJson:
-            return ListJson(file, work);
-        case Listing::kTable:
-            return ListTableRow(file, work);
-        case Listing::kCsv:
-        case Listing::kNone:
-            break;
-    }
-    if (r < 0) Fail(file.path, error);
-    return r >= 0;
+void BatchRun::Write(FileRecord& record) {
+    if (output_.Replay(record)) record.counts.failed = 1;
+    if (record.error) std::rethrow_exception(record.error);
+    counts_ += record.counts;
+    if (record.isFile) console_.Tick(counts_);
 }
 
-bool BatchRun::Thumbnail(const FoundFile& file) {
-    ThumbnailTarget target{*options_.thumbnail, false};
-    if (thumbnails_) {
-        const std::string name = file.relative.substr(file.relative.rfind('/') + 1) + ".thumbnail";
-        std::string error;
-        const std::string folder = thumbnails_->Claim(file, name, error);
-        if (folder.empty()) {
-            Fail(file.path, "no thumbnail written: " + error);
-            return false;
-        }
-        target = {folder + "/" + name, true};
-    }
-    const ThumbnailOutcome outcome = SaveThumbnail(file.path, target);
-    if (outcome.code == VKB_E_NO_THUMBNAIL) {
-        ++counts_.withoutThumbnail;
-        // A batch counts these in its summary line; one file says it.
-        if (!batch_) console_.Note(file.path + ": has no thumbnail; none written");
-        return true;
-    }
-    if (!outcome.warning.empty()) console_.Warning(outcome.warning);
-    if (!outcome.written) {
-        console_.Failure(outcome.error);
-        return false;
-    }
-    if (!batch_)
-        console_.Note(file.path + ": thumbnail written to " + outcome.path + " (" +
-                      std::to_string(outcome.size) + " bytes, " + outcome.format + ")");
-    return true;
-}
-
-bool BatchRun::Reports(const FoundFile& file) {
-    const std::optional<ReportFacts> facts = CollectReportFacts(file.path);
-    if (!facts) {
-        Fail(file.path,
-             std::string("no report written: the file cannot be examined: ") + std::strerror(errno));
-        return false;
-    }
-    const bool japanese = options_.language == Language::kJapanese;
-    bool ok = true;
-    std::string error;
-    auto place = [&](std::optional<OutputPlaces>& places, const std::string& name) {
-        const std::string folder = places->Claim(file, name, error);
-        if (folder.empty()) Fail(file.path, "no report written: " + error);
-        return folder;
-    };
-    auto done = [&](const char* what, const ReportOutcome& outcome, const std::string& path) {
-        if (outcome.code != 0) {
-            Fail(file.path, ReportFailure(what, outcome));
-            ok = false;
-        } else if (!outcome.withoutThumbnail.empty()) {
-            // The page stands, but it is not the page that was asked for.
-            Fail(file.path, std::string("the ") + what + " was written to " + path +
-                                " without its thumbnail: " + outcome.withoutThumbnail);
-            ok = false;
-        } else {
-            if (!outcome.note.empty()) console_.Note(file.path + ": " + outcome.note);
-            if (!batch_) console_.Note(file.path + ": " + what + " written to " + path);
-        }
-    };
-    if (csvFiles_) {
-        const std::string folder = place(csvFiles_, CsvReportName(*facts));
-        if (folder.empty())
-            ok = false;
-        else
-            done("CSV report", WriteCsvReport(*facts, folder, options_.encoding.value_or(kCsvEncoding)),
-                 folder + "/" + CsvReportName(*facts));
-    }
-    if (htmlFiles_) {
-        const std::string folder = place(htmlFiles_, HtmlReportName(*facts));
-        if (folder.empty())
-            ok = false;
-        else
-            done("HTML report",
-                 WriteHtmlReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese),
-                 folder + "/" + HtmlReportName(*facts));
-    }
-    if (officeFiles_) {
-        const std::string folder = place(officeFiles_, OfficeReportName(*facts));
-        if (folder.empty())
-            ok = false;
-        else
-            done("office report",
-                 WriteOfficeReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese),
-                 folder + "/" + OfficeReportName(*facts));
-    }
-    if (csvStdout_ != nullptr) {
-        // On standard output one file follows another: no mark in front of
-        // each unless one was asked for.
-        const uint32_t encoding = options_.encoding.value_or(VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM);
-        if (!csvStdout_->Write(*facts, encoding, out_, error)) {
-            Fail(file.path, error);
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-bool BatchRun::ListSelected(const FoundFile& file, int32_t opened, FileWorkspace& work) {
-    std::string error;
-    // The text pass gives each entry its directory, which selection needs,
-    // and the raw pass what the summary fields are made of.
-    int32_t r = work.reader.ReadText(work.text, error);
-    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
-    work.summary.Collect(work.text, work.raw);
-    KeepSelected(options_.tags, work.text, work.raw);
-    if (listedOne_) std::fputc('\n', out_);
-    listedOne_ = true;
-    std::fprintf(out_, "%s: %zu of %d entries\n", VisibleText(file.path).c_str(), work.text.size(), opened);
-    if (!work.text.empty()) {
-        if (listing_ == Listing::kText) {
-            // Types and counts tell binary data from text, as in the whole listing.
-            const size_t n = std::min(work.text.size(), work.raw.size());
-            for (size_t i = 0; i < n; ++i) {
-                work.text[i].type = work.raw[i].type;
-                work.text[i].count = work.raw[i].count;
-            }
-            WriteListing(work.text, style_, out_);
-        } else {
-            work.kinds.clear();
-            for (const TextRow& row : work.text) work.kinds.push_back(row.kind);
-            RawListing listing(work.kinds, out_);
-            for (const RawRow& row : work.raw) listing.Row(row.View());
-        }
-    }
-    std::string summary;
-    AppendSummaryListing(summary, work.summary, options_.tags);
-    std::fwrite(summary.data(), 1, summary.size(), out_);
-    if (r < 0) Fail(file.path, error);
-    return r >= 0;
-}
-
-bool BatchRun::ListJson(const FoundFile& file, FileWorkspace& work) {
-    std::string error;
-    int32_t r = work.reader.ReadText(work.text, error);
-    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
-    if (r >= 0) work.summary.Collect(work.text, work.raw);
-    AppendJsonLine(lines_,
-                   {file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
-                    vkbclient::ContainerOfFile(file.path), &work.text, &work.raw, &work.summary},
-                   options_.tags, out_);
-    if (lines_.view().size() >= kLineBlock) FlushJsonLines();
-    if (r < 0) Fail(file.path, error);
-    return r >= 0;
-}
-
-void BatchRun::WriteJsonLine(const JsonFile& file) {
-    AppendJsonLine(lines_, file, options_.tags, out_);
-    if (lines_.view().size() >= kLineBlock) FlushJsonLines();
-}
-
-void BatchRun::FlushJsonLines() {
-    if (lines_.view().empty()) return;
-    // A block this large goes from the buffer to the file in one write,
-    // without a copy through standard output's buffer.
-    std::fwrite(lines_.view().data(), 1, lines_.view().size(), out_);
-    lines_.Clear();
-}
-
-bool BatchRun::ListTableRow(const FoundFile& file, FileWorkspace& work) {
-    std::string error;
-    int32_t r = work.reader.ReadText(work.text, error);
-    if (r >= 0) r = work.reader.ReadRaw(work.raw, error);
-    if (r < 0) {
-        Fail(file.path, error);
-        return false;
-    }
-    work.summary.Collect(work.text, work.raw);
-    table_->WriteRow(out_, file.path, work.text, work.raw, work.summary);
-    return true;
+void BatchRun::Finish() {
+    if (workers_) workers_->Finish();
+    output_.FlushLines();
 }
 
 }  // namespace korbu

@@ -22,17 +22,20 @@ void WalkFolder(const fs::path& folder, const std::string& relative, const WalkV
         visitor.problem(folder.string(), Message(error));
         return;
     }
-    std::vector<fs::directory_entry> entries;
+    // Each name taken out once: sorting by path().filename() would build
+    // two paths per comparison, which costs more than reading the folder.
+    struct Named {
+        std::string name;
+        fs::directory_entry entry;
+    };
+    std::vector<Named> entries;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        entries.push_back(*it);
+        entries.push_back({it->path().filename().native(), *it});
     }
     if (error) visitor.problem(folder.string(), Message(error));
-    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return a.path().filename().native() < b.path().filename().native();
-    });
-    for (const fs::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
+    std::sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+    for (const auto& [name, entry] : entries) {
         const std::string below = relative.empty() ? name : relative + "/" + name;
         std::error_code e;
         if (entry.is_symlink(e) && fs::is_directory(entry.path(), e)) {

@@ -11,6 +11,10 @@
 
 namespace korbu {
 
+std::string CsvCopyFailure(int error) {
+    return "the CSV report cannot be copied to standard output: " + std::string(std::strerror(error));
+}
+
 std::optional<CsvStdout> CsvStdout::Create(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korbu-csv-XXXXXX";
@@ -27,8 +31,8 @@ CsvStdout::~CsvStdout() {
 }
 
 bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out,
-                      std::string& error) {
-    const ReportOutcome outcome = WriteCsvReport(facts, folder_, encodingParameter);
+                      std::string& error, LibraryContext context) {
+    const ReportOutcome outcome = WriteCsvReport(facts, folder_, encodingParameter, context);
     const std::string path = folder_ + "/" + CsvReportName(facts);
     if (outcome.code != 0) {
         ::unlink(path.c_str());
@@ -55,8 +59,7 @@ bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std:
             break;
         }
     }
-    if (!copied)
-        error = "the CSV report cannot be copied to standard output: " + std::string(std::strerror(errno));
+    if (!copied) error = CsvCopyFailure(errno);
     ::close(fd);
     ::unlink(path.c_str());
     return copied;

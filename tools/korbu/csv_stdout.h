@@ -13,6 +13,10 @@
 
 namespace korbu {
 
+// Why a report's copy to standard output failed, for the errno of the
+// refused write.
+std::string CsvCopyFailure(int error);
+
 class CsvStdout {
 public:
     // A fresh temporary folder; nullopt and `error` when none can be made.
@@ -22,9 +26,12 @@ public:
     CsvStdout& operator=(const CsvStdout&) = delete;
     ~CsvStdout();  // removes the folder
 
-    // The CSV report of the open file, copied to `out`; false and `error`
-    // when the library could not write it or it could not be copied.
-    bool Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out, std::string& error);
+    // The CSV report of the file `context` has open, copied to `out`; false
+    // and `error` when the library could not write it or it could not be
+    // copied. One folder serves one thread: the reports of two files of the
+    // same name would meet in it.
+    bool Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out, std::string& error,
+               LibraryContext context = {});
 
 private:
     explicit CsvStdout(std::string folder) : folder_(std::move(folder)) {}

@@ -43,13 +43,13 @@ std::string EntryError(size_t index, int32_t code) {
 
 }  // namespace
 
-EntryReader::EntryReader()
-    : name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
+EntryReader::EntryReader(LibraryContext context)
+    : context_(context), name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
 
 int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     if (utf8::is_valid(path.begin(), path.end())) {
         path_ = vkbclient::Utf8ToUtf16(path);
-        return vkbBegin(VKB_CMD_OPEN | options, path_.data());
+        return context_.Begin(VKB_CMD_OPEN | options, path_.data());
     }
     // The library takes paths as UTF-16, which cannot carry a name that is
     // not UTF-8: open the file by its bytes and hand over a name of the
@@ -57,21 +57,21 @@ int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return VKB_E_FAILED;
     path_ = vkbclient::Utf8ToUtf16("/proc/self/fd/" + std::to_string(fd));
-    const int32_t opened = vkbBegin(VKB_CMD_OPEN | options, path_.data());
+    const int32_t opened = context_.Begin(VKB_CMD_OPEN | options, path_.data());
     ::close(fd);
     return opened;
 }
 
 int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
     EnumerationRequest limits{kNameLimit, kValueLimit, 0};
-    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    const int32_t total = context_.Begin(VKB_CMD_BEGIN_ENUMERATION, &limits);
     ResizeKeeping(rows, total > 0 ? static_cast<size_t>(total) : 0, spareText_);
     for (size_t i = 0; i < rows.size(); ++i) {
         EntryRequest request{};
         request.name = name_.data();
         request.value = value_.data();
         name_[0] = value_[0] = '\0';
-        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        const int32_t r = context_.Begin(VKB_CMD_NEXT_ENTRY, &request);
         if (r < 0) {
             error = EntryError(i, r);
             ResizeKeeping(rows, i, spareText_);
@@ -89,13 +89,13 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
 int32_t EntryReader::ReadKinds(std::vector<uint32_t>& kinds, std::string& error) {
     // Names must come whole for NextEntry to succeed; values are not asked for.
     EnumerationRequest limits{kNameLimit, 1, 0};
-    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    const int32_t total = context_.Begin(VKB_CMD_BEGIN_ENUMERATION, &limits);
     kinds.clear();
     for (int32_t i = 0; i < total; ++i) {
         EntryRequest request{};
         request.name = name_.data();
         request.value = value_.data();
-        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY, &request);
+        const int32_t r = context_.Begin(VKB_CMD_NEXT_ENTRY, &request);
         if (r < 0) {
             error = EntryError(static_cast<size_t>(i), r);
             return r;
@@ -126,10 +126,10 @@ int32_t EntryReader::ForEachRaw(const std::function<void(const vkbclient::RawEnt
 int32_t EntryReader::EachRaw(int32_t rawLimit, const std::function<void(const vkbclient::RawEntry&)>& visit,
                              std::string& error) {
     EnumerationRequest limits{0, 0, rawLimit};
-    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    const int32_t total = context_.Begin(VKB_CMD_BEGIN_ENUMERATION, &limits);
     const std::span<const uint8_t> area(record_.data() + VKB_RAW_VALUE_OFFSET, static_cast<size_t>(rawLimit));
     for (int32_t i = 0; i < total; ++i) {
-        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
+        const int32_t r = context_.Begin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
         if (r < 0) {
             error = EntryError(static_cast<size_t>(i), r);
             return r;
@@ -143,10 +143,10 @@ int32_t EntryReader::EachRaw(int32_t rawLimit, const std::function<void(const vk
 
 int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
     EnumerationRequest limits{0, 0, kRawLimit};
-    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    const int32_t total = context_.Begin(VKB_CMD_BEGIN_ENUMERATION, &limits);
     ResizeKeeping(rows, total > 0 ? static_cast<size_t>(total) : 0, spareRaw_);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int32_t r = vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
+        const int32_t r = context_.Begin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record_.data());
         if (r < 0) {
             error = EntryError(i, r);
             ResizeKeeping(rows, i, spareRaw_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/raw_value_text.h"
+#include "library_context.h"
 #include "text_listing.h"
 
 namespace korbu {
@@ -26,7 +27,8 @@ struct RawRow {
 
 class EntryReader {
 public:
-    EntryReader();
+    // Reads through `context`: the default context unless one is given.
+    explicit EntryReader(LibraryContext context = {});
 
     // Open with the given options (VKB_CAPTURE_THUMBNAIL, VKB_NO_UNITS):
     // the number of entries or the library's negative code.
@@ -57,6 +59,7 @@ private:
     int32_t EachRaw(int32_t rawLimit, const std::function<void(const vkbclient::RawEntry&)>& visit,
                     std::string& error);
 
+    LibraryContext context_;
     std::u16string path_;
     std::vector<char> name_;
     std::vector<char> value_;

@@ -64,12 +64,14 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
     }
     const bool batch = korbu::IsBatch(options.files);
     korbu::BatchConsole console(batch && ::isatty(STDERR_FILENO) == 1, options.quiet);
-    korbu::BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr);
+    korbu::BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr,
+                        options.Jobs());
     korbu::WalkArguments(
         options.files, options.recursive,
         {[&](const korbu::FoundFile& file) { run.File(file); },
          [&](const std::string& path) { run.Skipped(path); },
          [&](const std::string& path, const std::string& message) { run.Problem(path, message); }});
+    run.Finish();
     if (batch) console.Summary(run.counts());
     return run.counts();
 }

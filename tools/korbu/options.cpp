@@ -1,6 +1,9 @@
 #include "options.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
+#include <thread>
 
 #include "report_command.h"
 
@@ -96,6 +99,12 @@ const char* const kUsage =
     "  --no-units           write numbers without unit words (\"640\", not \"640 pixel\")\n"
     "  -q, --quiet          no progress, no summary line and no notes on standard\n"
     "                       error; failures and warnings are still reported\n"
+    "  -j, --jobs N         read N files at once, on N worker threads with a\n"
+    "                       library context each (also -jN, --jobs=N; 1 to 256;\n"
+    "                       default: one per online core). The output is the same\n"
+    "                       for every N: standard output, standard error and the\n"
+    "                       names of the files written are those of -j 1, in the\n"
+    "                       same order. One file is read without threads\n"
     "\n"
     "Other queries:\n"
     "  --checksum FILE      print the CRC-32/BZIP2 of FILE, as the library computes\n"
@@ -128,6 +137,25 @@ const char* const kUsage =
 const char* ModuleName(Language language) {
     return language == Language::kJapanese ? "vkb4jpn.dll" : "vkb4enu.dll";
 }
+
+unsigned Options::Jobs() const {
+    if (jobs) return *jobs;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
+}
+
+namespace {
+
+// -j's number: a whole number from 1 to kMaxJobs, in decimal digits alone.
+std::optional<unsigned> ParseJobs(std::string_view text) {
+    unsigned n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || ec != std::errc() ||
+        end != text.data() + text.size() || n < 1 || n > kMaxJobs)
+        return std::nullopt;
+    return n;
+}
+
+}  // namespace
 
 Listing Options::StdoutListing() const {
     if (json) return Listing::kJson;
@@ -196,6 +224,20 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             auto selector = ParseTagSelector(*name, error);
             if (!selector) return {std::nullopt, "--tag " + error};
             options.tags.Add(std::move(*selector));
+        } else if (arg.starts_with("-j") || is("--jobs")) {
+            // -j N, -jN, --jobs N, --jobs=N.
+            std::optional<std::string> count;
+            if (arg.starts_with("--"))
+                count = value("--jobs");
+            else if (arg.size() > 2)
+                count = std::string(arg.substr(2));
+            else if (i + 1 < argc)
+                count = argv[++i];
+            if (!count || count->empty()) return {std::nullopt, "-j (--jobs) needs a number of jobs"};
+            options.jobs = ParseJobs(*count);
+            if (!options.jobs)
+                return {std::nullopt, "-j (--jobs) takes a whole number from 1 to " +
+                                          std::to_string(kMaxJobs) + ", not '" + *count + "'"};
         } else if (arg == "--no-units") {
             options.noUnits = true;
         } else if (is("--lang")) {

@@ -24,13 +24,14 @@ enum class Listing {
 
 struct Options {
     bool help = false;
-    bool version = false;    // --version
-    bool raw = false;        // list entries as stored instead of as text
-    bool full = false;       // --full: the table shows every value whole, on one line
-    bool noUnits = false;    // open with the NoUnits option
-    bool json = false;       // JSON Lines on standard output
-    bool recursive = false;  // -r: read the JPEG and TIFF files inside folders
-    bool quiet = false;      // no progress, no summary, no notes
+    bool version = false;          // --version
+    bool raw = false;              // list entries as stored instead of as text
+    bool full = false;             // --full: the table shows every value whole, on one line
+    bool noUnits = false;          // open with the NoUnits option
+    bool json = false;             // JSON Lines on standard output
+    bool recursive = false;        // -r: read the JPEG and TIFF files inside folders
+    bool quiet = false;            // no progress, no summary, no notes
+    std::optional<unsigned> jobs;  // -j N: files read at once; one per core when not given
     Language language = Language::kEnglish;
     std::optional<std::string> thumbnail;    // --thumbnail PATH
     std::optional<std::string> csv;          // --csv DIR, or "-" for standard output
@@ -51,7 +52,13 @@ struct Options {
     // listing without reports does without it, unless tags are selected
     // (the directory of an entry comes with its text).
     bool NeedsModule() const { return !raw || json || table || !tags.Empty() || WritesReports(); }
+    // The number of files read at once: -j, else one per online core.
+    unsigned Jobs() const;
 };
+
+// The most jobs -j takes: far more threads than cores gain nothing, and
+// each holds a library context and a window of records.
+inline constexpr unsigned kMaxJobs = 256;
 
 // The command line, or a message saying what is wrong with it.
 struct ParsedOptions {

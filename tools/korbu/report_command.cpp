@@ -82,13 +82,13 @@ std::string ReadableDate(std::string date) {
 
 // Make, model and capture date from the open file's entries (raw mode needs
 // no module). The first of each: IFD0 comes before the thumbnail directory.
-void ReadCamera(ReportFacts& facts) {
+void ReadCamera(ReportFacts& facts, LibraryContext context) {
     EnumerationRequest limits{0, 0, 65536};
-    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits);
+    const int32_t total = context.Begin(VKB_CMD_BEGIN_ENUMERATION, &limits);
     std::vector<uint8_t> record(VKB_RAW_VALUE_OFFSET + 65536);
     std::string original, written;
     for (int32_t i = 0; i < total; ++i) {
-        if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) break;
+        if (context.Begin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) break;
         RawEntryRequest head;
         std::memcpy(&head, record.data(), sizeof head);
         const vkbclient::RawEntry entry =
@@ -149,24 +149,29 @@ ReportOutcome TooLong() {
     return {VKB_E_FAILED, "a path or text is too long for the report request"};
 }
 
-ReportOutcome LoadForm(uint32_t id, bool japanese) {
+ReportOutcome LoadForm(uint32_t id, bool japanese, LibraryContext context) {
     HtmlFormRequest form = vkbclient::MakeHtmlFormRequest(japanese, id);
-    return {vkbBegin(VKB_CMD_LOAD_HTML_TEMPLATE, &form), {}};
+    return {context.Begin(VKB_CMD_LOAD_HTML_TEMPLATE, &form), {}};
 }
 
 }  // namespace
 
-std::optional<ReportFacts> CollectReportFacts(const std::string& path) {
+std::string SourceFileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<ReportFacts> CollectReportFacts(const std::string& path, LibraryContext context) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     ReportFacts facts;
     facts.path = path;
     const size_t slash = path.rfind('/');
-    facts.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    facts.fileName = SourceFileName(path);
     facts.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     facts.size = static_cast<uint64_t>(st.st_size);
     facts.modifiedUtc = FormatTime(st.st_mtime, true, "%Y-%m-%dT%H:%M:%SZ");
-    ReadCamera(facts);
+    ReadCamera(facts, context);
     return facts;
 }
 
@@ -247,42 +252,42 @@ bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder
 }
 
 ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder,
-                             uint32_t encodingParameter) {
+                             uint32_t encodingParameter, LibraryContext context) {
     auto request = Zeroed<CsvReportRequest>();
     if (!FillCsvRequest(facts, outputFolder, *request)) return TooLong();
-    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(encodingParameter),
-                     request.get()),
+    return {context.Begin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(encodingParameter),
+                          request.get()),
             {}};
 }
 
 ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder,
-                              uint32_t encodingParameter, bool japanese) {
-    if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese); loaded.code != 0)
+                              uint32_t encodingParameter, bool japanese, LibraryContext context) {
+    if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese, context); loaded.code != 0)
         return loaded;
     auto request = Zeroed<HtmlReportRequest>();
     ReportThumbnail thumbnail;
-    std::string withoutThumbnail = thumbnail.Fetch();
+    std::string withoutThumbnail = thumbnail.Fetch(context);
     if (!FillHtmlRequest(facts, outputFolder, japanese, *request) || !PutThumbnail(thumbnail, *request))
         return TooLong();
-    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter),
-                     request.get()),
+    return {context.Begin(VKB_CMD_WRITE_REPORT | VKB_STYLE_HTML | VKB_ENCODING_PARAMETER(encodingParameter),
+                          request.get()),
             {},
             std::move(withoutThumbnail),
             thumbnail.note()};
 }
 
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
-                                uint32_t encodingParameter, bool japanese) {
-    if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese); loaded.code != 0)
+                                uint32_t encodingParameter, bool japanese, LibraryContext context) {
+    if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese, context); loaded.code != 0)
         return loaded;
     auto request = Zeroed<OfficeReportRequest>();
     ReportThumbnail thumbnail;
-    std::string withoutThumbnail = thumbnail.Fetch();
+    std::string withoutThumbnail = thumbnail.Fetch(context);
     if (!FillOfficeRequest(facts, outputFolder, japanese, *request) ||
         !PutThumbnail(thumbnail, request->html))
         return TooLong();
-    return {vkbBegin(VKB_CMD_WRITE_REPORT | VKB_STYLE_OFFICE | VKB_ENCODING_PARAMETER(encodingParameter),
-                     request.get()),
+    return {context.Begin(VKB_CMD_WRITE_REPORT | VKB_STYLE_OFFICE | VKB_ENCODING_PARAMETER(encodingParameter),
+                          request.get()),
             {},
             std::move(withoutThumbnail),
             thumbnail.note()};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "library_context.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -23,10 +24,13 @@ struct ReportFacts {
     std::string captured;  // DateTimeOriginal, else DateTime, as "2008-05-30 15:56:01"
 };
 
-// Facts of `path`, whose entries the library has just opened (the make,
+// Facts of `path`, whose entries `context` has just opened (the make,
 // model and capture date come from them). nullopt when the file cannot be
 // examined.
-std::optional<ReportFacts> CollectReportFacts(const std::string& path);
+std::optional<ReportFacts> CollectReportFacts(const std::string& path, LibraryContext context = {});
+
+// The last component of `path`, which the reports' names start with.
+std::string SourceFileName(const std::string& path);
 
 // The encoding parameter for an --encoding name: "utf-8" (no mark),
 // "utf-8-bom", "utf-16le", "utf-16be" (each with its mark), "ansi".
@@ -62,14 +66,14 @@ bool FillHtmlRequest(const ReportFacts& facts, const std::string& outputFolder, 
 bool FillOfficeRequest(const ReportFacts& facts, const std::string& outputFolder, bool japanese,
                        OfficeReportRequest& request);
 
-// Write one report of the open file into `outputFolder`. The HTML reports
+// Write one report of the file `context` has open into `outputFolder`. The HTML reports
 // load their template first; `japanese` tells which module is loaded, as the
 // two modules' templates differ in size.
 ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& outputFolder,
-                             uint32_t encodingParameter);
+                             uint32_t encodingParameter, LibraryContext context = {});
 ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outputFolder,
-                              uint32_t encodingParameter, bool japanese);
+                              uint32_t encodingParameter, bool japanese, LibraryContext context = {});
 ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& outputFolder,
-                                uint32_t encodingParameter, bool japanese);
+                                uint32_t encodingParameter, bool japanese, LibraryContext context = {});
 
 }  // namespace korbu

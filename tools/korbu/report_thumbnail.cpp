@@ -41,25 +41,25 @@ void Apply(const DirectoryEntry& entry, vkbclient::ImageSize& size) {
 // ThumbnailDirectorySize of the open file's entries. Raw mode does not say an
 // entry's directory and text mode does not give its value: one pass of each,
 // matched by position.
-vkbclient::ImageSize OpenFileThumbnailSize() {
+vkbclient::ImageSize OpenFileThumbnailSize(LibraryContext context) {
     std::vector<int32_t> positions;
     std::vector<char> name(512), value(65536);
     EnumerationRequest textLimits{512, 65536, 0};
-    const int32_t total = vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &textLimits);
+    const int32_t total = context.Begin(VKB_CMD_BEGIN_ENUMERATION, &textLimits);
     for (int32_t i = 0; i < total; ++i) {
         EntryRequest request{0, 0, 0, name.data(), value.data()};
-        if (vkbBegin(VKB_CMD_NEXT_ENTRY, &request) < 0) return {};
+        if (context.Begin(VKB_CMD_NEXT_ENTRY, &request) < 0) return {};
         if (request.kind == VKB_KIND_THUMBNAIL && IsSizeTag(request.tag)) positions.push_back(i);
     }
     if (positions.empty()) return {};
 
     EnumerationRequest rawLimits{0, 0, 65536};
-    if (vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &rawLimits) != total) return {};
+    if (context.Begin(VKB_CMD_BEGIN_ENUMERATION, &rawLimits) != total) return {};
     std::vector<uint8_t> record(VKB_RAW_VALUE_OFFSET + 65536);
     vkbclient::ImageSize size;
     size_t next = 0;
     for (int32_t i = 0; next < positions.size(); ++i) {
-        if (vkbBegin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return {};
+        if (context.Begin(VKB_CMD_NEXT_ENTRY | VKB_RAW_MODE, record.data()) < 0) return {};
         if (i != positions[next]) continue;
         ++next;
         RawEntryRequest head;
@@ -83,12 +83,12 @@ ReportThumbnail::~ReportThumbnail() {
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-std::string ReportThumbnail::Fetch() {
+std::string ReportThumbnail::Fetch(LibraryContext context) {
     ThumbnailRequest request{0, 0, nullptr};
-    if (vkbBegin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return {};
+    if (context.Begin(VKB_CMD_GET_THUMBNAIL, &request) != 0 || request.size <= 0) return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
     request.buffer = bytes.data();
-    if (const int32_t r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request); r != 0)
+    if (const int32_t r = context.Begin(VKB_CMD_GET_THUMBNAIL, &request); r != 0)
         return "the thumbnail cannot be copied (error " + std::to_string(r) + ")";
 
     std::string name;
@@ -110,7 +110,7 @@ std::string ReportThumbnail::Fetch() {
             name = "thumbnail.tif";
             // A rebuilt TIFF holds the thumbnail directory's entries: its
             // size is theirs.
-            if (request.kind == VKB_THUMBNAIL_TIFF) size = OpenFileThumbnailSize();
+            if (request.kind == VKB_THUMBNAIL_TIFF) size = OpenFileThumbnailSize(context);
             break;
         }
         case vkbclient::ImageFormat::kUnknown:

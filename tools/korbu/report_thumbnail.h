@@ -9,6 +9,7 @@
 
 #include "common/jpeg_frame.h"
 #include "common/raw_value_text.h"
+#include "library_context.h"
 
 namespace korbu {
 
@@ -23,10 +24,10 @@ public:
     ReportThumbnail& operator=(const ReportThumbnail&) = delete;
     ~ReportThumbnail();
 
-    // Fetches the thumbnail of the file opened last and stages it. Without
+    // Fetches the thumbnail of the file `context` opened last and stages it. Without
     // one the page goes without, and so it does when the thumbnail cannot
     // be staged: then the message says why (name() stays empty either way).
-    std::string Fetch();
+    std::string Fetch(LibraryContext context = {});
 
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }  // thumbnail.jpg, thumbnail.png, thumbnail.tif

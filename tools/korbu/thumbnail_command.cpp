@@ -57,14 +57,15 @@ ImageFormat FormatOfName(const std::string& path) {
 
 }  // namespace
 
-ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target) {
+ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target,
+                               LibraryContext context) {
     ThumbnailRequest request{0, 0, nullptr};
-    int32_t r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request);
+    int32_t r = context.Begin(VKB_CMD_GET_THUMBNAIL, &request);
     if (r < 0) return Fail(source, ResultMessage(r), r);
 
     std::vector<uint8_t> bytes(static_cast<size_t>(request.size));
     request.buffer = bytes.data();
-    r = vkbBegin(VKB_CMD_GET_THUMBNAIL, &request);
+    r = context.Begin(VKB_CMD_GET_THUMBNAIL, &request);
     if (r < 0) return Fail(source, "its thumbnail cannot be copied", r);
     if (request.size != static_cast<int32_t>(bytes.size()))
         return Fail(source, "its thumbnail changed size while being copied", -1);

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "library_context.h"
+
 namespace korbu {
 
 // The file name a thumbnail is saved under inside a folder: "Thumbnail"
@@ -30,11 +32,12 @@ struct ThumbnailTarget {
     bool appendExtension = false;
 };
 
-// Fetches the thumbnail of the file opened last (`source`, opened with
-// VKB_CAPTURE_THUMBNAIL) through GetThumbnail, size first, then bytes, and
+// Fetches the thumbnail of the file `context` opened last (`source`, opened
+// with VKB_CAPTURE_THUMBNAIL) through GetThumbnail, size first, then bytes, and
 // writes it; prints nothing. A target that is a folder, or that ends in
 // '/' (the folder is then made), receives ThumbnailFileName.
-ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target);
+ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target,
+                               LibraryContext context = {});
 
 // SaveThumbnail to `target`. Prints a line naming the file written on
 // standard output, or a message naming the files on standard error, and a

@@ -1,0 +1,221 @@
+// The machinery of korbu -j on its own, without the library: records come
+// out in the order of the files whatever order the workers finish them in,
+// the writer never holds more than its window, the work is spread over
+// threads, a failure is thrown at its file's turn; and names below an
+// output folder go to the first file in that order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch_workers.h"
+#include "output_places.h"
+#include "temp_folder.h"
+
+namespace {
+
+using korbu::BatchWorkers;
+using korbu::FileRecord;
+using korbu::FoundFile;
+
+// What the workers saw, shared by all of them.
+struct Seen {
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<uint64_t> written = 0;
+    std::atomic<uint64_t> mostAhead = 0;  // the most places between a file read and the writer
+};
+
+// Reads a "file" by waiting a while that varies from file to file, so that
+// later files are often done before earlier ones; the record says which file
+// it was. A file named "throw" throws.
+class SlowWorker final : public BatchWorkers::Worker {
+public:
+    explicit SlowWorker(Seen& seen) : seen_(seen) {}
+    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+        {
+            const std::lock_guard lock(seen_.mutex);
+            seen_.threads.insert(std::this_thread::get_id());
+        }
+        const uint64_t ahead = order - seen_.written.load();
+        for (uint64_t most = seen_.mostAhead;
+             ahead > most && !seen_.mostAhead.compare_exchange_weak(most, ahead);) {}
+        std::this_thread::sleep_for(std::chrono::microseconds((order * 7919) % 13 * 150));
+        if (file.path == "throw") throw std::runtime_error("thrown by " + std::to_string(order));
+        record.path = file.path;
+        record.out = file.path + "\n";
+        record.counts.read = 1;
+    }
+
+private:
+    Seen& seen_;
+};
+
+struct Pool {
+    Seen seen;
+    std::vector<std::string> written;
+    std::unique_ptr<BatchWorkers> workers;
+
+    Pool(unsigned threads, size_t window) {
+        std::string error;
+        workers = BatchWorkers::Start(
+            threads, window, [this](std::string&) { return std::make_unique<SlowWorker>(seen); },
+            [this](FileRecord& record) {
+                written.push_back(record.out);
+                ++seen.written;
+                if (record.error) std::rethrow_exception(record.error);
+            },
+            error);
+        if (!workers) throw std::runtime_error(error);
+    }
+
+    void File(const std::string& path) { workers->Hand(workers->Reserve(), {path, path}); }
+    void Problem(const std::string& text) {
+        const uint64_t order = workers->Reserve();
+        workers->Record(order).out = text + "\n";
+        workers->Ready(order);
+    }
+};
+
+TEST(BatchWorkers, RecordsComeOutInTheOrderOfTheFiles) {
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        const size_t window = 4 * threads;
+        Pool pool(threads, window);
+        std::vector<std::string> expected;
+        for (int i = 0; i < 200; ++i) {
+            const std::string name = "file" + std::to_string(i);
+            if (i % 37 == 5) {
+                // A problem of the walk takes its place among the files.
+                pool.Problem("problem" + std::to_string(i));
+                expected.push_back("problem" + std::to_string(i) + "\n");
+            }
+            pool.File(name);
+            expected.push_back(name + "\n");
+        }
+        pool.workers->Finish();
+        EXPECT_EQ(pool.written, expected);
+        // Never more places held than the window: a file is read only once
+        // the file `window` places before it is written.
+        EXPECT_LT(pool.seen.mostAhead.load(), window);
+        if (threads > 1) {
+            EXPECT_GT(pool.seen.threads.size(), 1u);
+        }
+    }
+}
+
+// A file whose work throws: what came before it is written, then the
+// exception comes out of the writer, as it would had the file been read on
+// the writer's thread; nothing after it is written.
+TEST(BatchWorkers, AFailureIsThrownAtItsFilesTurn) {
+    Pool pool(4, 16);
+    bool thrown = false;
+    try {
+        for (int i = 0; i < 100; ++i) pool.File(i == 30 ? "throw" : "file" + std::to_string(i));
+        pool.workers->Finish();
+    } catch (const std::runtime_error& e) {
+        thrown = true;
+        EXPECT_STREQ(e.what(), "thrown by 30");
+    }
+    EXPECT_TRUE(thrown);
+    ASSERT_EQ(pool.written.size(), 31u);
+    EXPECT_EQ(pool.written[29], "file29\n");
+    EXPECT_EQ(pool.written[30], "");  // the record of the file that threw
+    // The workers stop with the pool, whatever they still hold.
+    pool.workers.reset();
+}
+
+// No worker at all: Start says why, and the caller reads the files itself.
+// Workers after the first that cannot be made leave the others to it.
+TEST(BatchWorkers, WorkersThatCannotBeMade) {
+    std::string error;
+    const auto none = BatchWorkers::Start(
+        4, 16,
+        [](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
+            why = "no context";
+            return nullptr;
+        },
+        [](FileRecord&) {}, error);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(error, "no context");
+
+    Seen seen;
+    std::atomic<int> made = 0;
+    std::vector<std::string> written;
+    const auto one = BatchWorkers::Start(
+        4, 16,
+        [&](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
+            if (made++ > 0) {
+                why = "no second context";
+                return nullptr;
+            }
+            return std::make_unique<SlowWorker>(seen);
+        },
+        [&](FileRecord& record) { written.push_back(record.out); }, error);
+    ASSERT_TRUE(one);
+    for (int i = 0; i < 50; ++i) one->Hand(one->Reserve(), {"f" + std::to_string(i), ""});
+    one->Finish();
+    ASSERT_EQ(written.size(), 50u);
+    EXPECT_EQ(written.back(), "f49\n");
+    EXPECT_EQ(seen.threads.size(), 1u);
+}
+
+// Names below an output folder: the first file in the order of the files
+// gets a name, whichever thread claims first.
+TEST(OrderedClaims, AFileAheadWaitsForTheEarlierOneToClaimOrGiveUp) {
+    const korbutest::TempFolder folder;
+    const FoundFile first{"photos/x/a.jpg", "a.jpg"}, second{"photos/y/a.jpg", "a.jpg"};
+    for (const bool earlierClaims : {true, false}) {
+        SCOPED_TRACE(earlierClaims);
+        const std::string root = folder.path() + (earlierClaims ? "/claims" : "/gives-up");
+        korbu::OutputPlaces places(root);
+        places.Expect(0, first, "a.jpg.csv");
+        places.Expect(1, second, "a.jpg.csv");
+        std::atomic<bool> decided = false;
+        std::string later, laterError;
+        std::thread ahead([&] {
+            later = places.Claim(1, second, "a.jpg.csv", laterError);
+            decided = true;
+        });
+        // However long it waits, the later file does not decide before the
+        // earlier one has.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(decided);
+        std::string error;
+        if (earlierClaims)
+            EXPECT_EQ(places.Claim(0, first, "a.jpg.csv", error), root) << error;
+        else
+            places.GiveUp(0, first, "a.jpg.csv");
+        ahead.join();
+        if (earlierClaims) {
+            EXPECT_EQ(later, "");
+            EXPECT_EQ(laterError, root + "/a.jpg.csv was already written in this run, from photos/x/a.jpg");
+        } else {
+            EXPECT_EQ(later, root) << laterError;
+        }
+    }
+}
+
+// A file that nobody expected (one thread reads the files) claims at once;
+// the second claim of a name fails, whoever was first.
+TEST(OrderedClaims, WithoutExpectationsTheFirstClaimWins) {
+    const korbutest::TempFolder folder;
+    korbu::OutputPlaces places(folder.path());
+    const FoundFile a{"p/a.jpg", "sub/a.jpg"}, b{"q/a.jpg", "sub/a.jpg"};
+    std::string error;
+    EXPECT_EQ(places.Claim(7, a, "a.jpg.htm", error), folder.path() + "/sub") << error;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/sub"));
+    EXPECT_EQ(places.Claim(3, b, "a.jpg.htm", error), "");
+    EXPECT_EQ(error, folder.path() + "/sub/a.jpg.htm was already written in this run, from p/a.jpg");
+    EXPECT_EQ(places.Claim(3, b, "a.jpg.csv", error), folder.path() + "/sub");
+}
+
+}  // namespace

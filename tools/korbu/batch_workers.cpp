@@ -1,0 +1,196 @@
+#include "batch_workers.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace korbu {
+
+namespace {
+
+// How long a worker without a file looks for the next one before it sleeps.
+// Files come every few microseconds from the walk: a worker put to sleep
+// after each would cost the walking thread a system call per file to wake.
+constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
+                                                  WriteRecord write, std::string& error) {
+    std::unique_ptr<BatchWorkers> workers(
+        new BatchWorkers(threads, window, std::move(make), std::move(write)));
+    std::unique_ptr<Worker> first = workers->make_(error);
+    if (!first || !workers->AddThread(std::move(first), error)) return nullptr;
+    return workers;
+}
+
+BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write)
+    : maxThreads_(threads),
+      make_(std::move(make)),
+      write_(std::move(write)),
+      slots_(window),
+      tickets_(window) {
+    threads_.reserve(threads);
+}
+
+BatchWorkers::~BatchWorkers() {
+    Stop();
+}
+
+void BatchWorkers::Stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+}
+
+bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error) {
+    ++looking_;
+    try {
+        threads_.emplace_back(&BatchWorkers::Run, this, std::move(worker));
+    } catch (const std::system_error& e) {
+        --looking_;
+        error = std::string("a worker thread cannot be started: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool BatchWorkers::Take(uint64_t& order) {
+    for (;;) {
+        // Look for a while before going to sleep.
+        const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+        for (unsigned spins = 1;; ++spins) {
+            uint64_t ticket = taken_.load(std::memory_order_acquire);
+            if (ticket < handed_.load(std::memory_order_acquire)) {
+                if (taken_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
+                    // No longer one to count on for the next file.
+                    --looking_;
+                    order = tickets_[ticket % tickets_.size()];
+                    return true;
+                }
+                continue;
+            }
+            if (stopping_) return false;
+            Pause();
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+        std::unique_lock lock(mutex_);
+        ++sleeping_;
+        work_.wait(lock, [&] { return taken_.load() < handed_.load() || stopping_; });
+        --sleeping_;
+    }
+}
+
+void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
+    // Named, for top -H and debuggers.
+    ::pthread_setname_np(::pthread_self(), "korbu worker");
+    if (!worker) {
+        std::string error;
+        worker = make_(error);
+        if (!worker) {
+            // The others read the files.
+            cannotAdd_ = true;
+            --looking_;
+            return;
+        }
+    }
+    for (uint64_t order = 0; Take(order);) {
+        Slot& slot = SlotOf(order);
+        // The slot is this worker's until it is done: the writer reads it
+        // only then, and reserves it again only once it is written.
+        try {
+            worker->Process(order, slot.file, slot.record);
+        } catch (...) {
+            slot.record.error = std::current_exception();
+        }
+        ++looking_;
+        slot.done = true;
+        if (writerWaiting_) {
+            const std::lock_guard lock(mutex_);
+            if (Awaited()) finished_.notify_one();
+        }
+    }
+    --looking_;
+}
+
+bool BatchWorkers::Awaited() const {
+    for (uint64_t order = waitFrom_; order < waitTo_; ++order)
+        if (!slots_[order % slots_.size()].done) return false;
+    return true;
+}
+
+void BatchWorkers::WriteReady(uint64_t until) {
+    for (;;) {
+        while (written_ < reserved_ && SlotOf(written_).done) {
+            write_(SlotOf(written_).record);
+            ++written_;
+        }
+        if (reserved_ - written_ < until) return;
+        // Woken for a run of records rather than for each: the workers have
+        // the rest of the window to go on with meanwhile, and the writer is
+        // not woken once per file.
+        std::unique_lock lock(mutex_);
+        waitFrom_ = written_;
+        waitTo_ = std::min(reserved_, written_ + std::max<uint64_t>(1, slots_.size() / 2));
+        writerWaiting_ = true;
+        finished_.wait(lock, [&] { return Awaited(); });
+        writerWaiting_ = false;
+    }
+}
+
+uint64_t BatchWorkers::Reserve() {
+    WriteReady(slots_.size());
+    const uint64_t order = reserved_++;
+    Slot& slot = SlotOf(order);
+    slot.done.store(false, std::memory_order_relaxed);
+    slot.record.Clear();
+    return order;
+}
+
+FileRecord& BatchWorkers::Record(uint64_t order) {
+    return SlotOf(order).record;
+}
+
+void BatchWorkers::Ready(uint64_t order) {
+    SlotOf(order).done = true;
+}
+
+void BatchWorkers::Hand(uint64_t order, const FoundFile& file) {
+    SlotOf(order).file = file;
+    const uint64_t ticket = handed_.load(std::memory_order_relaxed);
+    tickets_[ticket % tickets_.size()] = order;
+    handed_.store(ticket + 1);
+    // A sleeping worker is woken only when the workers awake without a file
+    // are fewer than the files waiting: one that is about to sleep sees the
+    // file when it looks once more under the lock.
+    const uint64_t waiting = ticket + 1 - taken_.load();
+    const size_t looking = looking_.load(), sleeping = sleeping_.load();
+    const size_t awake = looking > sleeping ? looking - sleeping : 0;
+    if (sleeping > 0 && waiting > awake) {
+        const std::lock_guard lock(mutex_);
+        work_.notify_one();
+    }
+    // Another worker when more files wait than workers look for one.
+    std::string error;
+    if (waiting > looking && threads_.size() < maxThreads_ && !cannotAdd_ && !AddThread(nullptr, error))
+        cannotAdd_ = true;
+}
+
+void BatchWorkers::Finish() {
+    WriteReady(1);
+    Stop();
+}
+
+}  // namespace korbu

@@ -1,0 +1,383 @@
+#include "file_processor.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "common/container_signature.h"
+#include "common/photo_container.h"
+#include "jpeg_without_exif.h"
+#include "json_lines.h"
+#include "raw_listing.h"
+#include "report_command.h"
+#include "result_message.h"
+#include "summary_listing.h"
+#include "thumbnail_command.h"
+#include "visible_text.h"
+#include "vkbcore.h"
+
+namespace korbu {
+
+namespace {
+
+// Why Open failed, in words: the system's own reason when the file cannot
+// be read at all.
+std::string OpenFailure(const std::string& path, int32_t code) {
+    if (code == VKB_E_FAILED && ::access(path.c_str(), R_OK) != 0)
+        return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) +
+               ")";
+    // Name the container that was found when it holds no Exif.
+    if (const std::string container = vkbclient::ContainerName(path);
+        code == VKB_E_NOT_EXIF && !container.empty())
+        return "is a " + container + " file without Exif data (error " + std::to_string(code) + ")";
+    return ResultMessage(code) + " (error " + std::to_string(code) + ")";
+}
+
+std::string ReportFailure(const char* what, const ReportOutcome& outcome) {
+    return std::string("the ") + what + " cannot be written: " +
+           (outcome.message.empty() ? ResultMessage(outcome.code) : outcome.message) + " (error " +
+           std::to_string(outcome.code) + ")";
+}
+
+// The name a batch's thumbnail of `file` is claimed under; its extension
+// follows from its bytes.
+std::string ThumbnailName(const FoundFile& file) {
+    return file.relative.substr(file.relative.rfind('/') + 1) + ".thumbnail";
+}
+
+void Fail(FileOutput& to, const std::string& path, const std::string& message) {
+    to.Failure(path + ": " + message);
+}
+
+}  // namespace
+
+std::array<ExpectedName, 4> RunSettings::NamesOf(const FoundFile& file) const {
+    std::array<ExpectedName, 4> names{};
+    if (thumbnails != nullptr) names[0] = {thumbnails, ThumbnailName(file)};
+    if (csvFiles == nullptr && htmlFiles == nullptr && officeFiles == nullptr) return names;
+    ReportFacts named;
+    named.fileName = SourceFileName(file.path);
+    if (csvFiles != nullptr) names[1] = {csvFiles, CsvReportName(named)};
+    if (htmlFiles != nullptr) names[2] = {htmlFiles, HtmlReportName(named)};
+    if (officeFiles != nullptr) names[3] = {officeFiles, OfficeReportName(named)};
+    return names;
+}
+
+void RunSettings::Expect(uint64_t order, const FoundFile& file) const {
+    if (thumbnails == nullptr && csvFiles == nullptr && htmlFiles == nullptr && officeFiles == nullptr)
+        return;
+    for (const ExpectedName& name : NamesOf(file))
+        if (name.places != nullptr) name.places->Expect(order, file, name.name);
+}
+
+// The names a file was expected to claim, each until it claims it.
+class FileProcessor::Unclaimed {
+public:
+    Unclaimed(const RunSettings& settings, bool expected, uint64_t order, const FoundFile& file)
+        : order_(order), file_(file) {
+        if (expected) names_ = settings.NamesOf(file);
+    }
+    // A file that ends before it comes to claim a name, by a failure or
+    // an exception, lets the next file of that name have it.
+    ~Unclaimed() {
+        for (const ExpectedName& name : names_)
+            if (name.places != nullptr) name.places->GiveUp(order_, file_, name.name);
+    }
+    Unclaimed(const Unclaimed&) = delete;
+    Unclaimed& operator=(const Unclaimed&) = delete;
+
+    std::string Claim(OutputPlaces& places, const std::string& name, std::string& error) {
+        for (ExpectedName& expected : names_)
+            if (expected.places == &places) expected.places = nullptr;
+        return places.Claim(order_, file_, name, error);
+    }
+
+private:
+    const uint64_t order_;
+    const FoundFile& file_;
+    std::array<ExpectedName, 4> names_{};
+};
+
+FileProcessor::FileProcessor(const RunSettings& settings, LibraryContext context, TableOutput* table,
+                             CsvStdout* csvStdout, bool expected)
+    : settings_(settings),
+      options_(settings.options),
+      context_(context),
+      table_(table),
+      csvStdout_(csvStdout),
+      expected_(expected),
+      work_(context) {}
+
+int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damagedThumbnail) {
+    uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
+    // The pages show the thumbnail too.
+    if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
+    const int32_t opened = work_.reader.Open(file.path, flags);
+    damagedThumbnail = false;
+    if (opened != VKB_E_THUMBNAIL_READ || (flags & VKB_CAPTURE_THUMBNAIL) == 0) return opened;
+    // Only the thumbnail is broken: the entries are worth their listing and
+    // their reports all the same.
+    const int32_t again = work_.reader.Open(file.path, flags & ~VKB_CAPTURE_THUMBNAIL);
+    if (again < 0) return opened;
+    damagedThumbnail = true;
+    std::string message = ResultMessage(opened) + " (error " + std::to_string(opened) + ")";
+    if (options_.WritesReports()) message += "; the reports are written without it";
+    if (options_.thumbnail) message += "; no thumbnail written";
+    Fail(to, file.path, message);
+    return again;
+}
+
+// A file that could not be opened: the library still holds the previous
+// file's entries, and nothing of this file may be written from them.
+void FileProcessor::Unread(const FoundFile& file, int32_t code, FileOutput& to, RunCounts& counts) {
+    std::string message;
+    // A photo in a container we read that simply holds no Exif is not damaged.
+    const std::string container =
+        code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
+    if (code == VKB_E_NOT_EXIF && (!container.empty() || IsJpegWithoutExif(file.path))) {
+        message = "is a " + (container.empty() ? std::string("JPEG") : container) +
+                  " file without Exif data (error " + std::to_string(code) + ")";
+        ++counts.withoutExif;
+        // A batch counts these in its summary line; one file says it.
+        if (!settings_.batch) to.Note(file.path + ": " + message);
+    } else {
+        message = OpenFailure(file.path, code);
+        ++counts.failed;
+        Fail(to, file.path, message);
+    }
+    if (settings_.listing == Listing::kJson) {
+        AppendJsonLine(to.lines(), {file.path, code, message, vkbclient::ContainerOfFile(file.path)},
+                       options_.tags, to.out());
+        to.EndLine();
+    }
+}
+
+void FileProcessor::Process(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts) {
+    Unclaimed unclaimed(settings_, expected_, order, file);
+    bool damagedThumbnail = false;
+    const int32_t opened = Open(file, to, damagedThumbnail);
+    if (opened < 0) {
+        Unread(file, opened, to, counts);
+        return;
+    }
+    ++counts.read;
+    counts.entries += static_cast<uint64_t>(opened);
+    // A file whose thumbnail was lost is not fully processed, whatever
+    // else succeeds.
+    bool ok = !damagedThumbnail;
+    ok &= List(file, opened, to);
+    if (options_.thumbnail && !damagedThumbnail) ok &= Thumbnail(file, unclaimed, to, counts);
+    if (options_.WritesReports()) {
+        if (opened == 0)
+            to.Note(file.path + ": has no entries; no report written");
+        else
+            ok &= Reports(file, unclaimed, to);
+    }
+    if (!ok) ++counts.failed;
+}
+
+bool FileProcessor::List(const FoundFile& file, int32_t opened, FileOutput& to) {
+    std::string error;
+    int32_t r = 0;
+    std::FILE* out = to.out();
+    switch (settings_.listing) {
+        case Listing::kText:
+        case Listing::kRaw: {
+            if (!options_.tags.Empty()) return ListSelected(file, opened, to);
+            to.StartListing();
+            std::fprintf(out, "%s: %d entries\n", VisibleText(file.path).c_str(), opened);
+            if (opened == 0) return true;
+            if (settings_.listing == Listing::kText) {
+                r = work_.reader.ReadText(work_.text, error);
+                // Types and counts tell binary data from text.
+                if (r >= 0 && !settings_.style.full) r = work_.reader.ReadTypes(work_.text, error);
+                WriteListing(work_.text, settings_.style, out);
+            } else {
+                r = work_.reader.ReadKinds(work_.kinds, error);
+                if (r < 0) break;
+                RawListing listing(work_.kinds, out);
+                r = work_.reader.ForEachRaw([&](const vkbclient::RawEntry& entry) { listing.Row(entry); },
+                                            error);
+            }
+            break;
+        }
+        case Listing::kJson:
+            return ListJson(file, to);
+        case Listing::kTable:
+            return ListTableRow(file, to);
+        case Listing::kCsv:
+        case Listing::kNone:
+            break;
+    }
+    if (r < 0) Fail(to, file.path, error);
+    return r >= 0;
+}
+
+bool FileProcessor::Thumbnail(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to,
+                              RunCounts& counts) {
+    ThumbnailTarget target{*options_.thumbnail, false};
+    if (settings_.thumbnails != nullptr) {
+        const std::string name = ThumbnailName(file);
+        std::string error;
+        const std::string folder = unclaimed.Claim(*settings_.thumbnails, name, error);
+        if (folder.empty()) {
+            Fail(to, file.path, "no thumbnail written: " + error);
+            return false;
+        }
+        target = {folder + "/" + name, true};
+    }
+    const ThumbnailOutcome outcome = SaveThumbnail(file.path, target, context_);
+    if (outcome.code == VKB_E_NO_THUMBNAIL) {
+        ++counts.withoutThumbnail;
+        // A batch counts these in its summary line; one file says it.
+        if (!settings_.batch) to.Note(file.path + ": has no thumbnail; none written");
+        return true;
+    }
+    if (!outcome.warning.empty()) to.Warning(outcome.warning);
+    if (!outcome.written) {
+        to.Failure(outcome.error);
+        return false;
+    }
+    if (!settings_.batch)
+        to.Note(file.path + ": thumbnail written to " + outcome.path + " (" + std::to_string(outcome.size) +
+                " bytes, " + outcome.format + ")");
+    return true;
+}
+
+bool FileProcessor::Reports(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to) {
+    const std::optional<ReportFacts> facts = CollectReportFacts(file.path, context_);
+    if (!facts) {
+        Fail(to, file.path,
+             std::string("no report written: the file cannot be examined: ") + std::strerror(errno));
+        return false;
+    }
+    const bool japanese = options_.language == Language::kJapanese;
+    bool ok = true;
+    std::string error;
+    auto place = [&](OutputPlaces& places, const std::string& name) {
+        const std::string folder = unclaimed.Claim(places, name, error);
+        if (folder.empty()) Fail(to, file.path, "no report written: " + error);
+        return folder;
+    };
+    auto done = [&](const char* what, const ReportOutcome& outcome, const std::string& path) {
+        if (outcome.code != 0) {
+            Fail(to, file.path, ReportFailure(what, outcome));
+            ok = false;
+        } else if (!outcome.withoutThumbnail.empty()) {
+            // The page stands, but it is not the page that was asked for.
+            Fail(to, file.path,
+                 std::string("the ") + what + " was written to " + path +
+                     " without its thumbnail: " + outcome.withoutThumbnail);
+            ok = false;
+        } else {
+            if (!outcome.note.empty()) to.Note(file.path + ": " + outcome.note);
+            if (!settings_.batch) to.Note(file.path + ": " + what + " written to " + path);
+        }
+    };
+    if (settings_.csvFiles != nullptr) {
+        const std::string folder = place(*settings_.csvFiles, CsvReportName(*facts));
+        if (folder.empty())
+            ok = false;
+        else
+            done("CSV report",
+                 WriteCsvReport(*facts, folder, options_.encoding.value_or(kCsvEncoding), context_),
+                 folder + "/" + CsvReportName(*facts));
+    }
+    if (settings_.htmlFiles != nullptr) {
+        const std::string folder = place(*settings_.htmlFiles, HtmlReportName(*facts));
+        if (folder.empty())
+            ok = false;
+        else
+            done("HTML report",
+                 WriteHtmlReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese,
+                                 context_),
+                 folder + "/" + HtmlReportName(*facts));
+    }
+    if (settings_.officeFiles != nullptr) {
+        const std::string folder = place(*settings_.officeFiles, OfficeReportName(*facts));
+        if (folder.empty())
+            ok = false;
+        else
+            done("office report",
+                 WriteOfficeReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese,
+                                   context_),
+                 folder + "/" + OfficeReportName(*facts));
+    }
+    if (csvStdout_ != nullptr) {
+        // On standard output one file follows another: no mark in front of
+        // each unless one was asked for.
+        const uint32_t encoding = options_.encoding.value_or(VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM);
+        to.StartReportCopy();
+        if (!csvStdout_->Write(*facts, encoding, to.out(), error, context_)) {
+            Fail(to, file.path, error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool FileProcessor::ListSelected(const FoundFile& file, int32_t opened, FileOutput& to) {
+    std::string error;
+    std::FILE* out = to.out();
+    // The text pass gives each entry its directory, which selection needs,
+    // and the raw pass what the summary fields are made of.
+    int32_t r = work_.reader.ReadText(work_.text, error);
+    if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
+    work_.summary.Collect(work_.text, work_.raw);
+    KeepSelected(options_.tags, work_.text, work_.raw);
+    to.StartListing();
+    std::fprintf(out, "%s: %zu of %d entries\n", VisibleText(file.path).c_str(), work_.text.size(), opened);
+    if (!work_.text.empty()) {
+        if (settings_.listing == Listing::kText) {
+            // Types and counts tell binary data from text, as in the whole listing.
+            const size_t n = std::min(work_.text.size(), work_.raw.size());
+            for (size_t i = 0; i < n; ++i) {
+                work_.text[i].type = work_.raw[i].type;
+                work_.text[i].count = work_.raw[i].count;
+            }
+            WriteListing(work_.text, settings_.style, out);
+        } else {
+            work_.kinds.clear();
+            for (const TextRow& row : work_.text) work_.kinds.push_back(row.kind);
+            RawListing listing(work_.kinds, out);
+            for (const RawRow& row : work_.raw) listing.Row(row.View());
+        }
+    }
+    std::string summary;
+    AppendSummaryListing(summary, work_.summary, options_.tags);
+    std::fwrite(summary.data(), 1, summary.size(), out);
+    if (r < 0) Fail(to, file.path, error);
+    return r >= 0;
+}
+
+bool FileProcessor::ListJson(const FoundFile& file, FileOutput& to) {
+    std::string error;
+    int32_t r = work_.reader.ReadText(work_.text, error);
+    if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
+    if (r >= 0) work_.summary.Collect(work_.text, work_.raw);
+    AppendJsonLine(to.lines(),
+                   {file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
+                    vkbclient::ContainerOfFile(file.path), &work_.text, &work_.raw, &work_.summary},
+                   options_.tags, to.out());
+    to.EndLine();
+    if (r < 0) Fail(to, file.path, error);
+    return r >= 0;
+}
+
+bool FileProcessor::ListTableRow(const FoundFile& file, FileOutput& to) {
+    std::string error;
+    int32_t r = work_.reader.ReadText(work_.text, error);
+    if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
+    if (r < 0) {
+        Fail(to, file.path, error);
+        return false;
+    }
+    work_.summary.Collect(work_.text, work_.raw);
+    table_->WriteRow(to.out(), file.path, work_.text, work_.raw, work_.summary);
+    return true;
+}
+
+}  // namespace korbu

@@ -1,0 +1,48 @@
+#pragma once
+
+// The library context korbu's calls go to: the library's default context,
+// which a run on one thread uses, or a context a worker thread made for
+// itself, so that workers read files side by side.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vkbcore.h"
+
+namespace korbu {
+
+// A handle, copied freely; it owns nothing. Each context is used by one
+// thread at a time.
+class LibraryContext {
+public:
+    LibraryContext() = default;  // the default context
+    explicit LibraryContext(VkbContext* context) : context_(context) {}
+
+    int32_t Begin(uint32_t command, void* request) const {
+        return context_ != nullptr ? vkbContextBegin(context_, command, request) : vkbBegin(command, request);
+    }
+
+private:
+    VkbContext* context_ = nullptr;
+};
+
+// A context of a worker's own with a language module loaded; destroyed
+// with it.
+class OwnContext {
+public:
+    // Null and `error` when the context cannot be made or the module not
+    // loaded into it.
+    static std::unique_ptr<OwnContext> Create(const char* module, std::string& error);
+    ~OwnContext() { vkbContextDestroy(context_); }
+    OwnContext(const OwnContext&) = delete;
+    OwnContext& operator=(const OwnContext&) = delete;
+
+    LibraryContext handle() const { return LibraryContext(context_); }
+
+private:
+    explicit OwnContext(VkbContext* context) : context_(context) {}
+    VkbContext* context_;
+};
+
+}  // namespace korbu
