@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,26 @@ private:
 
     LibraryContext context_;
     std::u16string path_;
-    std::vector<char> name_;
-    std::vector<char> value_;
-    std::vector<uint8_t> record_;
+    // The areas the library writes into, left uninitialised: it writes each
+    // text with its terminator and each raw value with its padding, and
+    // only what it wrote is read back. Zeroing the 128 KiB touched every
+    // page of it, about 0.3 ms of the 2 ms korbu took for one file.
+    template <typename T>
+    class Area {
+    public:
+        explicit Area(size_t size) : bytes_(std::make_unique_for_overwrite<T[]>(size)), size_(size) {}
+        T* data() { return bytes_.get(); }
+        const T* data() const { return bytes_.get(); }
+        size_t size() const { return size_; }
+        T& operator[](size_t i) { return bytes_[i]; }
+
+    private:
+        std::unique_ptr<T[]> bytes_;
+        size_t size_;
+    };
+    Area<char> name_;
+    Area<char> value_;
+    Area<uint8_t> record_;
     std::vector<TextRow> spareText_;  // rows of earlier files, with their storage
     std::vector<RawRow> spareRaw_;
 };
