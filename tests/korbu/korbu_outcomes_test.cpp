@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -128,6 +129,21 @@ TEST_F(KorbuOutcomes, VersionNamesKorbuAndTheLibrary) {
     const auto run = Korbu("--version");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "korbu 4.1600.14032.1\nlibvkbcore.so: version 4.1600.14032.61010\n");
+}
+
+// Where only the run-time library is installed, under its soname (as its
+// Debian package installs it), --version names that file.
+TEST_F(KorbuOutcomes, VersionFindsALibraryInstalledUnderItsSonameOnly) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(VKB_KORBU).parent_path();
+    const fs::path tree = dir_ + "/runtime";
+    fs::create_directories(tree);
+    fs::copy_file(VKB_KORBU, tree / "korbu");
+    fs::copy_file(fs::canonical(bin / "libvkbcore.so.4"), tree / "libvkbcore.so.4");
+    fs::permissions(tree / "korbu", fs::perms::owner_all);
+    const std::string out = dir_ + "/version.txt";
+    ASSERT_EQ(std::system(((tree / "korbu").string() + " --version >" + out).c_str()), 0);
+    EXPECT_EQ(korbutest::Slurp(out), "korbu 4.1600.14032.1\nlibvkbcore.so.4: version 4.1600.14032.61010\n");
 }
 
 // The checksum says which one it is and reads regular files only: a FIFO

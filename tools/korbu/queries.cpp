@@ -63,6 +63,13 @@ bool PrintFileVersion(const std::string& path) {
 bool PrintVersion(const vkbclient::VersionStamp& own) {
     const uint16_t* v = own.fileVersion;
     std::printf("korbu %u.%u.%u.%u\n", unsigned{v[0]}, unsigned{v[1]}, unsigned{v[2]}, unsigned{v[3]});
+    // The development link libvkbcore.so is where a build tree or a -dev
+    // install has it; an installation of the run-time package alone has the
+    // library under its soname only.
+    int32_t major = 0, minor = 0, build = 0, revision = 0;
+    if (vkbGetFileVersion(u"libvkbcore.so", &major, &minor, &build, &revision) != 0 &&
+        vkbGetFileVersion(u"libvkbcore.so.4", &major, &minor, &build, &revision) == 0)
+        return PrintFileVersion("libvkbcore.so.4");
     return PrintFileVersion("libvkbcore.so");
 }
 
