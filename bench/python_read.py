@@ -5,7 +5,7 @@
 
 Copies the samples N times (default 200: 2,000 files) into a temporary
 folder and times, best of R runs:
-  - korbu --json -r over the folder, one process writing to /dev/null: its
+  - korbu -j 1 --json -r over the folder, one process writing to /dev/null: its
     cost per file;
   - vkbcore.read of every file on one thread, then read and to_dict (what
     the JSON line costs in Python);
@@ -89,8 +89,10 @@ def main():
                 shutil.copy(photo, folder)
         paths = list(vkbcore.find_photos(work))
         n = len(paths)
-        run_korbu = lambda: subprocess.run([korbu, "-q", "--json", "-r", work], stdout=subprocess.DEVNULL, check=True)
-        lines = subprocess.run([korbu, "-q", "--json", "-r", work], capture_output=True, check=True).stdout
+        # korbu on one thread, as read() is: by default it takes every core.
+        run_korbu = lambda: subprocess.run([korbu, "-q", "-j", "1", "--json", "-r", work],
+                                           stdout=subprocess.DEVNULL, check=True)
+        lines = subprocess.run([korbu, "-q", "-j", "1", "--json", "-r", work], capture_output=True, check=True).stdout
         assert lines.count(b"\n") == n, "korbu did not list every file"
         entries = sum(len(vkbcore.read(p).entries) for p in paths)
 
@@ -116,7 +118,7 @@ def main():
             rows.append((name, seconds, of))
             return seconds
 
-        korbu_time = row("korbu --json -r (one process)", best_of(args.runs, run_korbu))
+        korbu_time = row("korbu -j 1 --json -r (one process)", best_of(args.runs, run_korbu))
         read_time = row("vkbcore.read, one thread", best_of(args.runs, read_all))
         row("vkbcore.read + to_dict, one thread", best_of(args.runs, read_dict_all))
         speedups = {}
@@ -161,7 +163,7 @@ def main():
     for name, seconds, _ in rows:
         print("| %-52s | %9.3f | %12.1f |" % (name, seconds, seconds / n * 1e6))
     print()
-    print("vkbcore.read costs %.2f x korbu --json per file (aim: at most 3)" % (read_time / korbu_time))
+    print("vkbcore.read costs %.2f x korbu -j 1 --json per file (aim: at most 3)" % (read_time / korbu_time))
     for label, speedup in speedups.items():
         print("pool of %d workers, %s: %.2f x one worker (aim: at least %.1f)" % (
             args.workers, label, speedup, 0.5 * args.workers))

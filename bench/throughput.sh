@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Whole-batch throughput: korbu --json -r, its text listing and --table
+# Whole-batch throughput: korbu --json -r (on every core, and on one), its
+# text listing and --table
 # beside exiftool -j -r and exiv2 -pa over one folder of photographs (the
 # samples copied COPIES times), each one process writing to /dev/null.
 # Prints a table of wall times and files per second, then each korbu
@@ -36,6 +37,8 @@ find "$photos" -type f -print0 | sort -z >"$work/list"
 declare -a names commands
 add() { names+=("$1"); commands+=("$2"); }
 add "korbu --json -r" "'$korbu' --json -r -q '$photos' >/dev/null"
+# korbu takes every core by default; on one, beside peers that take one.
+add "korbu -j 1 --json -r" "'$korbu' -j 1 --json -r -q '$photos' >/dev/null"
 add "korbu -r" "'$korbu' -r -q '$photos' >/dev/null"
 add "korbu --table -r" "'$korbu' --table -r -q '$photos' >/dev/null"
 command -v exiftool >/dev/null && add "exiftool -j -r" "exiftool -j -r -q -q '$photos' >/dev/null"
