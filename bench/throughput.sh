@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-batch throughput: korbu --json -r (on every core, and on one), its
-# text listing and --table
-# beside exiftool -j -r and exiv2 -pa over one folder of photographs (the
-# samples copied COPIES times), each one process writing to /dev/null.
+# text listing and --table beside exiftool -j -r and exiv2 -pa over one
+# folder of photographs (the samples copied COPIES times), each one process
+# writing to /dev/null.
 # Prints a table of wall times and files per second, then each korbu
 # command's time as a share of exiv2's and of exiftool's (the aims: at most
 # a tenth of exiv2 -pa, at most a two-hundredth of exiftool -j).
