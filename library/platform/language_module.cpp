@@ -1,7 +1,6 @@
 #include "platform/language_module.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/bounded_reader.h"
 #include "platform/crc32_bzip2.h"
@@ -127,6 +126,12 @@ std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
     if (slot == 0) return std::nullopt;
     const Block& block = strings_[slot - 1];
     return std::string_view(reinterpret_cast<const char*>(bytes_.data() + block.offset), block.length);
+}
+
+// Parse refuses a module with a NUL inside a string: each string is its
+// text whole.
+std::optional<std::string_view> LanguageModule::FindText(uint16_t id) const {
+    return Find(id);
 }
 
 std::optional<std::span<const uint8_t>> LanguageModule::FindForm(uint16_t id) const {

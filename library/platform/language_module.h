@@ -34,6 +34,7 @@ public:
     static std::unique_ptr<LanguageModule> FromBytes(std::span<const uint8_t> bytes);
 
     std::optional<std::string_view> Find(uint16_t id) const override;
+    std::optional<std::string_view> FindText(uint16_t id) const override;
     // The HTML_FORM block with this id, or nothing.
     std::optional<std::span<const uint8_t>> FindForm(uint16_t id) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,14 @@ public:
     virtual ~TextSource() = default;
     // The string with this id (UTF-8), or nothing when the module lacks it.
     virtual std::optional<std::string_view> Find(uint16_t id) const = 0;
+    // The same string up to its first NUL, as a zero-terminated resource
+    // string reads: what the value texts are made of. A module that knows
+    // where its strings' NULs lie answers without a search.
+    virtual std::optional<std::string_view> FindText(uint16_t id) const {
+        const auto text = Find(id);
+        if (!text) return text;
+        return text->substr(0, std::min(text->find('\0'), text->size()));
+    }
 };
 
 }  // namespace vkb

@@ -46,6 +46,7 @@ inline constexpr ValueTextRule kByteValueTexts[] = {
     {kTagSceneType, 1, 65326},
 };
 static_assert(RulesAreSorted(kByteValueTexts));
+inline constexpr auto kByteValueTextsTable = MakeRuleTable(kByteValueTexts);
 
 // ComponentsConfiguration: component 1 to 6 (Y, Cb, Cr, R, G, B);
 // 0 marks a component that does not exist and has no text.

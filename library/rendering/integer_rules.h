@@ -150,6 +150,7 @@ inline constexpr ValueTextRule kIntegerValueTexts[] = {
     {kTagSubjectDistanceRange, 3, 65297},
 };
 static_assert(RulesAreSorted(kIntegerValueTexts));
+inline constexpr auto kIntegerValueTextsTable = MakeRuleTable(kIntegerValueTexts);
 
 // Tags whose every value that the table above does not list shows one text
 // (MeteringMode: unknown and "other" alike), instead of the number.

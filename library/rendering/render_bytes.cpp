@@ -110,7 +110,7 @@ bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArra
             RenderCfaPattern(count, bytes, texts, out);
             return true;
         default:
-            if (const auto id = FindTextId(kByteValueTexts, tag, bytes.Byte(0))) {
+            if (const auto id = FindTextId(kByteValueTextsTable, tag, bytes.Byte(0))) {
                 LoadText(texts, *id, out);
                 return true;
             }

@@ -62,7 +62,7 @@ bool RenderSubSampling(uint32_t count, const ValueArray& words, const TextSource
 }
 
 bool RenderEnumeration(uint16_t tag, uint32_t value, const TextSource& texts, ValueText& out) {
-    if (const auto id = FindTextId(kIntegerValueTexts, tag, value)) {
+    if (const auto id = FindTextId(kIntegerValueTextsTable, tag, value)) {
         LoadText(texts, *id, out);
         return true;
     }

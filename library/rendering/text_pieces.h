@@ -17,12 +17,7 @@ class ValueArray;
 template <size_t N>
 void LoadText(const TextSource& texts, uint16_t id, BoundedText<N>& out) {
     out.Clear();
-    const auto text = texts.Find(id);
-    if (!text) return;
-    const void* nul = std::memchr(text->data(), '\0', text->size());
-    const size_t length =
-        nul ? static_cast<size_t>(static_cast<const char*>(nul) - text->data()) : text->size();
-    out.Append(text->substr(0, length));
+    if (const auto text = texts.FindText(id)) out.Append(*text);
 }
 
 // Cuts the two-character separator that ends a joined text (only from a
