@@ -24,7 +24,7 @@ ByteView ByteArena::Store(std::span<const uint8_t> bytes) {
     return Commit(at, bytes.size());
 }
 
-TextView ByteArena::StoreText(std::string_view text) {
+TextView ByteArena::StoreLongText(std::string_view text) {
     if (text.empty()) return {};
     const ByteView bytes = Store({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     return {reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size())};

@@ -80,7 +80,18 @@ public:
     // Copies of bytes and texts. Out of line: a copy of unknown length
     // inlined into its callers would not take the library's memcpy.
     ByteView Store(std::span<const uint8_t> bytes);
-    TextView StoreText(std::string_view text);
+    // Most texts (every name and most value texts) are a few bytes long and
+    // fit the current chunk: those are copied here, without a call.
+    TextView StoreText(std::string_view text) {
+        if (text.size() <= 16 && text.size() <= free_ && !text.empty()) {
+            CopyShort(next_, text.data(), text.size());
+            const TextView stored(reinterpret_cast<const char*>(next_), static_cast<uint32_t>(text.size()));
+            next_ += text.size();
+            free_ -= text.size();
+            return stored;
+        }
+        return StoreLongText(text);
+    }
 
     void Clear();
     // Clear, but the chunk in use is kept for the next file's bytes (one
@@ -93,6 +104,7 @@ private:
 
     // Reserve's way when the current chunk lacks room: a new chunk.
     uint8_t* ReserveChunk(size_t n);
+    TextView StoreLongText(std::string_view text);
 
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;
     const uint8_t* current_ = nullptr;  // the standard chunk next_ points into
