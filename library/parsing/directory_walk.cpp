@@ -211,8 +211,9 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
 namespace {
 
 // One entry of a directory of `kind`, read and handed to the visitor, then
-// stored into `directory`; a pointer entry's sub-directory is walked at once,
-// after the store (walking it adds directories, which may move `directory`).
+// kept in `directory`; a pointer entry's sub-directory is walked at once,
+// after the store (walking it adds directories, which may move `directory`
+// and the entry).
 // `position` is where the next entry starts. 0, or the visitor's or the
 // walk's failure, which ends the walk.
 int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory,
@@ -225,7 +226,9 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     const auto count = record.subspan<4, 4>();
     const auto field = record.subspan<8, 4>();
 
-    Entry entry;
+    // Made in its place in the directory (which has room for the entries
+    // the file can hold), and taken off again when it is not kept.
+    Entry& entry = directory.emplace_back();
     entry.byteOrder = static_cast<uint16_t>(walk.order);
     entry.rawTag = AsStored16(tag);
     entry.rawType = AsStored16(type);
@@ -239,11 +242,16 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
         ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
         values = &walk.values;
     }
-    if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) return r;
+    if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) {
+        directory.pop_back();
+        return r;
+    }
 
     walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
-    if (walk.bytesHeld > StoreBudget(walk.file.Size())) return VKB_E_NO_MEMORY;
-    directory.push_back(std::move(entry));
+    if (walk.bytesHeld > StoreBudget(walk.file.Size())) {
+        directory.pop_back();
+        return VKB_E_NO_MEMORY;
+    }
 
     // Pointer tags lead into sub-directories from every directory but the
     // thumbnail directory, whatever their type and count.
