@@ -71,10 +71,10 @@ else
   done
 fi
 
-printf '| %-16s | %10s | %9s | %10s | %10s | %12s |\n' command "mean (s)" "± (s)" "user (s)" "system (s)" "files/s"
-printf '|%s|%s|%s|%s|%s|%s|\n' ------------------ ------------ ----------- ------------ ------------ --------------
+printf '| %-20s | %10s | %9s | %10s | %10s | %12s |\n' command "mean (s)" "± (s)" "user (s)" "system (s)" "files/s"
+printf '|%s|%s|%s|%s|%s|%s|\n' ---------------------- ------------ ----------- ------------ ------------ --------------
 while IFS=, read -r name mean stddev user system; do
-  printf '| %-16s | %10.3f | %9s | %10s | %10s | %12.0f |\n' "$name" "$mean" \
+  printf '| %-20s | %10.3f | %9s | %10s | %10s | %12.0f |\n' "$name" "$mean" \
     "$( [ -n "$stddev" ] && printf '%.3f' "$stddev" )" \
     "$( [ -n "$user" ] && printf '%.3f' "$user" )" \
     "$( [ -n "$system" ] && printf '%.3f' "$system" )" \
