@@ -143,10 +143,11 @@ a table, as stored, as JSON Lines or as one row per file, and writes their
 thumbnails and CSV and HTML reports, for one file or thousands in one run.]=])
 
 # The viewer opens the library at run time by its development name,
-# libvkbcore.so, which the development package holds. Qt's image plugins
-# show TIFF thumbnails; the dialogs take their font from IPAGothic.
+# libvkbcore.so, or by its soname where only the run-time package is
+# installed. Qt's image plugins show TIFF thumbnails; the dialogs take their
+# font from IPAGothic.
 set(CPACK_DEBIAN_VIEWER_PACKAGE_SECTION graphics)
-set(CPACK_COMPONENT_VIEWER_DEPENDS development)
+set(CPACK_COMPONENT_VIEWER_DEPENDS runtime)
 set(CPACK_DEBIAN_VIEWER_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_VIEWER_DESCRIPTION [=[Qt test viewer of the vkbcore Exif library
 TestKorbu32 opens a photograph, lists its Exif entries, shows the embedded

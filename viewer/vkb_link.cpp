@@ -20,8 +20,12 @@ constexpr size_t kModuleNameUnits = 260;
 
 }  // namespace
 
-CVkbLink::CVkbLink(const char* libraryFile) {
+CVkbLink::CVkbLink() : CVkbLink(kLibraryFile, kLibrarySoname) {}
+
+CVkbLink::CVkbLink(const char* libraryFile, const char* fallbackFile) {
     m_handle = dlopen(libraryFile, RTLD_NOW | RTLD_LOCAL);
+    if (m_handle == nullptr && fallbackFile != nullptr)
+        m_handle = dlopen(fallbackFile, RTLD_NOW | RTLD_LOCAL);
     if (m_handle == nullptr) return;
     m_entries.initialize = Resolve<decltype(m_entries.initialize)>(m_handle, "vkbInitialize");
     m_entries.begin = Resolve<decltype(m_entries.begin)>(m_handle, "vkbBegin");

@@ -16,13 +16,20 @@ struct VkbEntries {
 // The file the loader finds the library under, by the system's search (the
 // program's RUNPATH, LD_LIBRARY_PATH, the loader's cache).
 inline constexpr const char* kLibraryFile = "libvkbcore.so";
+// The library's soname: the one name an installation of the run-time
+// library alone has (libvkbcore.so comes with the development files).
+inline constexpr const char* kLibrarySoname = "libvkbcore.so.4";
 
 // The viewer's only road into the library, which it binds at run time: the
 // viewer starts, and reports -1 for every call, when the library is missing.
 class CVkbLink : public LibraryLink {
 public:
-    // Loads `libraryFile` and resolves the exports; reports nothing.
-    explicit CVkbLink(const char* libraryFile = kLibraryFile);
+    // Loads the library by kLibraryFile, or by kLibrarySoname where that
+    // name is not installed, and resolves the exports; reports nothing.
+    CVkbLink();
+    // Loads `libraryFile` (then `fallbackFile`, when given and the first
+    // cannot be loaded) and resolves the exports; reports nothing.
+    explicit CVkbLink(const char* libraryFile, const char* fallbackFile = nullptr);
     // Uses entries already at hand instead of loading a library.
     explicit CVkbLink(const VkbEntries& entries);
     ~CVkbLink() override;

@@ -43,7 +43,7 @@ declare -A depends=(
   [libvkbcore4]="libc6"
   [libvkbcore-dev]="libvkbcore4 \(= $version\)"
   [korbu]="libvkbcore4 \(>= $upstream\)|libc6"
-  [vkbcore-viewer]="libvkbcore-dev \(= $version\)|libqt6widgets6"
+  [vkbcore-viewer]="libvkbcore4 \(= $version\)|libqt6widgets6"
 )
 declare -A architecture=()
 # The Python package, where the source tree has one: every module of

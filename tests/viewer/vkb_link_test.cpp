@@ -148,6 +148,17 @@ private slots:
         QCOMPARE(major + minor + build + revision, 28);
     }
 
+    // Where only the run-time library is installed, the viewer finds it by
+    // its soname; a fallback that is not there either leaves it missing.
+    void aMissingNameFallsBackToTheSoname() {
+        CVkbLink link("libvkbcore-not-there.so", kLibrarySoname);
+        QVERIFY(link.IsLoaded());
+        QCOMPARE(link.InitLibrary("vkb4enu.dll", true), 0);
+        QCOMPARE(link.InitLibrary("", false), 0);
+        CVkbLink neither("libvkbcore-not-there.so", "libvkbcore-not-there.so.4");
+        QVERIFY(!neither.IsLoaded());
+    }
+
     void missingEntryAnswersMinusOne() {
         CVkbLink link(VkbEntries{RecordInitialize, nullptr, nullptr});
         QCOMPARE(link.Begin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES, nullptr), -1);
