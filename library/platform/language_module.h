@@ -24,7 +24,7 @@ using VersionNumbers = std::array<uint16_t, 4>;
 // A loaded module never changes: every member function is const and reads
 // only, so one module may serve any number of threads at once (contexts
 // that load the same file share it, module_registry.h).
-class LanguageModule : public TextSource {
+class LanguageModule final : public TextSource {
 public:
     // Reads and checks the module file at `path` (UTF-8). Null when the file
     // cannot be read or is not a sound module. With `identity`, also the

@@ -57,9 +57,7 @@ void Utf16ToUtf8(const char16_t* text, std::string& out) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-    std::string valid;
-    valid.reserve(text.size());
-    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), kReplacement);
+    const std::string valid = ReplaceInvalidUtf8(text);
     std::u16string out;
     out.reserve(valid.size());
     utf8::unchecked::utf8to16(valid.begin(), valid.end(), std::back_inserter(out));

@@ -15,26 +15,17 @@
 #include <vector>
 
 #include "korbu_run.h"
+#include "photo_fixtures.h"
 #include "tiff_builder.h"
 
 namespace fs = std::filesystem;
 using korbutest::Korbu;
 using korbutest::Slurp;
+using korbutest::ThumbnailOutsideTheFile;
 
 namespace {
 
 const std::string kSamples = VKB_SAMPLES_DIR;
-
-// A JPEG whose thumbnail directory names a JPEG stream past the end of the
-// file: its entries are fine, its thumbnail cannot be read.
-vkbtest::Bytes ThumbnailOutsideTheFile() {
-    vkbtest::TiffBuilder tiff;
-    tiff.Ifd0().Ascii(0x010F, "Maker").Ascii(0x0110, "Outside");
-    vkbtest::Ifd& ifd1 = tiff.NewIfd();
-    tiff.SetThumbnailIfd(ifd1);
-    ifd1.Short(0x0103, {6}).Long(0x0201, {100000}).Long(0x0202, {500});
-    return vkbtest::WrapInJpeg(tiff.Build());
-}
 
 void WriteBytes(const std::string& path, const vkbtest::Bytes& bytes) {
     std::ofstream(path, std::ios::binary)

@@ -11,27 +11,18 @@
 
 #include "json_lines_reader.h"
 #include "korbu_run.h"
+#include "photo_fixtures.h"
 #include "tiff_builder.h"
 
 namespace fs = std::filesystem;
 using korbutest::Korbu;
 using korbutest::Lines;
 using korbutest::Slurp;
+using korbutest::ThumbnailOutsideTheFile;
 
 namespace {
 
 const std::string kSamples = VKB_SAMPLES_DIR;
-
-// A JPEG whose thumbnail directory names a JPEG stream past the end of the
-// file: its entries are fine, its thumbnail cannot be read.
-vkbtest::Bytes ThumbnailOutsideTheFile() {
-    vkbtest::TiffBuilder tiff;
-    tiff.Ifd0().Ascii(0x010F, "Maker").Ascii(0x0110, "Outside");
-    vkbtest::Ifd& ifd1 = tiff.NewIfd();
-    tiff.SetThumbnailIfd(ifd1);
-    ifd1.Short(0x0103, {6}).Long(0x0201, {100000}).Long(0x0202, {500});
-    return vkbtest::WrapInJpeg(tiff.Build());
-}
 
 size_t Count(const std::string& text, const std::string& piece) {
     size_t n = 0;

@@ -48,16 +48,29 @@ bool PrintChecksum(const std::string& path) {
     return true;
 }
 
-bool PrintFileVersion(const std::string& path) {
+namespace {
+
+// The version of `path` printed as "PATH: version A.B.C.D"; the library's
+// code when it has none (nothing is printed then).
+int32_t TryPrintFileVersion(const std::string& path) {
     const std::u16string wide = vkbclient::Utf8ToUtf16(path);
     int32_t major = 0, minor = 0, build = 0, revision = 0;
     const int32_t r = vkbGetFileVersion(wide.c_str(), &major, &minor, &build, &revision);
-    if (r != 0) {
-        Refuse(path, "not found, or carries no version information (error " + std::to_string(r) + ")");
-        return false;
-    }
-    std::printf("%s: version %d.%d.%d.%d\n", VisibleText(path).c_str(), major, minor, build, revision);
-    return true;
+    if (r == 0)
+        std::printf("%s: version %d.%d.%d.%d\n", VisibleText(path).c_str(), major, minor, build, revision);
+    return r;
+}
+
+void RefuseVersion(const std::string& path, int32_t code) {
+    Refuse(path, "not found, or carries no version information (error " + std::to_string(code) + ")");
+}
+
+}  // namespace
+
+bool PrintFileVersion(const std::string& path) {
+    const int32_t r = TryPrintFileVersion(path);
+    if (r != 0) RefuseVersion(path, r);
+    return r == 0;
 }
 
 bool PrintVersion(const vkbclient::VersionStamp& own) {
@@ -66,11 +79,10 @@ bool PrintVersion(const vkbclient::VersionStamp& own) {
     // The development link libvkbcore.so is where a build tree or a -dev
     // install has it; an installation of the run-time package alone has the
     // library under its soname only.
-    int32_t major = 0, minor = 0, build = 0, revision = 0;
-    if (vkbGetFileVersion(u"libvkbcore.so", &major, &minor, &build, &revision) != 0 &&
-        vkbGetFileVersion(u"libvkbcore.so.4", &major, &minor, &build, &revision) == 0)
-        return PrintFileVersion("libvkbcore.so.4");
-    return PrintFileVersion("libvkbcore.so");
+    const int32_t r = TryPrintFileVersion("libvkbcore.so");
+    if (r == 0 || TryPrintFileVersion("libvkbcore.so.4") == 0) return true;
+    RefuseVersion("libvkbcore.so", r);
+    return false;
 }
 
 }  // namespace korbu
