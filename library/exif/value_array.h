@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,11 +24,30 @@ class ValueArray {
 public:
     enum class Shape { kBytes, kWords, kPairs };
 
+    ValueArray() = default;
+    // A copy owns what it holds: lent bytes stay lent, owned ones are copied.
+    ValueArray(const ValueArray& other) { *this = other; }
+    ValueArray& operator=(const ValueArray& other) {
+        if (this == &other) return *this;
+        shape_ = other.shape_;
+        count_ = other.count_;
+        virtualDenominator_ = other.virtualDenominator_;
+        ownBytes_ = other.ownBytes_;
+        bytes_ = other.bytes_ == other.ownBytes_.data() ? ownBytes_.data() : other.bytes_;
+        byteCount_ = other.byteCount_;
+        words_.assign(other.words_.begin(), other.words_.begin() + static_cast<ptrdiff_t>(other.wordCount_));
+        wordCount_ = other.wordCount_;
+        return *this;
+    }
+
+    // Emptied for the next entry. The room for words is kept: the walk fills
+    // this array for nearly every entry of every Open.
     void Reset(Shape shape, uint32_t count) {
         shape_ = shape;
         count_ = count;
-        bytes_.clear();
-        words_.clear();
+        bytes_ = nullptr;
+        byteCount_ = 0;
+        wordCount_ = 0;
         virtualDenominator_ = 0;
     }
 
@@ -35,37 +56,58 @@ public:
     uint32_t count() const { return count_; }
 
     // Byte i for i <= count (index count is the terminating NUL).
-    uint8_t Byte(uint64_t i) const { return i < bytes_.size() ? bytes_[i] : 0; }
+    uint8_t Byte(uint64_t i) const { return i < byteCount_ ? bytes_[i] : 0; }
     // The number of the 2 or 4 bytes from byte `at` in the given order, for
     // layouts inside a byte value; bytes past those read count as zero.
     uint16_t Bytes16(uint64_t at, Endian endian) const { return BytesNumber<uint16_t>(at, endian); }
     uint32_t Bytes32(uint64_t at, Endian endian) const { return BytesNumber<uint32_t>(at, endian); }
     // Word i, i < count for words and i < 2 x count for pairs.
     uint32_t Word(uint64_t i) const {
-        if (i < words_.size()) return words_[i];
+        if (i < wordCount_) return words_[i];
         return (shape_ == Shape::kPairs && (i & 1)) ? virtualDenominator_ : 0;
     }
     void SetWord(uint64_t i, uint32_t v) {
-        if (i < words_.size()) words_[i] = v;
+        if (i < wordCount_) words_[i] = v;
     }
 
-    // The stored elements, for in-place changes and fast loops.
-    std::span<uint8_t> StoredBytes() { return bytes_; }
-    std::span<const uint8_t> StoredBytes() const { return bytes_; }
-    std::span<uint32_t> StoredWords() { return words_; }
-    std::span<const uint32_t> StoredWords() const { return words_; }
+    // The stored elements, for reading and fast loops; words may be changed
+    // in place.
+    std::span<const uint8_t> StoredBytes() const { return {bytes_, byteCount_}; }
+    std::span<uint32_t> StoredWords() { return {words_.data(), wordCount_}; }
+    std::span<const uint32_t> StoredWords() const { return {words_.data(), wordCount_}; }
 
     // Every zero denominator becomes 1, including those of the rationals
     // that were never read (they are 0/0 until now).
     void NormaliseDenominators() {
-        for (size_t i = 1; i < words_.size(); i += 2)
+        for (size_t i = 1; i < wordCount_; i += 2)
             if (words_[i] == 0) words_[i] = 1;
         virtualDenominator_ = 1;
     }
 
-    // Filled by the walk.
-    std::vector<uint8_t>& bytes() { return bytes_; }
-    std::vector<uint32_t>& words() { return words_; }
+    // Filled by the walk. The bytes of a byte value are lent, not copied:
+    // they are the entry's raw bytes in the store's arena, followed there by
+    // the NUL the walk writes, and they outlive every reader of this array.
+    void LendBytes(std::span<const uint8_t> bytes) {
+        bytes_ = bytes.data();
+        byteCount_ = bytes.size();
+    }
+    // Room for n words, whose contents are the caller's to write.
+    std::span<uint32_t> ResizeWords(size_t n) {
+        if (words_.size() < n) words_.resize(n);
+        wordCount_ = n;
+        return {words_.data(), n};
+    }
+
+    // Copies of bytes and words, for values built by hand.
+    void AssignBytes(std::span<const uint8_t> bytes) {
+        ownBytes_.assign(bytes.begin(), bytes.end());
+        bytes_ = ownBytes_.data();
+        byteCount_ = ownBytes_.size();
+    }
+    void AssignWords(std::span<const uint32_t> words) {
+        const auto room = ResizeWords(words.size());
+        std::copy(words.begin(), words.end(), room.begin());
+    }
 
 private:
     template <typename T>
@@ -78,8 +120,11 @@ private:
     Shape shape_ = Shape::kBytes;
     uint32_t count_ = 0;
     uint32_t virtualDenominator_ = 0;
-    std::vector<uint8_t> bytes_;
-    std::vector<uint32_t> words_;
+    const uint8_t* bytes_ = nullptr;  // lent, or ownBytes_'s
+    size_t byteCount_ = 0;
+    std::vector<uint8_t> ownBytes_;
+    std::vector<uint32_t> words_;  // room; the first wordCount_ are the values
+    size_t wordCount_ = 0;
 };
 
 }  // namespace vkb

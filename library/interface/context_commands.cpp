@@ -46,6 +46,7 @@ int32_t Context::Open(const char16_t* path, uint32_t options) {
     // store of the file before becomes the next staging store, emptied but
     // with its room kept, so that the next Open allocates next to nothing.
     std::swap(published_, staging_);
+    enumeration_.Rebind(published_);
     published_.ReleaseSpares();
     staging_.Recycle();
     return published_.EntryCount();

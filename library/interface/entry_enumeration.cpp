@@ -34,7 +34,10 @@ bool CopyText(std::string_view text, char* out, int32_t limit) {
 
 int32_t EntryEnumeration::Begin(const EntryStore& store, uint32_t options, const void* request) {
     cursor_.backward = false;
-    if (store.Empty() || request == nullptr) return -1;
+    if (store.Empty() || request == nullptr) {
+        Place(store);
+        return -1;
+    }
 
     EnumerationRequest limits;
     std::memcpy(&limits, request, sizeof limits);
@@ -50,59 +53,47 @@ int32_t EntryEnumeration::Begin(const EntryStore& store, uint32_t options, const
         cursor_.directory = 0;
         cursor_.entry = 0;
     }
+    Place(store);
     return store.EntryCount();
 }
 
 void EntryEnumeration::Rewind() {
     cursor_.directory = 0;
     cursor_.entry = 0;
+    cursor_.at = cursor_.first = cursor_.last = nullptr;
 }
 
-const Entry* EntryEnumeration::EntryUnderCursor(const EntryStore& store) const {
+void EntryEnumeration::Place(const EntryStore& store) {
+    cursor_.at = cursor_.first = cursor_.last = nullptr;
     const auto& directories = store.directories;
-    if (cursor_.directory < 0 || cursor_.directory >= static_cast<int32_t>(directories.size()))
-        return nullptr;
+    if (cursor_.directory < 0 || cursor_.directory >= static_cast<int32_t>(directories.size())) return;
     const auto& entries = directories[cursor_.directory];
-    if (cursor_.entry < 0 || cursor_.entry >= static_cast<int32_t>(entries.size())) return nullptr;
-    return &entries[cursor_.entry];
+    if (cursor_.entry < 0 || cursor_.entry >= static_cast<int32_t>(entries.size())) return;
+    cursor_.first = entries.data();
+    cursor_.last = entries.data() + entries.size() - 1;
+    cursor_.at = entries.data() + cursor_.entry;
 }
 
-int32_t EntryEnumeration::AdvanceCursor(const EntryStore& store) {
+int32_t EntryEnumeration::StepDirectory(const EntryStore& store) {
     const auto& directories = store.directories;
-    const int32_t lastDirectory = static_cast<int32_t>(directories.size()) - 1;
     if (!cursor_.backward) {
-        const int32_t lastEntry = static_cast<int32_t>(directories[cursor_.directory].size()) - 1;
-        if (cursor_.directory == lastDirectory && cursor_.entry == lastEntry) return VKB_LAST_ENTRY;
-        if (cursor_.entry < lastEntry) {
-            ++cursor_.entry;
-        } else {
-            ++cursor_.directory;
-            cursor_.entry = 0;
-        }
+        if (cursor_.directory + 1 >= static_cast<int32_t>(directories.size())) return VKB_LAST_ENTRY;
+        ++cursor_.directory;
+        cursor_.entry = 0;
     } else {
-        if (cursor_.directory == 0 && cursor_.entry == 0) return VKB_LAST_ENTRY;
-        if (cursor_.entry > 0) {
-            --cursor_.entry;
-        } else {
-            --cursor_.directory;
-            cursor_.entry = static_cast<int32_t>(directories[cursor_.directory].size()) - 1;
-        }
+        if (cursor_.directory == 0) return VKB_LAST_ENTRY;
+        --cursor_.directory;
+        cursor_.entry = static_cast<int32_t>(directories[cursor_.directory].size()) - 1;
     }
+    Place(store);
     return 0;
-}
-
-int32_t EntryEnumeration::Next(const EntryStore& store, bool named, uint32_t options, void* request) {
-    if (store.Empty() || request == nullptr) return -1;
-    if (options & VKB_RAW_MODE) return NextRawEntry(store, request);
-    if (!named) return VKB_E_NO_MODULE;
-    return NextTextEntry(store, request);
 }
 
 int32_t EntryEnumeration::NextTextEntry(const EntryStore& store, void* request) {
     EntryRequest fetch;
     std::memcpy(&fetch, request, sizeof fetch);
     if (fetch.name == nullptr || fetch.value == nullptr) return -1;
-    const Entry* entry = EntryUnderCursor(store);
+    const Entry* entry = cursor_.at;
     if (entry == nullptr) return -1;
 
     StoreField(request, offsetof(EntryRequest, kind), entry->kind);
@@ -110,11 +101,11 @@ int32_t EntryEnumeration::NextTextEntry(const EntryStore& store, void* request) 
     const bool nameCopied = CopyText(entry->name, fetch.name, nameLimit_);
     const bool valueCopied = CopyText(entry->value, fetch.value, valueLimit_);
     if (!nameCopied && !valueCopied) return -1;
-    return AdvanceCursor(store);
+    return Advance(store);
 }
 
 int32_t EntryEnumeration::NextRawEntry(const EntryStore& store, void* request) {
-    const Entry* entry = EntryUnderCursor(store);
+    const Entry* entry = cursor_.at;
     if (entry == nullptr) return -1;
 
     auto* bytes = static_cast<uint8_t*>(request);
@@ -134,7 +125,7 @@ int32_t EntryEnumeration::NextRawEntry(const EntryStore& store, void* request) {
     StoreField(request, offsetof(RawEntryRequest, rawTag), entry->rawTag);
     StoreField(request, offsetof(RawEntryRequest, rawType), entry->rawType);
     StoreField(request, offsetof(RawEntryRequest, rawCount), entry->rawCount);
-    return AdvanceCursor(store);
+    return Advance(store);
 }
 
 }  // namespace vkb

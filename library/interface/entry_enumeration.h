@@ -3,19 +3,26 @@
 #include <cstdint>
 
 #include "exif/entry_store.h"
+#include "vkbcore.h"
 
 namespace vkb {
 
-// Position of the enumeration over the published store.
+// Position of the enumeration over the published store: the entry under it
+// by number, and that entry and the ends of its directory by address, so
+// that handing out an entry and stepping on costs no search.
 struct EnumerationCursor {
     int32_t directory = 0;
     int32_t entry = 0;
     bool backward = false;
+    const Entry* at = nullptr;     // null when the numbers name no entry
+    const Entry* first = nullptr;  // of the directory under the cursor
+    const Entry* last = nullptr;
 };
 
 // Commands 2 and 3: the enumeration of a published store, handing out one
 // entry per call into the caller's record. Keeps the cursor and the sizes of
-// the caller's buffers from one call to the next; the store is the caller's.
+// the caller's buffers from one call to the next; the store is the caller's,
+// who says when its entries change (Rebind, Rewind).
 class EntryEnumeration {
 public:
     // Command 2: sets the limits from the EnumerationRequest and puts the
@@ -26,15 +33,37 @@ public:
     // Command 3: copies the entry under the cursor into the EntryRequest
     // (text mode; needs a module, `named`) or the RawEntryRequest
     // (VKB_RAW_MODE), then advances. 0, 100 after the last entry, -1 or -106.
-    int32_t Next(const EntryStore& store, bool named, uint32_t options, void* request);
+    int32_t Next(const EntryStore& store, bool named, uint32_t options, void* request) {
+        if (store.Empty() || request == nullptr) return -1;
+        if (options & VKB_RAW_MODE) return NextRawEntry(store, request);
+        if (!named) return VKB_E_NO_MODULE;
+        return NextTextEntry(store, request);
+    }
+
+    // The store holds other entries (a new file was published): the cursor
+    // keeps its numbers and finds the entry they name there, if any.
+    void Rebind(const EntryStore& store) { Place(store); }
 
     // The cursor back on directory 0, entry 0, its direction kept (the
     // entries were freed).
     void Rewind();
 
 private:
-    const Entry* EntryUnderCursor(const EntryStore& store) const;
-    int32_t AdvanceCursor(const EntryStore& store);
+    void Place(const EntryStore& store);
+    // Steps to the next entry; VKB_LAST_ENTRY, without moving, on the last.
+    int32_t Advance(const EntryStore& store) {
+        if (!cursor_.backward) {
+            if (cursor_.at == cursor_.last) return StepDirectory(store);
+            ++cursor_.at;
+            ++cursor_.entry;
+        } else {
+            if (cursor_.at == cursor_.first) return StepDirectory(store);
+            --cursor_.at;
+            --cursor_.entry;
+        }
+        return 0;
+    }
+    int32_t StepDirectory(const EntryStore& store);
     int32_t NextTextEntry(const EntryStore& store, void* request);
     int32_t NextRawEntry(const EntryStore& store, void* request);
 

@@ -57,12 +57,11 @@ void DecodeWords(std::span<const uint8_t> raw, Endian endian, std::span<uint32_t
 // without a division.)
 template <typename T>
 void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t wanted, Endian endian,
-                  std::vector<uint32_t>& words) {
+                  ValueArray& values) {
     constexpr size_t width = sizeof(T);
     const size_t n = static_cast<size_t>(
         std::min<uint64_t>({wanted, fieldBytes / width, (raw.size() + width - 1) / width}));
-    words.resize(n);
-    DecodeWords<T>(raw, endian, words);
+    DecodeWords<T>(raw, endian, values.ResizeWords(n));
 }
 
 }  // namespace
@@ -80,6 +79,9 @@ namespace {
 
     int64_t size = 0;
     bool inEntry = false;
+    // The bytes of a byte value are followed in the arena by a NUL that
+    // their view leaves out: ConvertValues lends them with it, uncopied.
+    bool terminated = false;
     switch (type) {
         case kTypeByte:
         case kTypeAscii:
@@ -87,6 +89,7 @@ namespace {
         case kTypeUndefined:
             size = count;
             inEntry = count <= 4;
+            terminated = true;
             break;
         case kTypeShort:
         case kTypeSShort:
@@ -112,10 +115,12 @@ namespace {
 
     if (inEntry) {
         // Most values sit in the field: the whole field is copied in one move
-        // and the value's `size` bytes of it are kept.
-        uint8_t* at = arena.Reserve(field.size());
+        // and the value's `size` bytes of it are kept (and the NUL after them).
+        uint8_t* at = arena.Reserve(field.size() + 1);
         std::memcpy(at, field.data(), field.size());
-        output = arena.Commit(at, static_cast<size_t>(size));
+        at[size] = 0;
+        arena.Commit(at, static_cast<size_t>(size) + terminated);
+        output = ByteView(at, static_cast<uint32_t>(size));
         return static_cast<int32_t>(size);
     }
     if (size > static_cast<int64_t>(kRawReadLimit)) size = kRawReadLimit;
@@ -124,8 +129,11 @@ namespace {
     const uint64_t position = base + offset;
     const uint64_t available = file.Size() > position ? file.Size() - position : 0;
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size), available));
-    uint8_t* at = arena.Reserve(wanted);
-    output = arena.Commit(at, wanted ? file.ReadAt(position, {at, wanted}) : 0);
+    uint8_t* at = arena.Reserve(wanted + terminated);
+    const size_t got = wanted ? file.ReadAt(position, {at, wanted}) : 0;
+    if (terminated) at[got] = 0;
+    arena.Commit(at, got + terminated);
+    output = got ? ByteView(at, static_cast<uint32_t>(got)) : ByteView{};
     return static_cast<int32_t>(size);
 }
 
@@ -150,10 +158,10 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
         case kTypeSByte:
         case kTypeUndefined: {
             values.Reset(ValueArray::Shape::kBytes, count);
+            // The bytes read, then the NUL the read put behind them.
+            static constexpr uint8_t kNoBytes[1] = {0};
             const size_t n = static_cast<size_t>(std::min<uint64_t>(count, raw.size()));
-            auto& bytes = values.bytes();
-            bytes.assign(raw.begin(), raw.begin() + n);
-            bytes.push_back(0);
+            values.LendBytes(n ? std::span<const uint8_t>(raw.data(), n + 1) : std::span(kNoBytes));
             return;
         }
         case kTypeShort:
@@ -170,15 +178,14 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
                                  : ValueArray::Shape::kWords,
                          count);
             const uint64_t wanted = pairs ? uint64_t{count} * 2 : count;
-            auto& words = values.words();
             if (shorts) {
-                ConvertWords<uint16_t>(raw, fieldBytes, wanted, EndianOf(order), words);
+                ConvertWords<uint16_t>(raw, fieldBytes, wanted, EndianOf(order), values);
                 // SSHORT is widened with its sign, SHORT without.
                 if (type == kTypeSShort)
-                    for (uint32_t& word : words)
+                    for (uint32_t& word : values.StoredWords())
                         word = static_cast<uint32_t>(int32_t{static_cast<int16_t>(word)});
             } else {
-                ConvertWords<uint32_t>(raw, fieldBytes, wanted, EndianOf(order), words);
+                ConvertWords<uint32_t>(raw, fieldBytes, wanted, EndianOf(order), values);
             }
             return;
         }
@@ -189,8 +196,7 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
             constexpr size_t width = 8;
             const size_t n = static_cast<size_t>(
                 std::min<uint64_t>({count, fieldBytes / width, (raw.size() + width - 1) / width}));
-            auto& words = values.words();
-            words.resize(2 * n);
+            const auto words = values.ResizeWords(2 * n);
             BoundedReader reader = TiffReader(raw, order);
             for (size_t i = 0; i < n; ++i) {
                 std::array<uint8_t, width> value{};

@@ -65,7 +65,8 @@ struct WalkContext {
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position);
 
 // Reads an entry's value bytes into `arena`; `output` views the bytes
-// delivered (the rest of the value field reads as zero). `field` is the
+// delivered (the rest of the value field reads as zero), and for the byte
+// types a NUL follows them in the arena. `field` is the
 // 4-byte value-or-offset field as stored. Returns the number of bytes asked
 // for (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a
 // count of 0 or a type not read.
@@ -73,7 +74,9 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
                        std::span<const uint8_t, 4> field, ByteArena& arena, ByteView& output);
 
 // Builds the host-order values of an entry from its value bytes, of which
-// the first `readSize` count as read (bytes past `raw` read as zero).
+// the first `readSize` count as read (bytes past `raw` read as zero). The
+// bytes of a byte value are lent to `values`, not copied: `raw` is what
+// ReadValueBytes delivered, with the NUL it writes behind them.
 void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
                    int32_t readSize, ValueArray& values);
 

@@ -56,15 +56,16 @@ inline std::string T(uint16_t id) {
 inline vkb::ValueArray ByteValues(std::string_view bytes, std::optional<uint32_t> count = {}) {
     vkb::ValueArray v;
     v.Reset(vkb::ValueArray::Shape::kBytes, count.value_or(static_cast<uint32_t>(bytes.size())));
-    v.bytes().assign(bytes.begin(), bytes.end());
-    v.bytes().push_back(0);
+    std::vector<uint8_t> terminated(bytes.begin(), bytes.end());
+    terminated.push_back(0);
+    v.AssignBytes(terminated);
     return v;
 }
 
 inline vkb::ValueArray WordValues(const std::vector<uint32_t>& words, std::optional<uint32_t> count = {}) {
     vkb::ValueArray v;
     v.Reset(vkb::ValueArray::Shape::kWords, count.value_or(static_cast<uint32_t>(words.size())));
-    v.words() = words;
+    v.AssignWords(words);
     return v;
 }
 
@@ -72,10 +73,12 @@ inline vkb::ValueArray PairValues(const std::vector<std::pair<uint32_t, uint32_t
                                   std::optional<uint32_t> count = {}) {
     vkb::ValueArray v;
     v.Reset(vkb::ValueArray::Shape::kPairs, count.value_or(static_cast<uint32_t>(pairs.size())));
+    std::vector<uint32_t> words;
     for (const auto& [n, d] : pairs) {
-        v.words().push_back(n);
-        v.words().push_back(d);
+        words.push_back(n);
+        words.push_back(d);
     }
+    v.AssignWords(words);
     return v;
 }
 

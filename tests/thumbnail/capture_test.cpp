@@ -28,7 +28,7 @@ uint32_t At32(ByteOrder order, const uint8_t* p) {
 ValueArray Words(ValueArray::Shape shape, uint32_t count, std::vector<uint32_t> stored) {
     ValueArray values;
     values.Reset(shape, count);
-    values.words() = std::move(stored);
+    values.AssignWords(stored);
     return values;
 }
 
