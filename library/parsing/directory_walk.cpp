@@ -144,8 +144,12 @@ int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrde
     return ReadValueBytesInline(file, base, count, order, type, field, arena, output);
 }
 
-void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
-                   int32_t readSize, ValueArray& values) {
+namespace {
+
+// ConvertValues, made part of the walk's loop as ReadValueBytes is.
+[[gnu::always_inline]] inline void ConvertValuesInline(ByteOrder order, uint16_t type, uint32_t count,
+                                                       std::span<const uint8_t> raw, int32_t readSize,
+                                                       ValueArray& values) {
     // An element counts when all its bytes lie within the readSize bytes of
     // the value field; bytes the file did not deliver are zero there. Only
     // elements holding delivered bytes are stored: the rest of the count
@@ -214,6 +218,13 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
     }
 }
 
+}  // namespace
+
+void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
+                   int32_t readSize, ValueArray& values) {
+    ConvertValuesInline(order, type, count, raw, readSize, values);
+}
+
 namespace {
 
 // One entry of a directory of `kind`, read and handed to the visitor, then
@@ -245,7 +256,7 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
                                            walk.store.bytes, entry.rawValue);
     ValueArray* values = nullptr;
     if (facts.valueSize > 0 && wantsValues) {
-        ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
+        ConvertValuesInline(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
         values = &walk.values;
     }
     if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) {

@@ -14,6 +14,12 @@ namespace vkb {
 inline void CopyShort(void* to, const void* from, size_t n) {
     auto* d = static_cast<uint8_t*>(to);
     const auto* s = static_cast<const uint8_t*>(from);
+    // A length the compiler knows (a literal's) is copied by memcpy, which
+    // it then makes a few moves.
+    if (__builtin_constant_p(n)) {
+        std::memcpy(d, s, n);
+        return;
+    }
     if (n >= 8) {
         if (n > 16) {
             std::memcpy(d, s, n);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/short_copy.h"
+
 namespace vkb {
 
 // A zero-terminated text in fixed storage of N bytes (at most N - 1
@@ -52,57 +54,75 @@ public:
         if (i < length_ && c != '\0') data_[i] = c;
     }
 
+    // Most pieces are a few characters long (a unit, a separator, a
+    // number): they are copied without a library call.
     bool Append(std::string_view s) {
         const size_t room = kMaxLength - length_;
         const bool fits = s.size() <= room;
         const size_t n = fits ? s.size() : room;
-        std::memcpy(data_ + length_, s.data(), n);
+        CopyShort(data_ + length_, s.data(), n);
         length_ += n;
         data_[length_] = '\0';
         return fits;
     }
-    bool Append(char c) { return Append(std::string_view(&c, 1)); }
+    bool Append(char c) {
+        if (length_ == kMaxLength) return false;
+        data_[length_++] = c;
+        data_[length_] = '\0';
+        return true;
+    }
     template <size_t M>
     bool Append(const BoundedText<M>& other) {
         return Append(other.view());
     }
 
     // printf "%d" (and "%lld") of a signed number.
-    bool AppendDecimal(int64_t v) { return AppendNumber(v, 10, 1); }
+    bool AppendDecimal(int64_t v) { return AppendNumber<10>(v, 1); }
     // printf "%u" of an unsigned number.
-    bool AppendUnsigned(uint64_t v) { return AppendNumber(v, 10, 1); }
+    bool AppendUnsigned(uint64_t v) { return AppendNumber<10>(v, 1); }
     // printf "%0<width>d": zero-filled to `width` characters, the sign
     // counted in the width.
-    bool AppendPadded(int64_t v, unsigned width) { return AppendNumber(v, 10, width); }
+    bool AppendPadded(int64_t v, unsigned width) { return AppendNumber<10>(v, width); }
     // printf "%0<digits>x": lower-case hexadecimal, zero-filled.
-    bool AppendHex(uint64_t v, unsigned digits) { return AppendNumber(v, 16, digits); }
+    bool AppendHex(uint64_t v, unsigned digits) { return AppendNumber<16>(v, digits); }
 
 private:
-    template <typename Int>
-    bool AppendNumber(Int v, int base, unsigned width) {
-        // Sign, zero fill (widths of the rules are below 10) and 20 digits.
-        char digits[48];
-        char* p = digits;
+    // The base is a constant so that decimals take to_chars' own
+    // two-digits-at-a-time path.
+    template <int kBase, typename Int>
+    bool AppendNumber(Int v, unsigned width) {
+        // Zero fill (widths of the rules are below 10) and 20 digits.
         if (width > 24) width = 24;
+        bool negative = false;
         uint64_t magnitude = 0;
         if constexpr (std::is_signed_v<Int>) {
-            if (v < 0) {
-                *p++ = '-';
-                magnitude = uint64_t{0} - static_cast<uint64_t>(v);
-            } else {
-                magnitude = static_cast<uint64_t>(v);
-            }
+            negative = v < 0;
+            magnitude = negative ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
         } else {
             magnitude = v;
         }
-        const size_t sign = static_cast<size_t>(p - digits);
         char number[24];
-        const auto r = std::to_chars(number, number + sizeof number, magnitude, base);
+        const auto r = std::to_chars(number, number + sizeof number, magnitude, kBase);
         const size_t length = static_cast<size_t>(r.ptr - number);
-        for (size_t i = sign + length; i < width; ++i) *p++ = '0';
-        std::memcpy(p, number, length);
-        p += length;
-        return Append(std::string_view(digits, static_cast<size_t>(p - digits)));
+        const size_t used = negative + length;
+        const size_t zeros = width > used ? width - used : 0;
+        if (used + zeros > kMaxLength - length_) {
+            // What fits of it, the text then full.
+            char digits[48];
+            char* p = digits;
+            if (negative) *p++ = '-';
+            for (size_t i = 0; i < zeros; ++i) *p++ = '0';
+            for (size_t i = 0; i < length; ++i) *p++ = number[i];
+            return Append(std::string_view(digits, static_cast<size_t>(p - digits)));
+        }
+        // Written in place, a character at a time: numbers are short.
+        char* p = data_ + length_;
+        if (negative) *p++ = '-';
+        for (size_t i = 0; i < zeros; ++i) *p++ = '0';
+        for (size_t i = 0; i < length; ++i) *p++ = number[i];
+        *p = '\0';
+        length_ = static_cast<size_t>(p - data_);
+        return true;
     }
 
     char data_[N];

@@ -66,7 +66,7 @@ void ConvertUtf16(uint32_t count, const ValueArray& bytes, ByteOrder order, Valu
         const char* end = utf8::unchecked::append(c, encoded);
         const size_t length = static_cast<size_t>(end - encoded);
         if (out.size() + length > ValueText::kMaxLength) break;
-        out.Append(std::string_view(encoded, length));
+        for (const char* byte = encoded; byte != end; ++byte) out.Append(*byte);
     }
 }
 
