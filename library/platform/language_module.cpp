@@ -113,19 +113,18 @@ void LanguageModule::BuildStringTable() {
         uint16_t& page = stringPages_[id >> 8];
         if (page == kNoPage) {
             page = static_cast<uint16_t>(stringSlots_.size() / 256);
-            stringSlots_.resize(stringSlots_.size() + 256, 0);
+            stringSlots_.resize(stringSlots_.size() + 256);
         }
-        stringSlots_[size_t{page} * 256 + (id & 0xFF)] = static_cast<uint32_t>(i + 1);
+        stringSlots_[size_t{page} * 256 + (id & 0xFF)] = {strings_[i].offset, strings_[i].length + 1};
     }
 }
 
 std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
     const uint16_t page = stringPages_[id >> 8];
     if (page == kNoPage) return std::nullopt;
-    const uint32_t slot = stringSlots_[size_t{page} * 256 + (id & 0xFF)];
-    if (slot == 0) return std::nullopt;
-    const Block& block = strings_[slot - 1];
-    return std::string_view(reinterpret_cast<const char*>(bytes_.data() + block.offset), block.length);
+    const StringSlot slot = stringSlots_[size_t{page} * 256 + (id & 0xFF)];
+    if (slot.lengthPlusOne == 0) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data() + slot.offset), slot.lengthPlusOne - 1);
 }
 
 // Parse refuses a module with a NUL inside a string: each string is its

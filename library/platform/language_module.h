@@ -65,10 +65,11 @@ private:
     std::optional<std::span<const uint8_t>> FindBlock(const std::vector<Block>& index, uint16_t id) const;
 
     // The string lookup table: Find runs for every entry of every Open,
-    // most of them twice, so an id leads to its string in two steps. The
+    // most of them twice, so an id leads to its string in two steps, each
+    // a single read of memory (the slot holds where the string lies). The
     // ids a module holds lie in a few ranges of 256 (the tag numbers of each
     // directory, the value texts at the top), so the table holds a page of
-    // 256 slots for each range in use: a few KiB for the whole module.
+    // 256 slots (2 KiB) for each range in use.
     static constexpr uint16_t kNoPage = 0xFFFF;
     void BuildStringTable();
 
@@ -77,7 +78,11 @@ private:
     VersionNumbers productVersion_{};
     std::vector<Block> strings_;
     std::array<uint16_t, 256> stringPages_{};  // page of each high byte, or kNoPage
-    std::vector<uint32_t> stringSlots_;        // 256 per page: index into strings_ + 1, 0 for none
+    struct StringSlot {
+        uint32_t offset = 0;
+        uint32_t lengthPlusOne = 0;  // 0 for no string
+    };
+    std::vector<StringSlot> stringSlots_;      // 256 per page
     std::vector<Block> forms_;
 };
 
