@@ -13,10 +13,17 @@ namespace vkb {
 
 namespace {
 
-// Callers' records need not be aligned: fields are written byte-wise.
+// Callers' records need not be aligned: fields are read and written byte-wise.
 template <typename T>
 void StoreField(void* record, size_t offset, T value) {
     std::memcpy(static_cast<uint8_t*>(record) + offset, &value, sizeof value);
+}
+
+template <typename T>
+T LoadField(const void* record, size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const uint8_t*>(record) + offset, sizeof value);
+    return value;
 }
 
 // Copies `text` NUL-terminated into `limit` bytes at `out`. False when the
@@ -90,16 +97,19 @@ int32_t EntryEnumeration::StepDirectory(const EntryStore& store) {
 }
 
 int32_t EntryEnumeration::NextTextEntry(const EntryStore& store, void* request) {
-    EntryRequest fetch;
-    std::memcpy(&fetch, request, sizeof fetch);
-    if (fetch.name == nullptr || fetch.value == nullptr) return -1;
+    // The two pointers are read one by one: the caller has just written
+    // the record field by field, and a read across several of its writes
+    // waits for them all to reach the cache.
+    char* const name = LoadField<char*>(request, offsetof(EntryRequest, name));
+    char* const value = LoadField<char*>(request, offsetof(EntryRequest, value));
+    if (name == nullptr || value == nullptr) return -1;
     const Entry* entry = cursor_.at;
     if (entry == nullptr) return -1;
 
     StoreField(request, offsetof(EntryRequest, kind), entry->kind);
     StoreField(request, offsetof(EntryRequest, tag), entry->tag);
-    const bool nameCopied = CopyText(entry->name, fetch.name, nameLimit_);
-    const bool valueCopied = CopyText(entry->value, fetch.value, valueLimit_);
+    const bool nameCopied = CopyText(entry->name, name, nameLimit_);
+    const bool valueCopied = CopyText(entry->value, value, valueLimit_);
     if (!nameCopied && !valueCopied) return -1;
     return Advance(store);
 }

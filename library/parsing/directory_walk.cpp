@@ -309,11 +309,14 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     std::array<uint8_t, kEntrySize * kBatchEntries> batch;
     for (uint32_t i = 0; i < entryCount;) {
         const size_t wanted = kEntrySize * std::min(kBatchEntries, entryCount - i);
-        const size_t got = walk.file.ReadAt(position, std::span(batch).first(wanted));
+        // Entries in the file's head are read where they lie.
+        const uint8_t* inHead = walk.file.HeadAt(position, wanted);
+        const size_t got = inHead ? wanted : walk.file.ReadAt(position, std::span(batch).first(wanted));
         // Only whole entries are taken: a directory cut off inside an entry
         // ends with the last whole one. Each is cut from the bytes read with
         // a fixed extent, inside the whole entries' run.
-        const auto records = std::span<const uint8_t>(batch).first(got - got % kEntrySize);
+        const auto records =
+            std::span<const uint8_t>(inHead ? inHead : batch.data(), got).first(got - got % kEntrySize);
         for (size_t at = 0; at < records.size(); at += kEntrySize) {
             ++i;
             position += kEntrySize;

@@ -59,6 +59,14 @@ public:
         return ReadPastHead(position, out);
     }
 
+    // The `n` bytes at `position` where they lie in the head, or null when
+    // the head does not hold them all: a reader that only looks at bytes
+    // (a directory's entries) need not copy them. Valid until the next Open.
+    const uint8_t* HeadAt(uint64_t position, size_t n) const {
+        if (position < headLength_ && n <= headLength_ - position) return head_.get() + position;
+        return nullptr;
+    }
+
     // An I/O error happened on some read since Open.
     bool Failed() const { return failed_; }
 
