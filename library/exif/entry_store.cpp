@@ -51,7 +51,20 @@ void EntryStore::Recycle() {
     directories.clear();
     bytes.Recycle();
     texts.reset();
-    FreeThumbnail();
+    DropThumbnail();
+}
+
+void EntryStore::DropThumbnail() {
+    // A small thumbnail's room is kept: most thumbnails of a batch are of a
+    // size, and a block of a few KiB is past the allocator's fast sizes, so
+    // that taking and giving it back for every file costs more than the copy
+    // into it.
+    thumbnailKind = 0;
+    if (thumbnailBytes.capacity() > kSpareThumbnailBytes) {
+        FreeThumbnail();
+    } else {
+        thumbnailBytes.clear();
+    }
 }
 
 }  // namespace vkb

@@ -29,6 +29,8 @@ struct EntryStore {
 
     void FreeEntries();
     void FreeThumbnail();
+    // No thumbnail, the room of the last one kept when it is small.
+    void DropThumbnail();
     void Clear();
 
     // A new directory at the end, made from a spare one when there is one.
@@ -46,6 +48,8 @@ private:
     // The room for this many entries, in all, is kept by Recycle, so that
     // what one large file needed is not held for the next.
     static constexpr size_t kSpareEntries = 256;
+    // And the room of a thumbnail up to this size.
+    static constexpr size_t kSpareThumbnailBytes = 8 * 1024;
     std::vector<std::vector<Entry>> spare_;
 };
 

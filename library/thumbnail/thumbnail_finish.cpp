@@ -24,6 +24,18 @@ std::optional<std::vector<uint8_t>> ZeroedBlock(size_t size) {
     }
 }
 
+// Empties a list of the capture. The room of a short one (a JPEG's single
+// offset and length, a few strips) is kept for the next Open; a long one's
+// is given back.
+void ForgetList(std::vector<uint32_t>& list) {
+    constexpr size_t kKeptRoom = 64;
+    if (list.capacity() > kKeptRoom) {
+        list = {};
+    } else {
+        list.clear();
+    }
+}
+
 // True when `length` bytes at `position` lie wholly inside the file.
 bool InsideFile(const SourceFile& file, uint64_t position, uint64_t length) {
     return position <= file.Size() && length <= file.Size() - position;
@@ -35,6 +47,17 @@ int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t st
     if (size == 0) return 0;  // an empty stream is no thumbnail
     // The length is checked against the file before anything is allocated.
     if (!InsideFile(file, start, size) || size > kLargestThumbnail) return VKB_E_THUMBNAIL_READ;
+    // A stream in the file's head (nearly every JPEG's) is copied from
+    // there once, without a zeroed block to read into.
+    if (const uint8_t* inHead = file.HeadAt(start, size)) {
+        try {
+            store.thumbnailBytes.assign(inHead, inHead + size);
+        } catch (const std::bad_alloc&) {
+            return VKB_E_THUMBNAIL_READ;
+        }
+        store.thumbnailKind = kind;
+        return 0;
+    }
     auto block = ZeroedBlock(size);
     if (!block) return VKB_E_THUMBNAIL_READ;
     if (file.ReadAt(start, *block) != size || file.Failed()) return VKB_E_THUMBNAIL_READ;
@@ -143,7 +166,7 @@ int32_t RebuildTiff(const ThumbnailCapture& capture, SourceFile& file, uint64_t 
 }  // namespace
 
 int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t start, EntryStore& store) {
-    store.FreeThumbnail();
+    store.DropThumbnail();
     int32_t result = 0;
     if (ReadyToFinish(capture)) {
         if (ThumbnailKind(capture) != VKB_THUMBNAIL_TIFF) {
@@ -155,8 +178,8 @@ int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t st
         }
     }
     capture.active = false;
-    capture.offsets = {};
-    capture.lengths = {};
+    ForgetList(capture.offsets);
+    ForgetList(capture.lengths);
     if (result != 0) store.FreeThumbnail();
     return result;
 }
