@@ -32,6 +32,8 @@ public:
     bool WantsValues(IfdKind kind) const override {
         return texts_ != nullptr || (kind == kIfdThumbnail && capture_ != nullptr);
     }
+    // Without a module only the thumbnail directory's entries are looked at.
+    bool WantsEntries(IfdKind kind) const override { return texts_ != nullptr || kind == kIfdThumbnail; }
     void OnTiffHeader(ByteOrder order) override { order_ = order; }
     void OnDirectoryStart(IfdKind kind, uint16_t entryCount) override;
     int32_t OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) override;

@@ -227,6 +227,12 @@ void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<con
 
 namespace {
 
+// What the visitor asked of one directory's entries.
+struct DirectoryNeeds {
+    bool values;   // their converted values
+    bool entries;  // to see them at all
+};
+
 // One entry of a directory of `kind`, read and handed to the visitor, then
 // kept in `directory`; a pointer entry's sub-directory is walked at once,
 // after the store (walking it adds directories, which may move `directory`
@@ -234,7 +240,7 @@ namespace {
 // `position` is where the next entry starts. 0, or the visitor's or the
 // walk's failure, which ends the walk.
 int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory,
-                  std::span<const uint8_t, kEntrySize> record, uint64_t position, bool wantsValues) {
+                  std::span<const uint8_t, kEntrySize> record, uint64_t position, DirectoryNeeds needs) {
     // 12 bytes: tag (2), type (2), count (4), value or offset (4). The fields
     // are cut with fixed extents, so their places and widths are checked when
     // the library is compiled.
@@ -255,17 +261,19 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     facts.valueSize = ReadValueBytesInline(walk.file, walk.base, facts.count, walk.order, facts.type, field,
                                            walk.store.bytes, entry.rawValue);
     ValueArray* values = nullptr;
-    if (facts.valueSize > 0 && wantsValues) {
+    if (facts.valueSize > 0 && needs.values) {
         ConvertValuesInline(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
         values = &walk.values;
     }
-    if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) {
-        directory.pop_back();
-        return r;
+    if (needs.entries) {
+        if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) {
+            directory.pop_back();
+            return r;
+        }
     }
 
     walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
-    if (walk.bytesHeld > StoreBudget(walk.file.Size())) {
+    if (walk.bytesHeld > walk.budget) {
         directory.pop_back();
         return VKB_E_NO_MEMORY;
     }
@@ -284,6 +292,7 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
 
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position) {
     if (offset != 0) position = walk.base + offset;
+    if (walk.budget == 0) walk.budget = StoreBudget(walk.file.Size());
 
     // 2 bytes: the number of entries. A directory cut off here has none.
     std::array<uint8_t, 2> countBytes;
@@ -302,7 +311,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         directories[slot].reserve(static_cast<size_t>(std::min<uint64_t>(entryCount, left / 12)));
     }
     walk.visitor.OnDirectoryStart(kind, entryCount);
-    const bool wantsValues = walk.visitor.WantsValues(kind);
+    const DirectoryNeeds needs{walk.visitor.WantsValues(kind), walk.visitor.WantsEntries(kind)};
 
     // Entries are read a batch at a time: one read serves many entries.
     constexpr uint32_t kBatchEntries = 32;
@@ -321,7 +330,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
             ++i;
             position += kEntrySize;
             const auto record = records.subspan(at).first<kEntrySize>();
-            const int32_t r = WalkEntry(walk, kind, directories[slot], record, position, wantsValues);
+            const int32_t r = WalkEntry(walk, kind, directories[slot], record, position, needs);
             if (r != 0) return r;
         }
         if (got < wanted) break;

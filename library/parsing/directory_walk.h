@@ -32,6 +32,9 @@ public:
     // Whether the entries of this directory need their converted values;
     // without a consumer the walk does not build them.
     virtual bool WantsValues(IfdKind /*kind*/) const { return true; }
+    // Whether the visitor looks at the entries of this directory at all;
+    // when not, OnEntry is not called for them.
+    virtual bool WantsEntries(IfdKind /*kind*/) const { return true; }
     // The TIFF header has been read: the file's byte order, before any directory.
     virtual void OnTiffHeader(ByteOrder /*order*/) {}
 
@@ -58,6 +61,7 @@ struct WalkContext {
     EntryStore& store;       // the staging store being filled
     ValueArray& values;      // reused for every entry
     uint64_t bytesHeld = 0;  // raw bytes and texts held by the store so far
+    uint64_t budget = 0;     // what they may hold, set by the first directory
 };
 
 // Walks the directory at base + offset (or at `position` when offset is 0)
