@@ -60,7 +60,12 @@ public:
         const size_t room = kMaxLength - length_;
         const bool fits = s.size() <= room;
         const size_t n = fits ? s.size() : room;
-        CopyShort(data_ + length_, s.data(), n);
+        if constexpr (N < 16) {
+            // Too small a text for the word-wide moves of CopyShort.
+            for (size_t i = 0; i < n; ++i) data_[length_ + i] = s[i];
+        } else {
+            CopyShort(data_ + length_, s.data(), n);
+        }
         length_ += n;
         data_[length_] = '\0';
         return fits;
@@ -106,22 +111,23 @@ private:
         const size_t length = static_cast<size_t>(r.ptr - number);
         const size_t used = negative + length;
         const size_t zeros = width > used ? width - used : 0;
-        if (used + zeros > kMaxLength - length_) {
+        const size_t room = kMaxLength - length_;
+        if (used + zeros > room) {
             // What fits of it, the text then full.
             char digits[48];
-            char* p = digits;
-            if (negative) *p++ = '-';
-            for (size_t i = 0; i < zeros; ++i) *p++ = '0';
-            for (size_t i = 0; i < length; ++i) *p++ = number[i];
-            return Append(std::string_view(digits, static_cast<size_t>(p - digits)));
+            size_t n = 0;
+            if (negative) digits[n++] = '-';
+            for (size_t i = 0; i < zeros; ++i) digits[n++] = '0';
+            for (size_t i = 0; i < length; ++i) digits[n++] = number[i];
+            return Append(std::string_view(digits, n));
         }
         // Written in place, a character at a time: numbers are short.
-        char* p = data_ + length_;
-        if (negative) *p++ = '-';
-        for (size_t i = 0; i < zeros; ++i) *p++ = '0';
-        for (size_t i = 0; i < length; ++i) *p++ = number[i];
-        *p = '\0';
-        length_ = static_cast<size_t>(p - data_);
+        size_t at = length_;
+        if (negative) data_[at++] = '-';
+        for (size_t i = 0; i < zeros; ++i) data_[at++] = '0';
+        for (size_t i = 0; i < length; ++i) data_[at++] = number[i];
+        data_[at] = '\0';
+        length_ = at;
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,42 +32,59 @@ constexpr uint64_t RuleKey(uint16_t tag, uint32_t value) {
     return (uint64_t{tag} << 32) | value;
 }
 
-// A rule family as the search reads it: the (tag, value) keys side by side,
-// in the rules' order, and their string ids beside them. Made once, when the
-// library is compiled, from the rules as they are written.
+// A rule family as the lookup reads it: an open-addressing hash table made
+// once, when the library is compiled, from the rules as they are written.
+// Each slot packs a rule's (tag, value) key and its string id into one word,
+// and the table is at most two thirds full, so that a lookup reads one word
+// or a few side by side: most integer entries of every Open are looked up
+// here, and a search over the sorted rules read a key from a different part
+// of the table at each of its steps.
+inline constexpr uint64_t kNoRuleSlot = UINT64_MAX;
+
+constexpr size_t RuleSlotCount(size_t rules) {
+    return std::bit_ceil(std::max<size_t>(16, rules + rules / 2));
+}
+
 template <size_t N>
 struct RuleTable {
-    std::array<uint64_t, N> keys{};
-    std::array<uint16_t, N> ids{};
+    static constexpr size_t kSlots = RuleSlotCount(N);
+    std::array<uint64_t, kSlots> slots{};  // key << 16 | id, or kNoRuleSlot
 };
+
+// The first slot to try for a key: its Fibonacci hash, as many bits as the
+// table has slots.
+template <size_t kSlots>
+constexpr size_t RuleHome(uint64_t key) {
+    constexpr int bits = std::countr_zero(kSlots);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
 
 template <size_t N>
 constexpr RuleTable<N> MakeRuleTable(const ValueTextRule (&rules)[N]) {
     RuleTable<N> table;
-    for (size_t i = 0; i < N; ++i) {
-        table.keys[i] = RuleKey(rules[i].tag, rules[i].value);
-        table.ids[i] = rules[i].id;
+    constexpr size_t mask = RuleTable<N>::kSlots - 1;
+    for (auto& slot : table.slots) slot = kNoRuleSlot;
+    for (const ValueTextRule& rule : rules) {
+        const uint64_t key = RuleKey(rule.tag, rule.value);
+        size_t i = RuleHome<RuleTable<N>::kSlots>(key);
+        while (table.slots[i] != kNoRuleSlot) i = (i + 1) & mask;
+        table.slots[i] = (key << 16) | rule.id;
     }
     return table;
 }
 
-// The string id for (tag, value), or nothing when the family does not list
-// it. Most integer entries of every Open are looked up here: the search has
-// no branch that depends on the rules, so it costs the same few steps
-// whatever the answer, and each step reads one key of a packed array.
+// The string id for (tag, value), or nothing when the family does not list it.
 template <size_t N>
 std::optional<uint16_t> FindTextId(const RuleTable<N>& table, uint16_t tag, uint32_t value) {
-    static_assert(N > 0);
+    constexpr size_t mask = RuleTable<N>::kSlots - 1;
     const uint64_t key = RuleKey(tag, value);
-    const uint64_t* base = table.keys.data();
-    size_t n = N;
-    while (n > 1) {
-        const size_t half = n / 2;
-        base = base[half] <= key ? base + half : base;
-        n -= half;
+    for (size_t i = RuleHome<RuleTable<N>::kSlots>(key);; i = (i + 1) & mask) {
+        const uint64_t slot = table.slots[i];
+        // The empty slot is tested first: its key bits are those of tag
+        // 0xFFFF, value 0xFFFFFFFF, which a file may well hold.
+        if (slot == kNoRuleSlot) return std::nullopt;
+        if ((slot >> 16) == key) return static_cast<uint16_t>(slot);
     }
-    if (*base != key) return std::nullopt;
-    return table.ids[static_cast<size_t>(base - table.keys.data())];
 }
 
 }  // namespace vkb

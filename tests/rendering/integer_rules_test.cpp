@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "rendering/byte_rules.h"
+#include "rendering/integer_rules.h"
 
 namespace {
 
@@ -191,6 +193,33 @@ TEST(IntegerRules, HugeCountsStopWhenTheTextIsFull) {
     const std::string iso = Render(0x8827, kTypeShort, WordValues({100}, (1u << 30) - 1));
     EXPECT_EQ(iso.substr(0, 9), "100, 0, 0");
     EXPECT_EQ(iso.size(), 65533u);
+}
+
+// The hashed rule tables against the rules as written: every rule is found
+// with its id, and keys beside the rules (the next value, the largest value
+// of a listed tag, the key the empty slots are made of) find nothing.
+template <size_t N, size_t M>
+void CheckTable(const vkb::RuleTable<N>& table, const vkb::ValueTextRule (&rules)[M], const char* family) {
+    std::set<std::pair<uint16_t, uint32_t>> listed;
+    for (const auto& rule : rules) listed.insert({rule.tag, rule.value});
+    auto expectAbsent = [&](uint16_t tag, uint32_t value) {
+        if (listed.count({tag, value})) return;
+        EXPECT_EQ(vkb::FindTextId(table, tag, value), std::nullopt) << family << " " << tag << " " << value;
+    };
+    for (const auto& rule : rules) {
+        EXPECT_EQ(vkb::FindTextId(table, rule.tag, rule.value), std::optional<uint16_t>(rule.id))
+            << family << " " << rule.tag << " " << rule.value;
+        expectAbsent(rule.tag, rule.value + 1);
+        expectAbsent(rule.tag, 0xFFFFFFFF);
+        expectAbsent(static_cast<uint16_t>(rule.tag + 1), rule.value);
+    }
+    expectAbsent(0xFFFF, 0xFFFFFFFF);
+    expectAbsent(0, 0);
+}
+
+TEST(RuleTables, FindEveryRuleAndNothingBeside) {
+    CheckTable(vkb::kIntegerValueTextsTable, vkb::kIntegerValueTexts, "integer");
+    CheckTable(vkb::kByteValueTextsTable, vkb::kByteValueTexts, "byte");
 }
 
 }  // namespace
