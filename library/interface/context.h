@@ -43,9 +43,13 @@ public:
     const CSaving& reports() const { return reports_; }
 
 private:
-    int32_t Clear(uint32_t options);
-    int32_t Open(const char16_t* path, uint32_t options);
-    int32_t Checksum(const char16_t* path) const;
+    // Begin is a dispatcher whose every case jumps to its command: a command
+    // made part of it would give every call, the frequent NextEntry too, its
+    // frame. So the commands stay out of line, also when the whole library
+    // is optimised as one.
+    [[gnu::noinline]] int32_t Clear(uint32_t options);
+    [[gnu::noinline]] int32_t Open(const char16_t* path, uint32_t options);
+    [[gnu::noinline]] int32_t Checksum(const char16_t* path) const;
 
     // Read-only once loaded, so that contexts may share one module.
     std::shared_ptr<const LanguageModule> module_;

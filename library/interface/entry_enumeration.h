@@ -28,7 +28,7 @@ public:
     // Command 2: sets the limits from the EnumerationRequest and puts the
     // cursor on the first entry (the last with VKB_BACKWARD). The number of
     // entries, or -1 for an empty store or a null request.
-    int32_t Begin(const EntryStore& store, uint32_t options, const void* request);
+    [[gnu::noinline]] int32_t Begin(const EntryStore& store, uint32_t options, const void* request);
 
     // Command 3: copies the entry under the cursor into the EntryRequest
     // (text mode; needs a module, `named`) or the RawEntryRequest
@@ -64,8 +64,10 @@ private:
         return 0;
     }
     int32_t StepDirectory(const EntryStore& store);
-    int32_t NextTextEntry(const EntryStore& store, void* request);
-    int32_t NextRawEntry(const EntryStore& store, void* request);
+    // Kept out of line (also when the whole library is optimised as one),
+    // so that the command dispatch before them stays a jump.
+    [[gnu::noinline]] int32_t NextTextEntry(const EntryStore& store, void* request);
+    [[gnu::noinline]] int32_t NextRawEntry(const EntryStore& store, void* request);
 
     EnumerationCursor cursor_;
     int32_t nameLimit_ = 512;

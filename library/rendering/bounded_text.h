@@ -113,13 +113,17 @@ private:
         const size_t zeros = width > used ? width - used : 0;
         const size_t room = kMaxLength - length_;
         if (used + zeros > room) {
-            // What fits of it, the text then full.
-            char digits[48];
-            size_t n = 0;
-            if (negative) digits[n++] = '-';
-            for (size_t i = 0; i < zeros; ++i) digits[n++] = '0';
-            for (size_t i = 0; i < length; ++i) digits[n++] = number[i];
-            return Append(std::string_view(digits, n));
+            // What fits of it (less than the whole), the text then full.
+            size_t at = length_;
+            auto put = [&](char c) {
+                if (at < kMaxLength) data_[at++] = c;
+            };
+            if (negative) put('-');
+            for (size_t i = 0; i < zeros; ++i) put('0');
+            for (size_t i = 0; i < length; ++i) put(number[i]);
+            length_ = at;
+            data_[length_] = '\0';
+            return false;
         }
         // Written in place, a character at a time: numbers are short.
         size_t at = length_;

@@ -11,6 +11,6 @@ namespace vkb {
 // thumbnail); the bytes are copied only when the caller's size equals the
 // thumbnail's. Returns 0; -1 for a null request, or for a null buffer when
 // the size matches; -108 when the store holds no thumbnail.
-int32_t GetThumbnail(const EntryStore& store, void* request);
+[[gnu::noinline]] int32_t GetThumbnail(const EntryStore& store, void* request);
 
 }  // namespace vkb

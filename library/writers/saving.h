@@ -26,7 +26,7 @@ public:
     // Command 6: installs the HTML_FORM template of `module` (null while none
     // is loaded) that the HtmlFormRequest names. 0, -1, -104, -402, -403,
     // -404 or -406; on failure the template installed before stays in force.
-    int32_t LoadHtmlTemplate(const LanguageModule* module, const void* request);
+    [[gnu::noinline]] int32_t LoadHtmlTemplate(const LanguageModule* module, const void* request);
 
     // Command 7: a report of every entry of `store` in the style of bits 8-15
     // of `options` (0 CSV, 1 HTML, 2 office HTML), whose request record it
@@ -34,7 +34,7 @@ public:
     // request, an empty store, another style or an encoding without bytes
     // (then no file is touched); otherwise as the style's writer below
     // answers.
-    int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
+    [[gnu::noinline]] int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
                         const void* request);
 
     // Installs a template whose segments lie back to back in `buffer` with

@@ -24,7 +24,8 @@ std::string FormSectionsHeader(const std::vector<FormSectionsItem>& items) {
             std::string slots;
             for (const uint32_t size : sizes) {
                 total += size;
-                slots += (slots.empty() ? "" : ", ") + std::to_string(size);
+                if (!slots.empty()) slots += ", ";
+                slots += std::to_string(size);
             }
             out += "    {\"" + item.module + "\", " + std::to_string(id) + ", " + std::to_string(total) +
                    ", {" + slots + "}},  // " + item.folder + "/form_" + std::to_string(id) + ".html\n";
