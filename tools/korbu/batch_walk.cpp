@@ -1,7 +1,11 @@
 #include "batch_walk.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -15,42 +19,107 @@ std::string Message(const std::error_code& error) {
     return "cannot be read: " + error.message();
 }
 
-void WalkFolder(const fs::path& folder, const std::string& relative, const WalkVisitor& visitor) {
-    std::error_code error;
-    fs::directory_iterator it(folder, fs::directory_options::none, error);
-    if (error) {
-        visitor.problem(folder.string(), Message(error));
-        return;
+std::string Message(int error) {
+    return Message(std::error_code(error, std::generic_category()));
+}
+
+// What a folder's entry is, as the walk treats it: the type its folder
+// listing gives (asked of the file system only where the listing does not
+// say, or for a link, which is followed).
+enum class EntryKind { kFile, kFolder, kLinkedFolder, kOther };
+
+EntryKind KindOf(unsigned char type, const std::string& path) {
+    struct stat about;
+    if (type == DT_UNKNOWN) {
+        if (::lstat(path.c_str(), &about) != 0) return EntryKind::kOther;
+        type = IFTODT(about.st_mode);
     }
-    // Each name taken out once: sorting by path().filename() would build
-    // two paths per comparison, which costs more than reading the folder.
-    struct Named {
-        std::string name;
-        fs::directory_entry entry;
-    };
-    std::vector<Named> entries;
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) break;
-        entries.push_back({it->path().filename().native(), *it});
-    }
-    if (error) visitor.problem(folder.string(), Message(error));
-    std::sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
-    for (const auto& [name, entry] : entries) {
-        const std::string below = relative.empty() ? name : relative + "/" + name;
-        std::error_code e;
-        if (entry.is_symlink(e) && fs::is_directory(entry.path(), e)) {
-            visitor.skipped(entry.path().string());
-        } else if (entry.is_directory(e)) {
-            WalkFolder(entry.path(), below, visitor);
-        } else if (entry.is_regular_file(e) && HasPhotoExtension(name)) {
-            visitor.file({entry.path().string(), below});
-        } else {
-            // FIFOs and devices would block or never end; other names are
-            // not photographs.
-            visitor.skipped(entry.path().string());
-        }
+    switch (type) {
+        case DT_REG:
+            return EntryKind::kFile;
+        case DT_DIR:
+            return EntryKind::kFolder;
+        case DT_LNK:
+            // A link to a file is read as the file; one to a folder is not
+            // followed, it could lead round in circles.
+            if (::stat(path.c_str(), &about) != 0) return EntryKind::kOther;
+            if (S_ISDIR(about.st_mode)) return EntryKind::kLinkedFolder;
+            return S_ISREG(about.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+        default:
+            // FIFOs and devices would block or never end.
+            return EntryKind::kOther;
     }
 }
+
+// The walk of one argument. The folder listings are read with the system's
+// own calls and the paths built in strings kept from one file to the next:
+// the walk runs on the thread that hands out the files and writes the
+// records, so its work per file is what every other thread waits for.
+class FolderWalk {
+public:
+    explicit FolderWalk(const WalkVisitor& visitor) : visitor_(visitor) {}
+
+    void Walk(const std::string& folder, const std::string& relative) {
+        struct Named {
+            std::string name;
+            unsigned char type;
+        };
+        std::vector<Named> entries;
+        {
+            DIR* listing = ::opendir(folder.c_str());
+            if (listing == nullptr) {
+                visitor_.problem(folder, Message(errno));
+                return;
+            }
+            int error = 0;
+            for (;;) {
+                errno = 0;
+                const dirent* entry = ::readdir(listing);
+                if (entry == nullptr) {
+                    error = errno;
+                    break;
+                }
+                const std::string_view name = entry->d_name;
+                if (name == "." || name == "..") continue;
+                entries.push_back({std::string(name), entry->d_type});
+            }
+            ::closedir(listing);
+            if (error != 0) visitor_.problem(folder, Message(error));
+        }
+        std::sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+
+        std::string path;
+        for (const Named& entry : entries) {
+            path = folder;
+            if (!path.empty() && path.back() != '/') path += '/';
+            path += entry.name;
+            switch (KindOf(entry.type, path)) {
+                case EntryKind::kFolder:
+                    Walk(path, relative.empty() ? entry.name : relative + "/" + entry.name);
+                    break;
+                case EntryKind::kFile:
+                    if (HasPhotoExtension(entry.name)) {
+                        found_.path = path;
+                        found_.relative = relative;
+                        if (!relative.empty()) found_.relative += '/';
+                        found_.relative += entry.name;
+                        visitor_.file(found_);
+                        break;
+                    }
+                    visitor_.skipped(path);
+                    break;
+                case EntryKind::kLinkedFolder:
+                case EntryKind::kOther:
+                    visitor_.skipped(path);
+                    break;
+            }
+        }
+    }
+
+private:
+    const WalkVisitor& visitor_;
+    FoundFile found_;  // its strings' room kept from one file to the next
+};
 
 }  // namespace
 
@@ -82,7 +151,7 @@ void WalkArguments(const std::vector<std::string>& arguments, bool recursive, co
         } else if (!recursive) {
             visitor.problem(argument, "is a folder; give -r to read the photos in it");
         } else {
-            WalkFolder(argument, "", visitor);
+            FolderWalk(visitor).Walk(argument, "");
         }
     }
 }
