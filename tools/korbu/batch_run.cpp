@@ -63,8 +63,7 @@ private:
 
 BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
                    const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs)
-    : options_(options),
-      batch_(batch),
+    : batch_(batch),
       console_(console),
       jobs_(jobs),
       csvStdout_(csvStdout),

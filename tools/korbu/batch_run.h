@@ -53,7 +53,6 @@ private:
     // A record of a worker, at its turn.
     void Write(FileRecord& record);
 
-    const Options& options_;
     const bool batch_;
     BatchConsole& console_;
     const unsigned jobs_;
