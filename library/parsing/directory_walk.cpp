@@ -12,20 +12,19 @@
 
 namespace vkb {
 
-namespace {
-
-// What the entries of one file may hold in all. A real file stores each
-// value once, so its entries hold about its own size (value texts of long
-// byte values take up to six times their bytes); a directory of 65535
-// entries that all point at the same 64 KiB would hold 4 GiB of copies.
-// The size a file claims is no measure on its own: a sparse file of 1 GiB
-// costs a few hundred KB of disk, and 16 times its size would let it ask
-// for 16 GiB. So the budget also has a ceiling, far above the metadata of
-// any real photograph. Past the budget the Open fails as out of memory.
-constexpr uint64_t kStoreCeiling = uint64_t{64} << 20;
+// A real file stores each value once, so its entries hold about its own
+// size (value texts of long byte values take up to six times their bytes);
+// a directory of 65535 entries that all point at the same 64 KiB would hold
+// 4 GiB of copies. The size a file claims is no measure on its own: a
+// sparse file of 1 GiB costs a few hundred KB of disk, and 16 times its
+// size would let it ask for 16 GiB. So the budget also has a ceiling, far
+// above the metadata of any real photograph.
 uint64_t StoreBudget(uint64_t fileSize) {
+    constexpr uint64_t kStoreCeiling = uint64_t{64} << 20;
     return std::min(kStoreCeiling, (uint64_t{1} << 20) + 16 * fileSize);
 }
+
+namespace {
 
 constexpr int64_t kSizeLimit = int64_t{1} << 31;
 
@@ -64,15 +63,16 @@ void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t want
     DecodeWords<T>(raw, endian, values.ResizeWords(n));
 }
 
-}  // namespace
-
-namespace {
-
-// ReadValueBytes, made part of the walk's loop: it runs for every entry, and
-// a call of its own cost as much as most of its work.
-[[gnu::always_inline]] inline int32_t ReadValueBytesInline(SourceFile& file, uint64_t base, uint32_t count,
-                                                           ByteOrder order, uint16_t type,
-                                                           std::span<const uint8_t, 4> field,
+// Reads an entry's value bytes into `arena`; `output` views the bytes
+// delivered (the rest of the value field reads as zero), and for the byte
+// types a NUL follows them in the arena. `field` is the 4-byte
+// value-or-offset field as stored. Returns the number of bytes asked for
+// (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a count
+// of 0 or a type not read. Part of the walk's loop: it runs for every entry,
+// and a call of its own cost as much as most of its work.
+[[gnu::always_inline]] inline int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count,
+                                                     ByteOrder order, uint16_t type,
+                                                     std::span<const uint8_t, 4> field,
                                                            ByteArena& arena, ByteView& output) {
     output = {};
     if (count == 0) return -1;
@@ -137,19 +137,14 @@ namespace {
     return static_cast<int32_t>(size);
 }
 
-}  // namespace
-
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order, uint16_t type,
-                       std::span<const uint8_t, 4> field, ByteArena& arena, ByteView& output) {
-    return ReadValueBytesInline(file, base, count, order, type, field, arena, output);
-}
-
-namespace {
-
-// ConvertValues, made part of the walk's loop as ReadValueBytes is.
-[[gnu::always_inline]] inline void ConvertValuesInline(ByteOrder order, uint16_t type, uint32_t count,
-                                                       std::span<const uint8_t> raw, int32_t readSize,
-                                                       ValueArray& values) {
+// Builds the host-order values of an entry from its value bytes, of which
+// the first `readSize` count as read (bytes past `raw` read as zero). The
+// bytes of a byte value are lent to `values`, not copied: `raw` is what
+// ReadValueBytes delivered, with the NUL it writes behind them. Part of the
+// walk's loop, as ReadValueBytes is.
+[[gnu::always_inline]] inline void ConvertValues(ByteOrder order, uint16_t type, uint32_t count,
+                                                 std::span<const uint8_t> raw, int32_t readSize,
+                                                 ValueArray& values) {
     // An element counts when all its bytes lie within the readSize bytes of
     // the value field; bytes the file did not deliver are zero there. Only
     // elements holding delivered bytes are stored: the rest of the count
@@ -218,15 +213,6 @@ namespace {
     }
 }
 
-}  // namespace
-
-void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
-                   int32_t readSize, ValueArray& values) {
-    ConvertValuesInline(order, type, count, raw, readSize, values);
-}
-
-namespace {
-
 // What the visitor asked of one directory's entries.
 struct DirectoryNeeds {
     bool values;   // their converted values
@@ -258,11 +244,11 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     entry.rawCount = AsStored32(count);
     EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
 
-    facts.valueSize = ReadValueBytesInline(walk.file, walk.base, facts.count, walk.order, facts.type, field,
+    facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type, field,
                                            walk.store.bytes, entry.rawValue);
     ValueArray* values = nullptr;
     if (facts.valueSize > 0 && needs.values) {
-        ConvertValuesInline(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
+        ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
         values = &walk.values;
     }
     if (needs.entries) {
@@ -292,7 +278,6 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
 
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position) {
     if (offset != 0) position = walk.base + offset;
-    if (walk.budget == 0) walk.budget = StoreBudget(walk.file.Size());
 
     // 2 bytes: the number of entries. A directory cut off here has none.
     std::array<uint8_t, 2> countBytes;

@@ -52,6 +52,11 @@ public:
     virtual int32_t OnThumbnailDirectoryEnd(SourceFile& /*file*/, uint64_t /*base*/) { return 0; }
 };
 
+// What the entries of a file of `fileSize` bytes may hold in all (raw
+// bytes, texts and the entries themselves); past it an Open fails as out of
+// memory.
+uint64_t StoreBudget(uint64_t fileSize);
+
 // The fixed facts of one walk.
 struct WalkContext {
     SourceFile& file;
@@ -61,27 +66,11 @@ struct WalkContext {
     EntryStore& store;       // the staging store being filled
     ValueArray& values;      // reused for every entry
     uint64_t bytesHeld = 0;  // raw bytes and texts held by the store so far
-    uint64_t budget = 0;     // what they may hold, set by the first directory
+    uint64_t budget = StoreBudget(file.Size());  // what they may hold
 };
 
 // Walks the directory at base + offset (or at `position` when offset is 0)
 // and the directories it points to. Returns 0 or a negative result code.
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position);
-
-// Reads an entry's value bytes into `arena`; `output` views the bytes
-// delivered (the rest of the value field reads as zero), and for the byte
-// types a NUL follows them in the arena. `field` is the
-// 4-byte value-or-offset field as stored. Returns the number of bytes asked
-// for (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a
-// count of 0 or a type not read.
-int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count, ByteOrder order, uint16_t type,
-                       std::span<const uint8_t, 4> field, ByteArena& arena, ByteView& output);
-
-// Builds the host-order values of an entry from its value bytes, of which
-// the first `readSize` count as read (bytes past `raw` read as zero). The
-// bytes of a byte value are lent to `values`, not copied: `raw` is what
-// ReadValueBytes delivered, with the NUL it writes behind them.
-void ConvertValues(ByteOrder order, uint16_t type, uint32_t count, std::span<const uint8_t> raw,
-                   int32_t readSize, ValueArray& values);
 
 }  // namespace vkb

@@ -52,8 +52,8 @@ public:
     size_t ReadAt(uint64_t position, std::span<uint8_t> out) {
         // The walk's reads are small and close together, and most lie in
         // the head: those are served here, without a call.
-        if (position < headLength_ && out.size() <= headLength_ - position) {
-            if (!out.empty()) std::memcpy(out.data(), head_.get() + position, out.size());
+        if (const uint8_t* inHead = HeadAt(position, out.size())) {
+            if (!out.empty()) std::memcpy(out.data(), inHead, out.size());
             return out.size();
         }
         return ReadPastHead(position, out);

@@ -10,8 +10,10 @@
 namespace vkb {
 
 // One enumerated value of one tag and the string id of its text in the
-// language module. A rule family is a table of these, sorted by tag and
-// value, so that one lookup serves every family.
+// language module. A rule family is a table of these, written sorted by tag
+// and value: the check that they are also says that no (tag, value) is
+// listed twice, which the hashed table below relies on (a second rule of a
+// key would never be found).
 struct ValueTextRule {
     uint16_t tag;
     uint32_t value;

@@ -55,14 +55,12 @@ int32_t CutStream(const ThumbnailCapture& capture, SourceFile& file, uint64_t st
         } catch (const std::bad_alloc&) {
             return VKB_E_THUMBNAIL_READ;
         }
-        store.thumbnailKind = kind;
-        return 0;
+    } else {
+        auto block = ZeroedBlock(size);
+        if (!block || file.ReadAt(start, *block) != size || file.Failed()) return VKB_E_THUMBNAIL_READ;
+        store.thumbnailBytes = std::move(*block);
     }
-    auto block = ZeroedBlock(size);
-    if (!block) return VKB_E_THUMBNAIL_READ;
-    if (file.ReadAt(start, *block) != size || file.Failed()) return VKB_E_THUMBNAIL_READ;
     store.thumbnailKind = kind;
-    store.thumbnailBytes = std::move(*block);
     return 0;
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -22,15 +21,11 @@ namespace fs = std::filesystem;
 using korbutest::Korbu;
 using korbutest::Slurp;
 using korbutest::ThumbnailOutsideTheFile;
+using korbutest::WriteBytes;
 
 namespace {
 
 const std::string kSamples = VKB_SAMPLES_DIR;
-
-void WriteBytes(const std::string& path, const vkbtest::Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Every file below `root`, by its path below it, with its bytes.
 std::map<std::string, std::string> Tree(const std::string& root) {

@@ -6,19 +6,14 @@
 //
 //   korbu_peer_files FOLDER
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "temp_folder.h"
 #include "tiff_builder.h"
 
 namespace {
 
 using namespace vkbtest;
-
-void Save(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Degrees, minutes and seconds as a camera writes them: whole degrees and
 // minutes, seconds to 1/100 or 1/10000.
@@ -115,7 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    Save(folder + "/phone_south_west.jpg", PhoneFile({Order::kLittle,
+    korbutest::WriteBytes(folder + "/phone_south_west.jpg", PhoneFile({Order::kLittle,
                                                       "Apple",
                                                       "iPhone 13",
                                                       "iPhone 13 back dual wide camera 5.1mm f/1.6",
@@ -129,7 +124,7 @@ int main(int argc, char** argv) {
                                                       {12345, 1000},
                                                       {{10, 1}, {8, 1}, {975, 100}},
                                                       "2023:02:14"}));
-    Save(folder + "/phone_north_east.jpg", PhoneFile({Order::kBig,
+    korbutest::WriteBytes(folder + "/phone_north_east.jpg", PhoneFile({Order::kBig,
                                                       "Google",
                                                       "Pixel 7",
                                                       "Pixel 7 back camera 6.81mm f/1.85",
@@ -143,9 +138,9 @@ int main(int argc, char** argv) {
                                                       {4021, 100},
                                                       {{9, 1}, {29, 1}, {59999, 10000}},
                                                       "2022:08:01"}));
-    Save(folder + "/camera_mm.jpg", CameraFile());
-    Save(folder + "/scan.tif", ScanFile());
-    Save(folder + "/types_ii.jpg", TypesFile(Order::kLittle));
-    Save(folder + "/types_mm.jpg", TypesFile(Order::kBig));
+    korbutest::WriteBytes(folder + "/camera_mm.jpg", CameraFile());
+    korbutest::WriteBytes(folder + "/scan.tif", ScanFile());
+    korbutest::WriteBytes(folder + "/types_ii.jpg", TypesFile(Order::kLittle));
+    korbutest::WriteBytes(folder + "/types_mm.jpg", TypesFile(Order::kBig));
     return 0;
 }

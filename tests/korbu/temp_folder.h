@@ -16,6 +16,12 @@
 
 namespace korbutest {
 
+// Writes `bytes` to the file at `path`.
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 class TempFolder {
 public:
     TempFolder() {
@@ -38,8 +44,7 @@ public:
     // Writes `bytes` to the file `name` in the folder; its path.
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const std::string file = path_ + "/" + name;
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        WriteBytes(file, bytes);
         return file;
     }
 

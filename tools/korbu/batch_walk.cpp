@@ -51,6 +51,14 @@ EntryKind KindOf(unsigned char type, const std::string& path) {
     }
 }
 
+// `base` + "/" + `name` into `out` (`name` alone when `base` is empty; no
+// second slash after one `base` ends with), in the room `out` already has.
+void Join(std::string& out, const std::string& base, const std::string& name) {
+    out = base;
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
+}
+
 // The walk of one argument. The folder listings are read with the system's
 // own calls and the paths built in strings kept from one file to the next:
 // the walk runs on the thread that hands out the files and writes the
@@ -90,19 +98,18 @@ public:
 
         std::string path;
         for (const Named& entry : entries) {
-            path = folder;
-            if (!path.empty() && path.back() != '/') path += '/';
-            path += entry.name;
+            Join(path, folder, entry.name);
             switch (KindOf(entry.type, path)) {
-                case EntryKind::kFolder:
-                    Walk(path, relative.empty() ? entry.name : relative + "/" + entry.name);
+                case EntryKind::kFolder: {
+                    std::string below;
+                    Join(below, relative, entry.name);
+                    Walk(path, below);
                     break;
+                }
                 case EntryKind::kFile:
                     if (HasPhotoExtension(entry.name)) {
                         found_.path = path;
-                        found_.relative = relative;
-                        if (!relative.empty()) found_.relative += '/';
-                        found_.relative += entry.name;
+                        Join(found_.relative, relative, entry.name);
                         visitor_.file(found_);
                         break;
                     }

@@ -257,12 +257,18 @@ bool FileProcessor::Reports(const FoundFile& file, Unclaimed& unclaimed, FileOut
     const bool japanese = options_.language == Language::kJapanese;
     bool ok = true;
     std::string error;
-    auto place = [&](OutputPlaces& places, const std::string& name) {
-        const std::string folder = unclaimed.Claim(places, name, error);
-        if (folder.empty()) Fail(to, file.path, "no report written: " + error);
-        return folder;
-    };
-    auto done = [&](const char* what, const ReportOutcome& outcome, const std::string& path) {
+    // One report asked for: its name claimed in its folder, then the page
+    // written there by `write(folder)`.
+    auto report = [&](OutputPlaces* places, const std::string& name, const char* what, auto write) {
+        if (places == nullptr) return;
+        const std::string folder = unclaimed.Claim(*places, name, error);
+        if (folder.empty()) {
+            Fail(to, file.path, "no report written: " + error);
+            ok = false;
+            return;
+        }
+        const ReportOutcome outcome = write(folder);
+        const std::string path = folder + "/" + name;
         if (outcome.code != 0) {
             Fail(to, file.path, ReportFailure(what, outcome));
             ok = false;
@@ -277,35 +283,16 @@ bool FileProcessor::Reports(const FoundFile& file, Unclaimed& unclaimed, FileOut
             if (!settings_.batch) to.Note(file.path + ": " + what + " written to " + path);
         }
     };
-    if (settings_.csvFiles != nullptr) {
-        const std::string folder = place(*settings_.csvFiles, CsvReportName(*facts));
-        if (folder.empty())
-            ok = false;
-        else
-            done("CSV report",
-                 WriteCsvReport(*facts, folder, options_.encoding.value_or(kCsvEncoding), context_),
-                 folder + "/" + CsvReportName(*facts));
-    }
-    if (settings_.htmlFiles != nullptr) {
-        const std::string folder = place(*settings_.htmlFiles, HtmlReportName(*facts));
-        if (folder.empty())
-            ok = false;
-        else
-            done("HTML report",
-                 WriteHtmlReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese,
-                                 context_),
-                 folder + "/" + HtmlReportName(*facts));
-    }
-    if (settings_.officeFiles != nullptr) {
-        const std::string folder = place(*settings_.officeFiles, OfficeReportName(*facts));
-        if (folder.empty())
-            ok = false;
-        else
-            done("office report",
-                 WriteOfficeReport(*facts, folder, options_.encoding.value_or(kHtmlEncoding), japanese,
-                                   context_),
-                 folder + "/" + OfficeReportName(*facts));
-    }
+    const uint32_t htmlEncoding = options_.encoding.value_or(kHtmlEncoding);
+    report(settings_.csvFiles, CsvReportName(*facts), "CSV report", [&](const std::string& folder) {
+        return WriteCsvReport(*facts, folder, options_.encoding.value_or(kCsvEncoding), context_);
+    });
+    report(settings_.htmlFiles, HtmlReportName(*facts), "HTML report", [&](const std::string& folder) {
+        return WriteHtmlReport(*facts, folder, htmlEncoding, japanese, context_);
+    });
+    report(settings_.officeFiles, OfficeReportName(*facts), "office report", [&](const std::string& folder) {
+        return WriteOfficeReport(*facts, folder, htmlEncoding, japanese, context_);
+    });
     if (csvStdout_ != nullptr) {
         // On standard output one file follows another: no mark in front of
         // each unless one was asked for.
