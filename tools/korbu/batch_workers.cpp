@@ -1,6 +1,7 @@
 #include "batch_workers.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +97,11 @@ bool BatchWorkers::Take(uint64_t& order) {
 void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
     // Named, for top -H and debuggers.
     ::pthread_setname_np(::pthread_self(), "korbu worker");
+    // A table of open files of this thread's own: each file read is opened
+    // and closed here, and on a shared table every open and close takes the
+    // one lock of the process's table, which many cores then wait for. A
+    // system that refuses (a sandbox may) leaves the shared table.
+    ::unshare(CLONE_FILES);
     if (!worker) {
         std::string error;
         worker = make_(error);

@@ -53,10 +53,11 @@ int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     }
     // The library takes paths as UTF-16, which cannot carry a name that is
     // not UTF-8: open the file by its bytes and hand over a name of the
-    // open file instead. Open reads all it needs before it returns.
+    // open file instead. Open reads all it needs before it returns. The
+    // name is the thread's: a worker keeps a table of open files of its own.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return VKB_E_FAILED;
-    path_ = vkbclient::Utf8ToUtf16("/proc/self/fd/" + std::to_string(fd));
+    path_ = vkbclient::Utf8ToUtf16("/proc/thread-self/fd/" + std::to_string(fd));
     const int32_t opened = context_.Begin(VKB_CMD_OPEN | options, path_.data());
     ::close(fd);
     return opened;
