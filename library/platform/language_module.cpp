@@ -106,23 +106,24 @@ std::optional<std::span<const uint8_t>> LanguageModule::FindBlock(const std::vec
 }
 
 void LanguageModule::BuildStringTable() {
+    // The pages in use are numbered first, so that the slots are made in
+    // one allocation.
     stringPages_.fill(kNoPage);
-    stringSlots_.clear();
-    for (size_t i = 0; i < strings_.size(); ++i) {
-        const uint16_t id = strings_[i].id;
-        uint16_t& page = stringPages_[id >> 8];
-        if (page == kNoPage) {
-            page = static_cast<uint16_t>(stringSlots_.size() / 256);
-            stringSlots_.resize(stringSlots_.size() + 256);
-        }
-        stringSlots_[size_t{page} * 256 + (id & 0xFF)] = {strings_[i].offset, strings_[i].length + 1};
+    uint16_t pages = 0;
+    for (const Block& s : strings_) {
+        uint16_t& page = stringPages_[s.id >> kPageBits];
+        if (page == kNoPage) page = pages++;
     }
+    stringSlots_.assign(size_t{pages} * kPageSlots, StringSlot{});
+    for (const Block& s : strings_)
+        stringSlots_[size_t{stringPages_[s.id >> kPageBits]} * kPageSlots + (s.id & (kPageSlots - 1))] = {
+            s.offset, s.length + 1};
 }
 
 std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
-    const uint16_t page = stringPages_[id >> 8];
+    const uint16_t page = stringPages_[id >> kPageBits];
     if (page == kNoPage) return std::nullopt;
-    const StringSlot slot = stringSlots_[size_t{page} * 256 + (id & 0xFF)];
+    const StringSlot slot = stringSlots_[size_t{page} * kPageSlots + (id & (kPageSlots - 1))];
     if (slot.lengthPlusOne == 0) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(bytes_.data() + slot.offset), slot.lengthPlusOne - 1);
 }

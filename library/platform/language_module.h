@@ -67,9 +67,12 @@ private:
     // The string lookup table: Find runs for every entry of every Open,
     // most of them twice, so an id leads to its string in two steps, each
     // a single read of memory (the slot holds where the string lies). The
-    // ids a module holds lie in a few ranges of 256 (the tag numbers of each
+    // ids a module holds lie in short runs (the tag numbers of each
     // directory, the value texts at the top), so the table holds a page of
-    // 256 slots (2 KiB) for each range in use.
+    // 64 slots (512 bytes) for each run of 64 ids in use: a few hundred
+    // strings take some 30 pages, made at once when the module loads.
+    static constexpr unsigned kPageBits = 6;
+    static constexpr size_t kPageSlots = size_t{1} << kPageBits;
     static constexpr uint16_t kNoPage = 0xFFFF;
     void BuildStringTable();
 
@@ -77,12 +80,12 @@ private:
     VersionNumbers fileVersion_{};
     VersionNumbers productVersion_{};
     std::vector<Block> strings_;
-    std::array<uint16_t, 256> stringPages_{};  // page of each high byte, or kNoPage
+    std::array<uint16_t, (size_t{1} << 16) / kPageSlots> stringPages_{};  // page of each run of ids, or kNoPage
     struct StringSlot {
         uint32_t offset = 0;
         uint32_t lengthPlusOne = 0;  // 0 for no string
     };
-    std::vector<StringSlot> stringSlots_;      // 256 per page
+    std::vector<StringSlot> stringSlots_;  // kPageSlots per page
     std::vector<Block> forms_;
 };
 
