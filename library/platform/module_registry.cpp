@@ -1,47 +1,29 @@
 #include "platform/module_registry.h"
 
-#include <stdlib.h>
-
-#include <climits>
-
 namespace vkb {
 
-namespace {
-
-// The path with every link and "." or ".." resolved, so that two ways of
-// naming one file meet in one entry; the path as given when it cannot be.
-std::string ResolvedPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return path;
-    return resolved;
-}
-
-}  // namespace
-
-std::shared_ptr<const LanguageModule> ModuleRegistry::Find(const std::string& resolved,
-                                                           const FileIdentity& identity) const {
-    const auto it = held_.find(resolved);
+std::shared_ptr<const LanguageModule> ModuleRegistry::Find(const FileIdentity& identity) const {
+    const auto it = held_.find(KeyOf(identity));
     if (it == held_.end() || !(it->second.identity == identity)) return nullptr;
     return it->second.module.lock();
 }
 
 std::shared_ptr<const LanguageModule> ModuleRegistry::Load(const std::string& path) {
-    const std::string resolved = ResolvedPath(path);
-    if (const auto identity = IdentityOf(resolved)) {
+    if (const auto identity = IdentityOf(path)) {
         const std::lock_guard lock(mutex_);
-        if (auto module = Find(resolved, *identity)) return module;
+        if (auto module = Find(*identity)) return module;
     }
 
     FileIdentity read;
-    std::shared_ptr<const LanguageModule> module = LanguageModule::Load(resolved, &read);
+    std::shared_ptr<const LanguageModule> module = LanguageModule::Load(path, &read);
     if (!module) return nullptr;
 
     const std::lock_guard lock(mutex_);
     // Another caller may have loaded the same file meanwhile: keep one copy.
-    if (auto first = Find(resolved, read)) return first;
+    if (auto first = Find(read)) return first;
     for (auto it = held_.begin(); it != held_.end();)
         it = it->second.module.expired() ? held_.erase(it) : std::next(it);
-    held_[resolved] = Held{read, module};
+    held_[KeyOf(read)] = Held{read, module};
     return module;
 }
 

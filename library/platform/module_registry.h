@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/language_module.h"
@@ -12,8 +13,9 @@
 namespace vkb {
 
 // The modules loaded in this process, one copy per module file however many
-// callers hold it. A file is known by its resolved path and its identity
-// (device, inode, size, modification time): a path that now names another
+// callers hold it. A file is known by its identity (device, inode, size,
+// modification time), so every way of naming it (links, "." and "..") meets
+// in one entry without resolving the path: a path that now names another
 // file, or a file written since, is loaded afresh, while those who hold the
 // old copy keep it. The registry holds its modules weakly: a module is freed
 // with the last holder, and the next load reads the file again.
@@ -39,13 +41,17 @@ private:
         std::weak_ptr<const LanguageModule> module;
     };
 
-    // The held copy of the file at `resolved` when its identity is still
-    // `identity`. Called with the lock held.
-    std::shared_ptr<const LanguageModule> Find(const std::string& resolved,
-                                               const FileIdentity& identity) const;
+    // A file by its device and inode; its size and modification time tell
+    // whether it was written since.
+    using FileKey = std::pair<uint64_t, uint64_t>;
+    static FileKey KeyOf(const FileIdentity& identity) { return {identity.device, identity.inode}; }
+
+    // The held copy of the file when it is still as `identity` says. Called
+    // with the lock held.
+    std::shared_ptr<const LanguageModule> Find(const FileIdentity& identity) const;
 
     mutable std::mutex mutex_;
-    std::map<std::string, Held> held_;  // by resolved path
+    std::map<FileKey, Held> held_;
 };
 
 // The registry every context of this process loads its modules through.

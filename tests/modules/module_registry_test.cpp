@@ -32,7 +32,7 @@ TEST(ModuleRegistry, OneCopyForEveryWayOfNamingTheFile) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Find(1), "one");
     EXPECT_EQ(registry.Load(path), first);
-    EXPECT_EQ(registry.Load(folder + "/./named.dll"), first) << "the path is resolved";
+    EXPECT_EQ(registry.Load(folder + "/./named.dll"), first) << "the same file by another path";
     EXPECT_EQ(registry.Load(link), first) << "a link leads to the same file";
     EXPECT_NE(registry.Load(EnglishModulePath()), first) << "another file, another module";
     EXPECT_EQ(registry.LiveCount(), 1u) << "the English module had no holder left";

@@ -1,5 +1,6 @@
 #include "batch_workers.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -22,10 +23,21 @@ inline void Pause() {
 #endif
 }
 
+// Every change to the mappings of a process whose threads run on many
+// cores stops all of them to drop what they cached of the old ones (and on
+// a virtual machine each stop is costly). The heaps the workers allocate
+// from grow in steps of this size rather than page by page, and what is
+// freed is kept for the next file rather than handed back: the memory is
+// only reserved until it is used.
+constexpr int kHeapStep = 4 << 20;
+constexpr int kHeapKept = 64 << 20;
+
 }  // namespace
 
 std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
                                                   WriteRecord write, std::string& error) {
+    ::mallopt(M_TOP_PAD, kHeapStep);
+    ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
     std::unique_ptr<BatchWorkers> workers(
         new BatchWorkers(threads, window, std::move(make), std::move(write)));
     std::unique_ptr<Worker> first = workers->make_(error);

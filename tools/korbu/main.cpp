@@ -64,8 +64,9 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
     }
     const bool batch = korbu::IsBatch(options.files);
     korbu::BatchConsole console(batch && ::isatty(STDERR_FILENO) == 1, options.quiet);
+    // One file is read on this thread: the cores are counted for a batch.
     korbu::BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr,
-                        options.Jobs());
+                        batch ? options.Jobs() : 1);
     korbu::WalkArguments(
         options.files, options.recursive,
         {[&](const korbu::FoundFile& file) { run.File(file); },
