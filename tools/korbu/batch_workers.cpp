@@ -32,6 +32,20 @@ inline void Pause() {
 constexpr int kHeapStep = 4 << 20;
 constexpr int kHeapKept = 64 << 20;
 
+// ThreadSanitizer knows one table of open files per process: two threads
+// using the same number for their own files would look to it like a race.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kOwnFileTable = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kOwnFileTable = false;
+#else
+constexpr bool kOwnFileTable = true;
+#endif
+#else
+constexpr bool kOwnFileTable = true;
+#endif
+
 }  // namespace
 
 std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
@@ -113,7 +127,7 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
     // and closed here, and on a shared table every open and close takes the
     // one lock of the process's table, which many cores then wait for. A
     // system that refuses (a sandbox may) leaves the shared table.
-    ::unshare(CLONE_FILES);
+    if (kOwnFileTable) ::unshare(CLONE_FILES);
     if (!worker) {
         std::string error;
         worker = make_(error);
