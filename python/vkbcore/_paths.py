@@ -3,8 +3,9 @@
 The library takes a path as NUL-terminated UTF-16, which cannot carry a
 file name whose bytes are not UTF-8 (Linux names are bytes). Such a file is
 opened here by its bytes and the library is handed a name of the open file
-instead, /proc/self/fd/N, as korbu does: Open reads all it needs before it
-returns.
+instead, /proc/self/fd/N (korbu, whose workers keep tables of open files of
+their own, hands over /proc/thread-self/fd/N): Open reads all it needs
+before it returns.
 """
 
 import os
