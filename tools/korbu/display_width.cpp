@@ -57,10 +57,15 @@ size_t DisplayWidth(std::string_view text) {
     return width;
 }
 
-std::string PadToWidth(std::string_view text, size_t width) {
-    std::string out(text);
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+    out += text;
     const size_t have = DisplayWidth(text);
     if (have < width) out.append(width - have, ' ');
+}
+
+std::string PadToWidth(std::string_view text, size_t width) {
+    std::string out;
+    AppendPadded(out, text, width);
     return out;
 }
 

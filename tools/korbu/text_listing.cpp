@@ -31,20 +31,48 @@ bool IsByteList(std::string_view text) {
     return true;
 }
 
-}  // namespace
-
-std::string ShownValue(const TextRow& row, bool full) {
+// ShownValue(row, full) without a copy where it is the value itself: the
+// value, or `scratch` holding what is shown instead.
+std::string_view ShownValueIn(const TextRow& row, bool full, std::string& scratch) {
     const bool binary = (row.type == kTypeByte || row.type == kTypeUndefined) &&
                         row.count > kLongestBinaryShown && IsByteList(row.value);
     if (binary && !full) {
-        // Appended: GCC 12 warns (wrongly, -Wrestrict) of a literal put in
-        // front of a temporary string.
-        std::string told = "(";
-        told += std::to_string(row.count);
-        told += " bytes of binary data)";
-        return told;
+        // Appended: GCC 12 warns (wrongly, -Wrestrict) of a literal
+        // assigned in front of the count.
+        scratch.clear();
+        scratch += '(';
+        scratch += std::to_string(row.count);
+        scratch += " bytes of binary data)";
+        return scratch;
     }
-    return VisibleText(row.value);
+    if (IsPlainText(row.value)) return row.value;
+    scratch.clear();
+    AppendVisibleText(scratch, row.value);
+    return scratch;
+}
+
+// A name as the table shows it (VisibleText), `scratch` holding it when it
+// is not the name itself.
+std::string_view ShownName(const std::string& name, std::string& scratch) {
+    if (IsPlainText(name)) return name;
+    scratch.clear();
+    AppendVisibleText(scratch, name);
+    return scratch;
+}
+
+// "0x" and four lower-case hex digits, as printf's "0x%04x" writes a tag.
+void AppendTag(std::string& out, uint16_t tag) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const char text[] = {'0', 'x', kDigits[tag >> 12], kDigits[(tag >> 8) & 0xF], kDigits[(tag >> 4) & 0xF],
+                         kDigits[tag & 0xF]};
+    out.append(text, sizeof text);
+}
+
+}  // namespace
+
+std::string ShownValue(const TextRow& row, bool full) {
+    std::string scratch;
+    return std::string(ShownValueIn(row, full, scratch));
 }
 
 std::vector<std::string_view> WrapLines(std::string_view text, size_t width) {
@@ -89,38 +117,51 @@ std::vector<std::string_view> WrapLines(std::string_view text, size_t width) {
 }
 
 void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, std::FILE* out) {
+    // The line and the shown texts are built in strings whose room is kept
+    // from row to row: a listing's work is mostly these rows.
+    std::string line, name, value;
     size_t kindWidth = DisplayWidth("Directory");
     size_t nameWidth = DisplayWidth("Name");
     for (const TextRow& row : rows) {
         kindWidth = std::max(kindWidth, DisplayWidth(NameOfDirectory(row.kind)));
-        nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(VisibleText(row.name))));
+        nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(ShownName(row.name, name))));
     }
-    std::string line =
-        PadToWidth("Directory", kindWidth) + "  Tag     " + PadToWidth("Name", nameWidth) + "  Value\n";
+    AppendPadded(line, "Directory", kindWidth);
+    line += "  Tag     ";
+    AppendPadded(line, "Name", nameWidth);
+    line += "  Value\n";
     std::fwrite(line.data(), 1, line.size(), out);
     // One line at a time: a file's values can run to megabytes.
     for (const TextRow& row : rows) {
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "0x%04x", row.tag);
-        line = PadToWidth(NameOfDirectory(row.kind), kindWidth);
+        line.clear();
+        AppendPadded(line, NameOfDirectory(row.kind), kindWidth);
         line += "  ";
-        line += tag;
+        AppendTag(line, row.tag);
         line += "  ";
-        line += PadToWidth(VisibleText(row.name), nameWidth);
+        AppendPadded(line, ShownName(row.name, name), nameWidth);
         line += "  ";
         const size_t indent = DisplayWidth(line);
-        const std::string value = ShownValue(row, style.full);
+        const std::string_view shown = ShownValueIn(row, style.full, value);
         const size_t valueWidth =
             std::max(kNarrowestValue, style.lineWidth > indent ? style.lineWidth - indent : 0);
-        const std::vector<std::string_view> pieces =
-            style.full ? std::vector<std::string_view>{value} : WrapLines(value, valueWidth);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (i > 0) line.assign(indent, ' ');
-            line += pieces[i];
+        auto writeLine = [&] {
             // No trailing blanks on rows whose value is empty.
             while (!line.empty() && line.back() == ' ') line.pop_back();
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), out);
+        };
+        // A value that fits its column whatever its characters (no character
+        // takes more than two columns) is one line, as WrapLines leaves it.
+        if (style.full || shown.size() <= valueWidth / 2) {
+            line += shown;
+            writeLine();
+            continue;
+        }
+        const std::vector<std::string_view> pieces = WrapLines(shown, valueWidth);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) line.assign(indent, ' ');
+            line += pieces[i];
+            writeLine();
         }
     }
 }

@@ -44,12 +44,17 @@ void AppendValid(std::string& out, std::string_view valid) {
 
 }  // namespace
 
-std::string VisibleText(std::string_view text) {
+bool IsPlainText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+void AppendVisibleText(std::string& out, std::string_view text) {
     // Printable ASCII, the common case, stays as it is.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+    if (IsPlainText(text)) {
+        out += text;
+        return;
+    }
+    out.reserve(out.size() + text.size());
     for (auto it = text.begin(); it != text.end();) {
         const auto bad = utf8::find_invalid(it, text.end());
         AppendValid(out, std::string_view(&*it, static_cast<size_t>(bad - it)));
@@ -57,6 +62,11 @@ std::string VisibleText(std::string_view text) {
         AppendEscape(out, "\\x%02x", static_cast<unsigned char>(*bad));
         it = bad + 1;
     }
+}
+
+std::string VisibleText(std::string_view text) {
+    std::string out;
+    AppendVisibleText(out, text);
     return out;
 }
 

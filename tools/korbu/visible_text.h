@@ -13,4 +13,10 @@ namespace korbu {
 // or break the line it is listed on.
 std::string VisibleText(std::string_view text);
 
+// VisibleText(text) appended to `out`, in the room it already has.
+void AppendVisibleText(std::string& out, std::string_view text);
+
+// True when VisibleText leaves `text` as it is: printable ASCII only.
+bool IsPlainText(std::string_view text);
+
 }  // namespace korbu
