@@ -2,6 +2,7 @@
 // module is refused without reading outside the file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,40 @@ TEST(LanguageModule, ServesStringsFormsAndVersions) {
 
     EXPECT_EQ(module->fileVersion(), (vkb::VersionNumbers{1, 2, 3, 65535}));
     EXPECT_EQ(module->productVersion(), (vkb::VersionNumbers{5, 6, 7, 8}));
+}
+
+// Every id of the shipped modules, present or not, against the module's own
+// index read straight from the file: the lookup table's pages and slots
+// must send each id to its own string and no other.
+TEST(LanguageModule, EveryIdFindsTheStringItsIndexEntryNames) {
+    for (const char* file : {"vkb4enu.dll", "vkb4jpn.dll"}) {
+        const std::string path = std::string(VKB_BIN_DIR) + "/" + file;
+        const std::vector<uint8_t> bytes = vkbtest::ReadFileBytes(path);
+        const auto module = LanguageModule::Load(path);
+        ASSERT_NE(module, nullptr) << file;
+        auto le = [&](size_t at, size_t n) {
+            uint32_t v = 0;
+            for (size_t i = 0; i < n; ++i) v |= uint32_t{bytes.at(at + i)} << (8 * i);
+            return v;
+        };
+        std::vector<std::optional<std::string>> expected(65536);
+        const uint32_t count = le(mf::kStringCountAt, 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            const size_t entry = mf::kHeaderSize + size_t{i} * mf::kIndexEntrySize;
+            const uint32_t offset = le(entry + 4, 4), length = le(entry + 8, 4);
+            expected[le(entry, 2)] = std::string(bytes.begin() + offset, bytes.begin() + offset + length);
+        }
+        size_t found = 0;
+        for (uint32_t id = 0; id < 65536; ++id) {
+            const auto text = module->Find(static_cast<uint16_t>(id));
+            ASSERT_EQ(text.has_value(), expected[id].has_value()) << file << ": id " << id;
+            if (!text) continue;
+            ASSERT_EQ(*text, *expected[id]) << file << ": id " << id;
+            ++found;
+        }
+        EXPECT_EQ(found, count) << file;
+        EXPECT_GT(count, 300u) << file << ": the shipped modules hold a few hundred strings";
+    }
 }
 
 TEST(LanguageModule, RefusesEveryCutCopy) {
