@@ -72,8 +72,8 @@ void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t want
 // and a call of its own cost as much as most of its work.
 [[gnu::always_inline]] inline int32_t ReadValueBytes(SourceFile& file, uint64_t base, uint32_t count,
                                                      ByteOrder order, uint16_t type,
-                                                     std::span<const uint8_t, 4> field,
-                                                           ByteArena& arena, ByteView& output) {
+                                                     std::span<const uint8_t, 4> field, ByteArena& arena,
+                                                     ByteView& output) {
     output = {};
     if (count == 0) return -1;
 
@@ -245,7 +245,7 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
 
     facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type, field,
-                                           walk.store.bytes, entry.rawValue);
+                                     walk.store.bytes, entry.rawValue);
     ValueArray* values = nullptr;
     if (facts.valueSize > 0 && needs.values) {
         ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);

@@ -125,7 +125,8 @@ std::optional<std::string_view> LanguageModule::Find(uint16_t id) const {
     if (page == kNoPage) return std::nullopt;
     const StringSlot slot = stringSlots_[size_t{page} * kPageSlots + (id & (kPageSlots - 1))];
     if (slot.lengthPlusOne == 0) return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(bytes_.data() + slot.offset), slot.lengthPlusOne - 1);
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data() + slot.offset),
+                            slot.lengthPlusOne - 1);
 }
 
 // Parse refuses a module with a NUL inside a string: each string is its

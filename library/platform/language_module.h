@@ -80,7 +80,8 @@ private:
     VersionNumbers fileVersion_{};
     VersionNumbers productVersion_{};
     std::vector<Block> strings_;
-    std::array<uint16_t, (size_t{1} << 16) / kPageSlots> stringPages_{};  // page of each run of ids, or kNoPage
+    // The page of each run of ids, or kNoPage.
+    std::array<uint16_t, (size_t{1} << 16) / kPageSlots> stringPages_{};
     struct StringSlot {
         uint32_t offset = 0;
         uint32_t lengthPlusOne = 0;  // 0 for no string

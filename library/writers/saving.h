@@ -34,8 +34,8 @@ public:
     // request, an empty store, another style or an encoding without bytes
     // (then no file is touched); otherwise as the style's writer below
     // answers.
-    [[gnu::noinline]] int32_t WriteReport(const EntryStore& store, uint32_t options, uint32_t encodingParameter,
-                        const void* request);
+    [[gnu::noinline]] int32_t WriteReport(const EntryStore& store, uint32_t options,
+                                          uint32_t encodingParameter, const void* request);
 
     // Installs a template whose segments lie back to back in `buffer` with
     // the given sizes. 0; -403 for a negative size or sizes that do not add

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace vkbtest;
+using korbutest::WriteBytes;
 
 // Degrees, minutes and seconds as a camera writes them: whole degrees and
 // minutes, seconds to 1/100 or 1/10000.
@@ -110,37 +111,37 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    korbutest::WriteBytes(folder + "/phone_south_west.jpg", PhoneFile({Order::kLittle,
-                                                      "Apple",
-                                                      "iPhone 13",
-                                                      "iPhone 13 back dual wide camera 5.1mm f/1.6",
-                                                      "2023:02:14 07:08:09",
-                                                      "-03:00",
-                                                      "S",
-                                                      {{33, 1}, {26, 1}, {5678, 100}},
-                                                      "W",
-                                                      {{70, 1}, {36, 1}, {3141, 100}},
-                                                      1,
-                                                      {12345, 1000},
-                                                      {{10, 1}, {8, 1}, {975, 100}},
-                                                      "2023:02:14"}));
-    korbutest::WriteBytes(folder + "/phone_north_east.jpg", PhoneFile({Order::kBig,
-                                                      "Google",
-                                                      "Pixel 7",
-                                                      "Pixel 7 back camera 6.81mm f/1.85",
-                                                      "2022:08:01 18:30:00",
-                                                      "+09:00",
-                                                      "N",
-                                                      {{35, 1}, {39, 1}, {292080, 10000}},
-                                                      "E",
-                                                      {{139, 1}, {44, 1}, {284520, 10000}},
-                                                      0,
-                                                      {4021, 100},
-                                                      {{9, 1}, {29, 1}, {59999, 10000}},
-                                                      "2022:08:01"}));
-    korbutest::WriteBytes(folder + "/camera_mm.jpg", CameraFile());
-    korbutest::WriteBytes(folder + "/scan.tif", ScanFile());
-    korbutest::WriteBytes(folder + "/types_ii.jpg", TypesFile(Order::kLittle));
-    korbutest::WriteBytes(folder + "/types_mm.jpg", TypesFile(Order::kBig));
+    WriteBytes(folder + "/phone_south_west.jpg", PhoneFile({Order::kLittle,
+                                                            "Apple",
+                                                            "iPhone 13",
+                                                            "iPhone 13 back dual wide camera 5.1mm f/1.6",
+                                                            "2023:02:14 07:08:09",
+                                                            "-03:00",
+                                                            "S",
+                                                            {{33, 1}, {26, 1}, {5678, 100}},
+                                                            "W",
+                                                            {{70, 1}, {36, 1}, {3141, 100}},
+                                                            1,
+                                                            {12345, 1000},
+                                                            {{10, 1}, {8, 1}, {975, 100}},
+                                                            "2023:02:14"}));
+    WriteBytes(folder + "/phone_north_east.jpg", PhoneFile({Order::kBig,
+                                                            "Google",
+                                                            "Pixel 7",
+                                                            "Pixel 7 back camera 6.81mm f/1.85",
+                                                            "2022:08:01 18:30:00",
+                                                            "+09:00",
+                                                            "N",
+                                                            {{35, 1}, {39, 1}, {292080, 10000}},
+                                                            "E",
+                                                            {{139, 1}, {44, 1}, {284520, 10000}},
+                                                            0,
+                                                            {4021, 100},
+                                                            {{9, 1}, {29, 1}, {59999, 10000}},
+                                                            "2022:08:01"}));
+    WriteBytes(folder + "/camera_mm.jpg", CameraFile());
+    WriteBytes(folder + "/scan.tif", ScanFile());
+    WriteBytes(folder + "/types_ii.jpg", TypesFile(Order::kLittle));
+    WriteBytes(folder + "/types_mm.jpg", TypesFile(Order::kBig));
     return 0;
 }

@@ -94,7 +94,8 @@ public:
             ::closedir(listing);
             if (error != 0) visitor_.problem(folder, Message(error));
         }
-        std::sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Named& a, const Named& b) { return a.name < b.name; });
 
         std::string path;
         for (const Named& entry : entries) {

@@ -45,27 +45,14 @@ std::string_view ShownValueIn(const TextRow& row, bool full, std::string& scratc
         scratch += " bytes of binary data)";
         return scratch;
     }
-    if (IsPlainText(row.value)) return row.value;
-    scratch.clear();
-    AppendVisibleText(scratch, row.value);
-    return scratch;
-}
-
-// A name as the table shows it (VisibleText), `scratch` holding it when it
-// is not the name itself.
-std::string_view ShownName(const std::string& name, std::string& scratch) {
-    if (IsPlainText(name)) return name;
-    scratch.clear();
-    AppendVisibleText(scratch, name);
-    return scratch;
+    return VisibleTextIn(row.value, scratch);
 }
 
 // "0x" and four lower-case hex digits, as printf's "0x%04x" writes a tag.
 void AppendTag(std::string& out, uint16_t tag) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    const char text[] = {'0', 'x', kDigits[tag >> 12], kDigits[(tag >> 8) & 0xF], kDigits[(tag >> 4) & 0xF],
-                         kDigits[tag & 0xF]};
-    out.append(text, sizeof text);
+    out += "0x";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(tag >> shift) & 0xF];
 }
 
 }  // namespace
@@ -124,7 +111,8 @@ void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, s
     size_t nameWidth = DisplayWidth("Name");
     for (const TextRow& row : rows) {
         kindWidth = std::max(kindWidth, DisplayWidth(NameOfDirectory(row.kind)));
-        nameWidth = std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(ShownName(row.name, name))));
+        nameWidth =
+            std::max(nameWidth, std::min(kNameColumnLimit, DisplayWidth(VisibleTextIn(row.name, name))));
     }
     AppendPadded(line, "Directory", kindWidth);
     line += "  Tag     ";
@@ -138,7 +126,7 @@ void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, s
         line += "  ";
         AppendTag(line, row.tag);
         line += "  ";
-        AppendPadded(line, ShownName(row.name, name), nameWidth);
+        AppendPadded(line, VisibleTextIn(row.name, name), nameWidth);
         line += "  ";
         const size_t indent = DisplayWidth(line);
         const std::string_view shown = ShownValueIn(row, style.full, value);

@@ -42,11 +42,12 @@ void AppendValid(std::string& out, std::string_view valid) {
     }
 }
 
-}  // namespace
-
+// Printable ASCII, which VisibleText leaves as it is.
 bool IsPlainText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
+
+}  // namespace
 
 void AppendVisibleText(std::string& out, std::string_view text) {
     // Printable ASCII, the common case, stays as it is.
@@ -62,6 +63,13 @@ void AppendVisibleText(std::string& out, std::string_view text) {
         AppendEscape(out, "\\x%02x", static_cast<unsigned char>(*bad));
         it = bad + 1;
     }
+}
+
+std::string_view VisibleTextIn(std::string_view text, std::string& scratch) {
+    if (IsPlainText(text)) return text;
+    scratch.clear();
+    AppendVisibleText(scratch, text);
+    return scratch;
 }
 
 std::string VisibleText(std::string_view text) {

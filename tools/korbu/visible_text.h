@@ -16,7 +16,8 @@ std::string VisibleText(std::string_view text);
 // VisibleText(text) appended to `out`, in the room it already has.
 void AppendVisibleText(std::string& out, std::string_view text);
 
-// True when VisibleText leaves `text` as it is: printable ASCII only.
-bool IsPlainText(std::string_view text);
+// VisibleText(text) without a copy where it is the text itself (printable
+// ASCII, the common case): `text`, or `scratch` holding what is shown.
+std::string_view VisibleTextIn(std::string_view text, std::string& scratch);
 
 }  // namespace korbu
