@@ -73,7 +73,7 @@ struct Pool {
                 ++seen.written;
                 if (record.error) std::rethrow_exception(record.error);
             },
-            error);
+            {}, error);
         if (!workers) throw std::runtime_error(error);
     }
 
@@ -143,7 +143,7 @@ TEST(BatchWorkers, WorkersThatCannotBeMade) {
             why = "no context";
             return nullptr;
         },
-        [](FileRecord&) {}, error);
+        [](FileRecord&) {}, {}, error);
     EXPECT_FALSE(none);
     EXPECT_EQ(error, "no context");
 
@@ -159,7 +159,7 @@ TEST(BatchWorkers, WorkersThatCannotBeMade) {
             }
             return std::make_unique<SlowWorker>(seen);
         },
-        [&](FileRecord& record) { written.push_back(record.out); }, error);
+        [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
     ASSERT_TRUE(one);
     for (int i = 0; i < 50; ++i) one->Hand(one->Reserve(), {"f" + std::to_string(i), ""});
     one->Finish();
@@ -219,3 +219,30 @@ TEST(OrderedClaims, WithoutExpectationsTheFirstClaimWins) {
 }
 
 }  // namespace
+
+// Workers with no file to read do the spare work, and still read the files
+// handed to them in order.
+TEST(BatchWorkers, IdleWorkersDoTheSpareWork) {
+    Seen seen;
+    std::atomic<int> spare = 40;
+    std::vector<std::string> written;
+    std::string error;
+    const auto workers = BatchWorkers::Start(
+        3, 12, [&](std::string&) { return std::make_unique<SlowWorker>(seen); },
+        [&](FileRecord& record) { written.push_back(record.out); },
+        [&] {
+            for (int left = spare.load(); left > 0;)
+                if (spare.compare_exchange_weak(left, left - 1)) return true;
+            return false;
+        },
+        error);
+    ASSERT_TRUE(workers) << error;
+    // No file yet: the first worker is idle.
+    for (int i = 0; i < 10000 && spare > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(spare.load(), 0);
+    for (int i = 0; i < 30; ++i) workers->Hand(workers->Reserve(), {"f" + std::to_string(i), ""});
+    workers->Finish();
+    ASSERT_EQ(written.size(), 30u);
+    EXPECT_EQ(written.front(), "f0\n");
+    EXPECT_EQ(written.back(), "f29\n");
+}

@@ -76,6 +76,7 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
     if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
     if (table_) table_->WriteHeading(out);
+    if (batch && jobs > 1) listingsAhead_.emplace();
 }
 
 BatchRun::~BatchRun() {
@@ -92,7 +93,8 @@ void BatchRun::StartWorkers() {
         [this](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
             return Worker::Create(settings_, table_ ? &*table_ : nullptr, csvStdout_ != nullptr, why);
         },
-        [this](FileRecord& record) { Write(record); }, error);
+        [this](FileRecord& record) { Write(record); },
+        [this] { return listingsAhead_ && listingsAhead_->ReadOne(); }, error);
     // The same files are read all the same, one after the other.
     if (!workers_) console_.Warning("the files are read on one thread: " + error);
 }

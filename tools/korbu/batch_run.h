@@ -17,6 +17,7 @@
 #include "csv_stdout.h"
 #include "file_output.h"
 #include "file_processor.h"
+#include "folder_listing.h"
 #include "options.h"
 #include "output_places.h"
 #include "table_output.h"
@@ -43,6 +44,9 @@ public:
     void Finish();
 
     const RunCounts& counts() const { return counts_; }
+    // Where the walk's folder listings are read ahead by idle workers: null
+    // when the files are read on this thread.
+    FolderListingsAhead* ListingsAhead() { return listingsAhead_ ? &*listingsAhead_ : nullptr; }
 
 private:
     class Worker;
@@ -68,6 +72,8 @@ private:
     // The files read on this thread, through the default context.
     FileProcessor processor_;
     bool workersTried_ = false;
+    // Before the workers, which read into it: they go first.
+    std::optional<FolderListingsAhead> listingsAhead_;
     std::unique_ptr<BatchWorkers> workers_;
 };
 

@@ -59,49 +59,34 @@ void Join(std::string& out, const std::string& base, const std::string& name) {
     out += name;
 }
 
-// The walk of one argument. The folder listings are read with the system's
-// own calls and the paths built in strings kept from one file to the next:
-// the walk runs on the thread that hands out the files and writes the
-// records, so its work per file is what every other thread waits for.
+// The walk of one argument. The paths are built in strings kept from one
+// file to the next: the walk runs on the thread that hands out the files
+// and writes the records, so its work per file is what every other thread
+// waits for. For the same reason, with listings read ahead, it asks for
+// the folders it will come to as soon as it knows them.
 class FolderWalk {
 public:
     explicit FolderWalk(const WalkVisitor& visitor) : visitor_(visitor) {}
 
     void Walk(const std::string& folder, const std::string& relative) {
-        struct Named {
-            std::string name;
-            unsigned char type;
-        };
-        std::vector<Named> entries;
-        {
-            DIR* listing = ::opendir(folder.c_str());
-            if (listing == nullptr) {
-                visitor_.problem(folder, Message(errno));
-                return;
-            }
-            int error = 0;
-            for (;;) {
-                errno = 0;
-                const dirent* entry = ::readdir(listing);
-                if (entry == nullptr) {
-                    error = errno;
-                    break;
-                }
-                const std::string_view name = entry->d_name;
-                if (name == "." || name == "..") continue;
-                entries.push_back({std::string(name), entry->d_type});
-            }
-            ::closedir(listing);
-            if (error != 0) visitor_.problem(folder, Message(error));
+        FolderListing listing = visitor_.ahead ? visitor_.ahead->Take(folder) : ListFolder(folder);
+        if (listing.openError != 0) {
+            visitor_.problem(folder, Message(listing.openError));
+            return;
         }
-        std::sort(entries.begin(), entries.end(),
-                  [](const Named& a, const Named& b) { return a.name < b.name; });
+        if (listing.readError != 0) visitor_.problem(folder, Message(listing.readError));
 
+        levels_.push_back({&folder, &listing.entries, 0});
+        AskAhead();
         std::string path;
-        for (const Named& entry : entries) {
+        for (size_t i = 0; i < listing.entries.size(); ++i) {
+            const FolderEntry& entry = listing.entries[i];
             Join(path, folder, entry.name);
             switch (KindOf(entry.type, path)) {
                 case EntryKind::kFolder: {
+                    // Those after it are still to ask for; it is read now.
+                    Level& level = levels_.back();
+                    level.nextAsk = std::max(level.nextAsk, i + 1);
                     std::string below;
                     Join(below, relative, entry.name);
                     Walk(path, below);
@@ -122,11 +107,39 @@ public:
                     break;
             }
         }
+        levels_.pop_back();
     }
 
 private:
+    // A folder being walked, and how far its subfolders are asked for.
+    struct Level {
+        const std::string* folder;
+        const std::vector<FolderEntry>* entries;
+        size_t nextAsk;
+    };
+
+    // Asks for the listings of the subfolders to come while there is room,
+    // those of the deepest folder first: the walk enters them before the
+    // rest of the folders above. Only entries the listing calls folders are
+    // asked for; the others are looked at when the walk gets to them.
+    void AskAhead() {
+        FolderListingsAhead* ahead = visitor_.ahead;
+        if (ahead == nullptr) return;
+        std::string path;
+        for (auto level = levels_.rbegin(); level != levels_.rend() && ahead->HasRoom(); ++level) {
+            const std::vector<FolderEntry>& entries = *level->entries;
+            for (; level->nextAsk < entries.size() && ahead->HasRoom(); ++level->nextAsk) {
+                const FolderEntry& entry = entries[level->nextAsk];
+                if (entry.type != DT_DIR) continue;
+                Join(path, *level->folder, entry.name);
+                ahead->Ask(path);
+            }
+        }
+    }
+
     const WalkVisitor& visitor_;
     FoundFile found_;  // its strings' room kept from one file to the next
+    std::vector<Level> levels_;
 };
 
 }  // namespace

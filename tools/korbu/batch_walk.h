@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "folder_listing.h"
+
 namespace korbu {
 
 struct FoundFile {
@@ -23,6 +25,8 @@ struct WalkVisitor {
     std::function<void(const std::string& path)> skipped;
     // A folder argument without -r, or a folder that cannot be read.
     std::function<void(const std::string& path, const std::string& message)> problem;
+    // Where the folders' listings are read ahead of the walk, if anywhere.
+    FolderListingsAhead* ahead = nullptr;
 };
 
 // Names ending in .jpg, .jpeg, .jpe, .jfif, .tif or .tiff, in any case.

@@ -12,9 +12,10 @@ namespace korbu {
 
 namespace {
 
-// How long a worker without a file looks for the next one before it sleeps.
-// Files come every few microseconds from the walk: a worker put to sleep
-// after each would cost the walking thread a system call per file to wake.
+// How long a worker without a file looks for the next one before it sleeps,
+// and the writer for the next record. Files come every few microseconds
+// from the walk: a worker put to sleep after each would cost the walking
+// thread a system call per file to wake.
 constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
 
 inline void Pause() {
@@ -46,26 +47,35 @@ constexpr bool kOwnFileTable = true;
 constexpr bool kOwnFileTable = true;
 #endif
 
+// What a new worker thread starts with.
+struct ThreadStart {
+    BatchWorkers* workers;
+    std::unique_ptr<BatchWorkers::Worker> worker;
+};
+
 }  // namespace
 
 std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
-                                                  WriteRecord write, std::string& error) {
+                                                  WriteRecord write, SpareWork spare, std::string& error) {
     ::mallopt(M_TOP_PAD, kHeapStep);
     ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
     std::unique_ptr<BatchWorkers> workers(
-        new BatchWorkers(threads, window, std::move(make), std::move(write)));
+        new BatchWorkers(threads, window, std::move(make), std::move(write), std::move(spare)));
     std::unique_ptr<Worker> first = workers->make_(error);
     if (!first || !workers->AddThread(std::move(first), error)) return nullptr;
     return workers;
 }
 
-BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write)
+BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write,
+                           SpareWork spare)
     : maxThreads_(threads),
       make_(std::move(make)),
       write_(std::move(write)),
+      spare_(std::move(spare)),
       slots_(window),
       tickets_(window) {
     threads_.reserve(threads);
+    hasCores_ = ::sched_getaffinity(0, sizeof cores_, &cores_) == 0;
 }
 
 BatchWorkers::~BatchWorkers() {
@@ -78,26 +88,48 @@ void BatchWorkers::Stop() {
         stopping_ = true;
     }
     work_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    for (const pthread_t thread : threads_) ::pthread_join(thread, nullptr);
     threads_.clear();
 }
 
 bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error) {
+    // Started away from the core of the calling thread, which is busy
+    // handing out files. Left to itself, the kernel puts a new thread beside
+    // the one that made it, where it waits until that one sleeps or the
+    // load is balanced: some 0.3 ms here, a tenth of a short batch. The
+    // worker may run anywhere once started (Run).
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    if (hasCores_ && CPU_COUNT(&cores_) > 1) {
+        cpu_set_t away = cores_;
+        if (const int core = ::sched_getcpu(); core >= 0 && core < CPU_SETSIZE) CPU_CLR(core, &away);
+        if (CPU_COUNT(&away) > 0) ::pthread_attr_setaffinity_np(&attributes, sizeof away, &away);
+    }
+    auto* start = new ThreadStart{this, std::move(worker)};
     ++looking_;
-    try {
-        threads_.emplace_back(&BatchWorkers::Run, this, std::move(worker));
-    } catch (const std::system_error& e) {
+    pthread_t thread;
+    const int r = ::pthread_create(&thread, &attributes, &BatchWorkers::Begin, start);
+    ::pthread_attr_destroy(&attributes);
+    if (r != 0) {
         --looking_;
-        error = std::string("a worker thread cannot be started: ") + e.what();
+        delete start;
+        error = "a worker thread cannot be started: " + std::generic_category().message(r);
         return false;
     }
+    threads_.push_back(thread);
     return true;
+}
+
+void* BatchWorkers::Begin(void* start) {
+    const std::unique_ptr<ThreadStart> owned(static_cast<ThreadStart*>(start));
+    owned->workers->Run(std::move(owned->worker));
+    return nullptr;
 }
 
 bool BatchWorkers::Take(uint64_t& order) {
     for (;;) {
         // Look for a while before going to sleep.
-        const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+        auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
         for (unsigned spins = 1;; ++spins) {
             uint64_t ticket = taken_.load(std::memory_order_acquire);
             if (ticket < handed_.load(std::memory_order_acquire)) {
@@ -110,6 +142,13 @@ bool BatchWorkers::Take(uint64_t& order) {
                 continue;
             }
             if (stopping_) return false;
+            // Files first: the spare work is what the writer's thread would
+            // otherwise do itself, and a file left waiting holds up the
+            // records behind it.
+            if (spare_ && spare_()) {
+                until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+                continue;
+            }
             Pause();
             if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
         }
@@ -121,6 +160,8 @@ bool BatchWorkers::Take(uint64_t& order) {
 }
 
 void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
+    // Started away from the calling thread's core; from here on anywhere.
+    if (hasCores_) ::sched_setaffinity(0, sizeof cores_, &cores_);
     // Named, for top -H and debuggers.
     ::pthread_setname_np(::pthread_self(), "korbu worker");
     // A table of open files of this thread's own: each file read is opened
@@ -170,6 +211,7 @@ void BatchWorkers::WriteReady(uint64_t until) {
             ++written_;
         }
         if (reserved_ - written_ < until) return;
+        if (LookForHead()) continue;
         // Woken for a run of records rather than for each: the workers have
         // the rest of the window to go on with meanwhile, and the writer is
         // not woken once per file.
@@ -179,6 +221,19 @@ void BatchWorkers::WriteReady(uint64_t until) {
         writerWaiting_ = true;
         finished_.wait(lock, [&] { return Awaited(); });
         writerWaiting_ = false;
+    }
+}
+
+bool BatchWorkers::LookForHead() const {
+    // The records come every few microseconds while the workers are busy:
+    // to sleep for each would cost the writer a wake-up's delay, and the
+    // workers the places it does not hand out meanwhile.
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+    const Slot& head = slots_[written_ % slots_.size()];
+    for (unsigned spins = 1;; ++spins) {
+        if (head.done.load(std::memory_order_acquire)) return true;
+        Pause();
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) return false;
     }
 }
 

@@ -7,6 +7,9 @@
 // before it are written. The window bounds how far the workers may run
 // ahead of the writer, and so the memory the records take.
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch_walk.h"
@@ -37,12 +39,15 @@ public:
     using MakeWorker = std::function<std::unique_ptr<Worker>(std::string& error)>;
     // Sends one record out; called on the calling thread, in order.
     using WriteRecord = std::function<void(FileRecord& record)>;
+    // Work a worker does when it finds no file waiting (called from any
+    // number of them at once): false when there was none.
+    using SpareWork = std::function<bool()>;
 
     // Up to `threads` workers, started as the files come in (a short batch
     // starts few), with room for `window` records. The first worker is made
-    // here: null and `error` when it cannot be.
+    // here: null and `error` when it cannot be. `spare` may be empty.
     static std::unique_ptr<BatchWorkers> Start(unsigned threads, size_t window, MakeWorker make,
-                                               WriteRecord write, std::string& error);
+                                               WriteRecord write, SpareWork spare, std::string& error);
     // Stops the workers after the files they have in hand and joins them;
     // records not yet written are dropped (Finish writes them).
     ~BatchWorkers();
@@ -67,9 +72,11 @@ private:
         std::atomic<bool> done = false;
     };
 
-    BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write);
+    BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write, SpareWork spare);
     // Starts a thread for `worker`, or for one it makes itself when null.
     bool AddThread(std::unique_ptr<Worker> worker, std::string& error);
+    // A new thread's start: its ThreadStart, owned from here.
+    static void* Begin(void* start);
     void Run(std::unique_ptr<Worker> worker);
     // The next file for a worker: false when the workers stop.
     bool Take(uint64_t& order);
@@ -77,6 +84,9 @@ private:
     // Writes the records that are ready at the head of the window, then
     // waits for more until fewer than `until` places are held.
     void WriteReady(uint64_t until);
+    // Looks for a while for the record at the head to be done: false when
+    // it is not, and the writer is to sleep.
+    bool LookForHead() const;
     // The records the writer waits for are done (with mutex_ held).
     bool Awaited() const;
     void Stop();
@@ -84,8 +94,14 @@ private:
     const unsigned maxThreads_;
     const MakeWorker make_;
     const WriteRecord write_;
+    const SpareWork spare_;
     std::vector<Slot> slots_;
-    std::vector<std::thread> threads_;
+    std::vector<pthread_t> threads_;
+    // The cores the calling thread may run on, which each worker may run on
+    // too once started away from the calling thread's (hasCores_ false when
+    // they cannot be told).
+    cpu_set_t cores_;
+    bool hasCores_ = false;
 
     // The calling thread's own count of places.
     uint64_t reserved_ = 0;  // reserved so far

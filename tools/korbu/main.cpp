@@ -71,7 +71,8 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
         options.files, options.recursive,
         {[&](const korbu::FoundFile& file) { run.File(file); },
          [&](const std::string& path) { run.Skipped(path); },
-         [&](const std::string& path, const std::string& message) { run.Problem(path, message); }});
+         [&](const std::string& path, const std::string& message) { run.Problem(path, message); },
+         run.ListingsAhead()});
     run.Finish();
     if (batch) console.Summary(run.counts());
     return run.counts();
