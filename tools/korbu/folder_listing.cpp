@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 namespace korbu {
 
@@ -67,26 +68,27 @@ FolderListing FolderListingsAhead::Take(const std::string& folder) {
         // The walking thread alone writes a slot's folder, and only while
         // the slot is free: it may read it in any state.
         if (slot.state.load(std::memory_order_relaxed) == kFree || slot.folder != folder) continue;
-        FolderListing listing;
         uint8_t state = kAsked;
         if (slot.state.compare_exchange_strong(state, kReading, std::memory_order_acquire)) {
-            // Nobody started it: read here.
+            // Nobody started it: the slot is free again, and it is read here.
             waiting_.fetch_sub(1, std::memory_order_relaxed);
-            listing = ListFolder(folder);
-        } else {
-            const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-            for (unsigned spins = 1; slot.state.load(std::memory_order_acquire) != kRead; ++spins) {
-                Pause();
-                if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) {
-                    slot.state.wait(kReading, std::memory_order_acquire);
-                    break;
-                }
-            }
-            listing = std::move(slot.listing);
-            slot.listing = {};
+            --held_;
+            slot.state.store(kFree, std::memory_order_relaxed);
+            return ListFolder(folder);
         }
+        const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+        for (unsigned spins = 1; slot.state.load(std::memory_order_acquire) != kRead; ++spins) {
+            Pause();
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+                slot.state.wait(kReading, std::memory_order_acquire);
+                break;
+            }
+        }
+        FolderListing listing = std::exchange(slot.listing, {});
+        const std::exception_ptr error = std::exchange(slot.error, nullptr);
         --held_;
         slot.state.store(kFree, std::memory_order_relaxed);
+        if (error) std::rethrow_exception(error);
         return listing;
     }
     return ListFolder(folder);
@@ -109,7 +111,11 @@ bool FolderListingsAhead::ReadOne() {
         uint8_t state = kAsked;
         if (!oldest->state.compare_exchange_strong(state, kReading, std::memory_order_acquire)) continue;
         waiting_.fetch_sub(1, std::memory_order_relaxed);
-        oldest->listing = ListFolder(oldest->folder);
+        try {
+            oldest->listing = ListFolder(oldest->folder);
+        } catch (...) {
+            oldest->error = std::current_exception();
+        }
         oldest->state.store(kRead, std::memory_order_release);
         oldest->state.notify_all();
         return true;

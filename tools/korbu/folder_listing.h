@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,11 @@ private:
         // The ask's number, for the oldest to be read first (looked at by
         // threads looking for one, whatever the slot's state).
         std::atomic<uint64_t> asked = 0;
-        // Written by that thread, read by the walking thread once read.
+        // Written by that thread, read by the walking thread once read: the
+        // listing, or what reading it threw, to be thrown on the walking
+        // thread as if it had read the folder itself.
         FolderListing listing;
+        std::exception_ptr error;
         std::atomic<uint8_t> state = kFree;
     };
 
