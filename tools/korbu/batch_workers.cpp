@@ -5,24 +5,13 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
+
+#include "look_before_sleep.h"
 
 namespace korbu {
 
 namespace {
-
-// How long a worker without a file looks for the next one before it sleeps,
-// and the writer for the next record. Files come every few microseconds
-// from the walk: a worker put to sleep after each would cost the walking
-// thread a system call per file to wake.
-constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // Every change to the mappings of a process whose threads run on many
 // cores stops all of them to drop what they cached of the old ones (and on
@@ -128,30 +117,35 @@ void* BatchWorkers::Begin(void* start) {
 
 bool BatchWorkers::Take(uint64_t& order) {
     for (;;) {
-        // Look for a while before going to sleep.
-        auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-        for (unsigned spins = 1;; ++spins) {
-            uint64_t ticket = taken_.load(std::memory_order_acquire);
-            if (ticket < handed_.load(std::memory_order_acquire)) {
+        enum class Found { kFile, kStop, kSpareWork } found = Found::kFile;
+        const bool looked = LookFor([&] {
+            for (uint64_t ticket = taken_.load(std::memory_order_acquire);
+                 ticket < handed_.load(std::memory_order_acquire);) {
                 if (taken_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
                     // No longer one to count on for the next file.
                     --looking_;
                     order = tickets_[ticket % tickets_.size()];
+                    found = Found::kFile;
                     return true;
                 }
-                continue;
             }
-            if (stopping_) return false;
+            if (stopping_) {
+                found = Found::kStop;
+                return true;
+            }
             // Files first: the spare work is what the writer's thread would
             // otherwise do itself, and a file left waiting holds up the
             // records behind it.
             if (spare_ && spare_()) {
-                until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-                continue;
+                found = Found::kSpareWork;
+                return true;
             }
-            Pause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
-        }
+            return false;
+        });
+        if (looked && found == Found::kFile) return true;
+        if (looked && found == Found::kStop) return false;
+        // After spare work the look starts again.
+        if (looked) continue;
         std::unique_lock lock(mutex_);
         ++sleeping_;
         work_.wait(lock, [&] { return taken_.load() < handed_.load() || stopping_; });
@@ -225,16 +219,9 @@ void BatchWorkers::WriteReady(uint64_t until) {
 }
 
 bool BatchWorkers::LookForHead() const {
-    // The records come every few microseconds while the workers are busy:
-    // to sleep for each would cost the writer a wake-up's delay, and the
-    // workers the places it does not hand out meanwhile.
-    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+    // While it sleeps, the workers go without the places it would hand out.
     const Slot& head = slots_[written_ % slots_.size()];
-    for (unsigned spins = 1;; ++spins) {
-        if (head.done.load(std::memory_order_acquire)) return true;
-        Pause();
-        if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) return false;
-    }
+    return LookFor([&] { return head.done.load(std::memory_order_acquire); });
 }
 
 uint64_t BatchWorkers::Reserve() {

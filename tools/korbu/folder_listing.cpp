@@ -4,25 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <string_view>
 #include <utility>
 
+#include "look_before_sleep.h"
+
 namespace korbu {
-
-namespace {
-
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// How long the walk looks for a listing another thread is reading before
-// it sleeps: reading one takes some 10 µs.
-constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
-
-}  // namespace
 
 FolderListing ListFolder(const std::string& folder) {
     FolderListing listing;
@@ -76,14 +63,9 @@ FolderListing FolderListingsAhead::Take(const std::string& folder) {
             slot.state.store(kFree, std::memory_order_relaxed);
             return ListFolder(folder);
         }
-        const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-        for (unsigned spins = 1; slot.state.load(std::memory_order_acquire) != kRead; ++spins) {
-            Pause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() >= until) {
-                slot.state.wait(kReading, std::memory_order_acquire);
-                break;
-            }
-        }
+        // Another thread is reading it, for some 10 µs.
+        if (!LookFor([&] { return slot.state.load(std::memory_order_acquire) == kRead; }))
+            slot.state.wait(kReading, std::memory_order_acquire);
         FolderListing listing = std::exchange(slot.listing, {});
         const std::exception_ptr error = std::exchange(slot.error, nullptr);
         --held_;

@@ -1,0 +1,37 @@
+#pragma once
+
+// Looking for a while before going to sleep, for korbu's threads that wait
+// on each other. What they wait for (a file from the walk, a record from a
+// worker, a folder's listing) comes every few microseconds while a batch
+// runs; a thread put to sleep for each would cost the one that wakes it a
+// system call, and itself a wake-up's delay (long on a virtual machine).
+
+#include <chrono>
+
+namespace korbu {
+
+// How long a thread looks before it sleeps.
+inline constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
+
+// Tells the core this thread is waiting, so that a sibling sharing it runs
+// meanwhile.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Looks for `ready()` to hold for kLookBeforeSleep at most: false when it
+// did not, and the caller is to sleep. The clock is read once every 64
+// looks: reading it costs more than a look.
+template <typename Ready>
+bool LookFor(Ready&& ready) {
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+    for (unsigned looks = 1;; ++looks) {
+        if (ready()) return true;
+        Pause();
+        if (looks % 64 == 0 && std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
+}  // namespace korbu
