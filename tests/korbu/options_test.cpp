@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <thread>
@@ -115,8 +116,7 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
          korbu::Listing::kJson},
         {{"-r", "a"},
          [](const korbu::Options& o) {
-             return !o.jobs &&
-                    o.Jobs() == std::clamp(std::thread::hardware_concurrency(), 1u, korbu::kMaxJobs);
+             return !o.jobs && o.Jobs() == std::clamp(korbu::UsableCores(), 1u, korbu::kMaxJobs);
          },
          korbu::Listing::kText},
         {{"--", "-r", "--json"},
@@ -131,6 +131,27 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
         EXPECT_TRUE(row.holds(*p.options)) << row.args[0] << " " << row.args[1];
         EXPECT_EQ(p.options->StdoutListing(), row.listing) << row.args[0] << " " << row.args[1];
     }
+}
+
+// Without -j, as many jobs as the cores korbu may run on: a run kept to one
+// core by taskset or its container reads on one thread, not on one per core
+// of the machine.
+TEST(KorbuOptions, JobsFollowTheCoresKorbuMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    const auto p = Parse({"-r", "a"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->Jobs(), std::clamp(static_cast<unsigned>(CPU_COUNT(&all)), 1u, korbu::kMaxJobs));
+
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned jobsOnOne = p.options->Jobs();
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(jobsOnOne, 1u);
 }
 
 struct BadLine {

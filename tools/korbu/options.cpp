@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -101,10 +103,11 @@ const char* const kUsage =
     "                       error; failures and warnings are still reported\n"
     "  -j, --jobs N         read N files at once, on N worker threads with a\n"
     "                       library context each (also -jN, --jobs=N; 1 to 256;\n"
-    "                       default: one per online core). The output is the same\n"
-    "                       for every N: standard output, standard error and the\n"
-    "                       names of the files written are those of -j 1, in the\n"
-    "                       same order. One file is read without threads\n"
+    "                       default: one per core korbu may run on). The output\n"
+    "                       is the same for every N: standard output, standard\n"
+    "                       error and the names of the files written are those\n"
+    "                       of -j 1, in the same order. One file is read without\n"
+    "                       threads\n"
     "\n"
     "Other queries:\n"
     "  --checksum FILE      print the CRC-32/BZIP2 of FILE, as the library computes\n"
@@ -138,9 +141,19 @@ const char* ModuleName(Language language) {
     return language == Language::kJapanese ? "vkb4jpn.dll" : "vkb4enu.dll";
 }
 
+unsigned UsableCores() {
+    // A run under taskset, or in a container given some of the cores, may
+    // use only those: a worker per online core would crowd them, and on one
+    // core eight jobs take half as long again as one.
+    cpu_set_t cores;
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::thread::hardware_concurrency();
+}
+
 unsigned Options::Jobs() const {
     if (jobs) return *jobs;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
+    return std::clamp(UsableCores(), 1u, kMaxJobs);
 }
 
 namespace {

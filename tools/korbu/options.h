@@ -52,13 +52,17 @@ struct Options {
     // listing without reports does without it, unless tags are selected
     // (the directory of an entry comes with its text).
     bool NeedsModule() const { return !raw || json || table || !tags.Empty() || WritesReports(); }
-    // The number of files read at once: -j, else one per online core.
+    // The number of files read at once: -j, else one per core of UsableCores.
     unsigned Jobs() const;
 };
 
 // The most jobs -j takes: far more threads than cores gain nothing, and
 // each holds a library context and a window of records.
 inline constexpr unsigned kMaxJobs = 256;
+
+// The cores the calling thread may run on (as nproc counts them), or the
+// online ones when that cannot be told.
+unsigned UsableCores();
 
 // The command line, or a message saying what is wrong with it.
 struct ParsedOptions {
