@@ -23,13 +23,19 @@ std::string FolderOf(const std::string& path) {
 
 // The folder of the object this function was linked into: libvkbcore.so
 // for callers of the library, the program itself when linked statically.
-std::string LibraryFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    char resolved[PATH_MAX];
-    if (realpath(info.dli_fname, resolved) == nullptr) return {};
-    return FolderOf(resolved);
+// Worked out once, when first asked: the object stays where it was loaded
+// from while it is loaded, and every context's module search asks (the
+// path resolved component by component, some 30 µs on a busy machine).
+const std::string& LibraryFolder() {
+    static const std::string folder = [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<const void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr)
+            return std::string();
+        char resolved[PATH_MAX];
+        if (realpath(info.dli_fname, resolved) == nullptr) return std::string();
+        return FolderOf(resolved);
+    }();
+    return folder;
 }
 
 std::string ProgramFolder() {
@@ -79,7 +85,7 @@ template <typename Visit>
 bool VisitCandidates(const std::string& name, Visit visit) {
     if (name.empty()) return false;
     if (name.find('/') != std::string::npos) return visit(name);
-    const std::string library = LibraryFolder();
+    const std::string& library = LibraryFolder();
     if (!library.empty() && visit(Join(library, name))) return true;
     if (const std::string program = ProgramFolder(); !program.empty() && visit(Join(program, name)))
         return true;
