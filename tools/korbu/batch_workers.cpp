@@ -165,7 +165,12 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
     if (kOwnFileTable) ::unshare(CLONE_FILES);
     if (!worker) {
         std::string error;
-        worker = make_(error);
+        try {
+            worker = make_(error);
+        } catch (...) {
+            // Out of memory: as for a worker that cannot be made.
+            worker = nullptr;
+        }
         if (!worker) {
             // The others read the files.
             cannotAdd_ = true;
