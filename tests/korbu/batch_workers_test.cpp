@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -178,6 +179,26 @@ TEST(BatchWorkers, WorkersThatCannotBeMade) {
     ASSERT_EQ(written.size(), 50u);
     EXPECT_EQ(written.back(), "f49\n");
     EXPECT_EQ(seen.threads.size(), 1u);
+
+    // Those after the first are made on their own threads: one that runs
+    // out of memory there leaves the files to the others too.
+    Seen seenThrowing;
+    std::atomic<int> tries = 0;
+    written.clear();
+    const auto throwing = BatchWorkers::Start(
+        4, 16,
+        [&](std::string&) -> std::unique_ptr<BatchWorkers::Worker> {
+            if (tries++ > 0) throw std::bad_alloc();
+            return std::make_unique<SlowWorker>(seenThrowing);
+        },
+        [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
+    ASSERT_TRUE(throwing);
+    for (int i = 0; i < 50; ++i) throwing->Hand(throwing->Reserve(), {"g" + std::to_string(i), ""});
+    throwing->Finish();
+    ASSERT_EQ(written.size(), 50u);
+    EXPECT_EQ(written.back(), "g49\n");
+    EXPECT_GT(tries.load(), 1);
+    EXPECT_EQ(seenThrowing.threads.size(), 1u);
 }
 
 // Names below an output folder: the first file in the order of the files
