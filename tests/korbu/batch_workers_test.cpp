@@ -160,45 +160,31 @@ TEST(BatchWorkers, WorkersThatCannotBeMade) {
     EXPECT_FALSE(none);
     EXPECT_EQ(error, "no context");
 
-    Seen seen;
-    std::atomic<int> made = 0;
-    std::vector<std::string> written;
-    const auto one = BatchWorkers::Start(
-        4, 16,
-        [&](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
-            if (made++ > 0) {
+    // Those after the first are made on their own threads: one that cannot
+    // be made there, or that runs out of memory being made, leaves the files
+    // to the others.
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws);
+        Seen seen;
+        std::atomic<int> made = 0;
+        std::vector<std::string> written;
+        const auto one = BatchWorkers::Start(
+            4, 16,
+            [&](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
+                if (made++ == 0) return std::make_unique<SlowWorker>(seen);
+                if (throws) throw std::bad_alloc();
                 why = "no second context";
                 return nullptr;
-            }
-            return std::make_unique<SlowWorker>(seen);
-        },
-        [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
-    ASSERT_TRUE(one);
-    for (int i = 0; i < 50; ++i) one->Hand(one->Reserve(), {"f" + std::to_string(i), ""});
-    one->Finish();
-    ASSERT_EQ(written.size(), 50u);
-    EXPECT_EQ(written.back(), "f49\n");
-    EXPECT_EQ(seen.threads.size(), 1u);
-
-    // Those after the first are made on their own threads: one that runs
-    // out of memory there leaves the files to the others too.
-    Seen seenThrowing;
-    std::atomic<int> tries = 0;
-    written.clear();
-    const auto throwing = BatchWorkers::Start(
-        4, 16,
-        [&](std::string&) -> std::unique_ptr<BatchWorkers::Worker> {
-            if (tries++ > 0) throw std::bad_alloc();
-            return std::make_unique<SlowWorker>(seenThrowing);
-        },
-        [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
-    ASSERT_TRUE(throwing);
-    for (int i = 0; i < 50; ++i) throwing->Hand(throwing->Reserve(), {"g" + std::to_string(i), ""});
-    throwing->Finish();
-    ASSERT_EQ(written.size(), 50u);
-    EXPECT_EQ(written.back(), "g49\n");
-    EXPECT_GT(tries.load(), 1);
-    EXPECT_EQ(seenThrowing.threads.size(), 1u);
+            },
+            [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
+        ASSERT_TRUE(one);
+        for (int i = 0; i < 50; ++i) one->Hand(one->Reserve(), {"f" + std::to_string(i), ""});
+        one->Finish();
+        ASSERT_EQ(written.size(), 50u);
+        EXPECT_EQ(written.back(), "f49\n");
+        EXPECT_GT(made.load(), 1);
+        EXPECT_EQ(seen.threads.size(), 1u);
+    }
 }
 
 // Names below an output folder: the first file in the order of the files

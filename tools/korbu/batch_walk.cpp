@@ -15,12 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Message(const std::error_code& error) {
-    return "cannot be read: " + error.message();
-}
-
+// What the walk says of a folder it cannot read, for the error number it got.
 std::string Message(int error) {
-    return Message(std::error_code(error, std::generic_category()));
+    return "cannot be read: " + std::generic_category().message(error);
 }
 
 // What a folder's entry is, as the walk treats it: the type its folder

@@ -117,8 +117,8 @@ void* BatchWorkers::Begin(void* start) {
 
 bool BatchWorkers::Take(uint64_t& order) {
     for (;;) {
-        enum class Found { kFile, kStop, kSpareWork } found = Found::kFile;
-        const bool looked = LookFor([&] {
+        enum class Found { kNothing, kFile, kStop, kSpareWork } found = Found::kNothing;
+        LookFor([&] {
             for (uint64_t ticket = taken_.load(std::memory_order_acquire);
                  ticket < handed_.load(std::memory_order_acquire);) {
                 if (taken_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
@@ -129,23 +129,19 @@ bool BatchWorkers::Take(uint64_t& order) {
                     return true;
                 }
             }
-            if (stopping_) {
-                found = Found::kStop;
-                return true;
-            }
             // Files first: the spare work is what the writer's thread would
             // otherwise do itself, and a file left waiting holds up the
             // records behind it.
-            if (spare_ && spare_()) {
+            if (stopping_)
+                found = Found::kStop;
+            else if (spare_ && spare_())
                 found = Found::kSpareWork;
-                return true;
-            }
-            return false;
+            return found != Found::kNothing;
         });
-        if (looked && found == Found::kFile) return true;
-        if (looked && found == Found::kStop) return false;
+        if (found == Found::kFile) return true;
+        if (found == Found::kStop) return false;
         // After spare work the look starts again.
-        if (looked) continue;
+        if (found == Found::kSpareWork) continue;
         std::unique_lock lock(mutex_);
         ++sleeping_;
         work_.wait(lock, [&] { return taken_.load() < handed_.load() || stopping_; });

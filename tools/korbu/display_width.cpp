@@ -57,10 +57,12 @@ size_t DisplayWidth(std::string_view text) {
     return width;
 }
 
-void AppendPadded(std::string& out, std::string_view text, size_t width) {
+size_t AppendPadded(std::string& out, std::string_view text, size_t width) {
     out += text;
     const size_t have = DisplayWidth(text);
-    if (have < width) out.append(width - have, ' ');
+    if (have >= width) return have;
+    out.append(width - have, ' ');
+    return width;
 }
 
 std::string PadToWidth(std::string_view text, size_t width) {

@@ -18,7 +18,8 @@ size_t DisplayWidth(std::string_view text);
 // The text followed by blanks up to `width` columns (unchanged when wider).
 std::string PadToWidth(std::string_view text, size_t width);
 
-// PadToWidth(text, width) appended to `out`, in the room it already has.
-void AppendPadded(std::string& out, std::string_view text, size_t width);
+// PadToWidth(text, width) appended to `out`, in the room it already has;
+// the columns it takes.
+size_t AppendPadded(std::string& out, std::string_view text, size_t width);
 
 }  // namespace korbu

@@ -121,14 +121,15 @@ void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, s
     std::fwrite(line.data(), 1, line.size(), out);
     // One line at a time: a file's values can run to megabytes.
     for (const TextRow& row : rows) {
+        // The columns of the line so far are those of its parts: the
+        // directory, the tag (six) and the name, two blanks after each.
         line.clear();
-        AppendPadded(line, NameOfDirectory(row.kind), kindWidth);
+        size_t indent = AppendPadded(line, NameOfDirectory(row.kind), kindWidth);
         line += "  ";
         AppendTag(line, row.tag);
         line += "  ";
-        AppendPadded(line, VisibleTextIn(row.name, name), nameWidth);
+        indent += 2 + 6 + 2 + AppendPadded(line, VisibleTextIn(row.name, name), nameWidth) + 2;
         line += "  ";
-        const size_t indent = DisplayWidth(line);
         const std::string_view shown = ShownValueIn(row, style.full, value);
         const size_t valueWidth =
             std::max(kNarrowestValue, style.lineWidth > indent ? style.lineWidth - indent : 0);
