@@ -27,6 +27,8 @@ void EntryStore::Clear() {
 }
 
 std::vector<Entry>& EntryStore::AddDirectory() {
+    // Room for all of them from the first on: adding one never moves the others.
+    if (directories.capacity() < kMaxDirectories) directories.reserve(kMaxDirectories);
     if (spare_.empty()) return directories.emplace_back();
     directories.push_back(std::move(spare_.back()));
     spare_.pop_back();

@@ -34,6 +34,8 @@ struct EntryStore {
     void Clear();
 
     // A new directory at the end, made from a spare one when there is one.
+    // The store has room for kMaxDirectories from the first one on, so that
+    // adding one (up to that many) does not move the directories before it.
     std::vector<Entry>& AddDirectory();
     // The last directory taken off again (it stays spare).
     void DropLastDirectory();

@@ -17,8 +17,20 @@ enum IfdKind : uint32_t {
     kIfdInteroperability = kTagInteroperabilityIfdPointer,
 };
 
+// The walk asks this of every entry. Bits 4 to 6 of the three pointer tags
+// differ (6, 2 and 0), so one look-up in a table of eight finds the only
+// pointer a tag can be; the slots no pointer falls in hold one that cannot
+// fall there, so no tag matches them.
+inline constexpr uint16_t kPointerTagBySlot[8] = {
+    kIfdInteroperability, kIfdExif, kIfdGps, kIfdExif, kIfdExif, kIfdExif, kIfdExif, kIfdGps,
+};
+
+static_assert(kPointerTagBySlot[(kIfdExif >> 4) & 7] == kIfdExif &&
+              kPointerTagBySlot[(kIfdGps >> 4) & 7] == kIfdGps &&
+              kPointerTagBySlot[(kIfdInteroperability >> 4) & 7] == kIfdInteroperability);
+
 inline bool IsPointerTag(uint16_t tag) {
-    return tag == kIfdExif || tag == kIfdGps || tag == kIfdInteroperability;
+    return kPointerTagBySlot[(tag >> 4) & 7] == tag;
 }
 
 // TIFF field types.

@@ -119,23 +119,33 @@ int32_t EntryEnumeration::NextRawEntry(const EntryStore& store, void* request) {
     if (entry == nullptr) return -1;
 
     auto* bytes = static_cast<uint8_t*>(request);
+    StoreField(request, offsetof(RawEntryRequest, byteOrder), entry->byteOrder);
+    StoreField(request, offsetof(RawEntryRequest, rawTag), entry->rawTag);
+    StoreField(request, offsetof(RawEntryRequest, rawType), entry->rawType);
+    StoreField(request, offsetof(RawEntryRequest, rawCount), entry->rawCount);
     const int32_t limit = rawLimit_;
     if (limit >= 1) {
         const uint16_t type = StoredToHost16(entry->rawType, entry->byteOrder);
         const uint32_t count = StoredToHost32(entry->rawCount, entry->byteOrder);
         const uint64_t size = uint64_t{TypeSize(type)} * count;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(size, static_cast<uint64_t>(limit)));
-        // The stored bytes, then the zeros of the rest of the 65536-byte field.
-        const size_t stored = std::min(n, entry->rawValue.size());
         uint8_t* area = bytes + VKB_RAW_VALUE_OFFSET;
-        CopyShort(area, entry->rawValue.data(), stored);
-        if (n > stored) std::memset(area + stored, 0, n - stored);
+        // Nearly every value is short and stored whole: it is copied here,
+        // and the call that a longer or cut one needs is left to those, so
+        // that this path saves no registers for it.
+        if (n <= 16 && n <= entry->rawValue.size())
+            CopyShort(area, entry->rawValue.data(), n);
+        else
+            CopyRawValue(entry->rawValue, n, area);
     }
-    StoreField(request, offsetof(RawEntryRequest, byteOrder), entry->byteOrder);
-    StoreField(request, offsetof(RawEntryRequest, rawTag), entry->rawTag);
-    StoreField(request, offsetof(RawEntryRequest, rawType), entry->rawType);
-    StoreField(request, offsetof(RawEntryRequest, rawCount), entry->rawCount);
     return Advance(store);
+}
+
+void EntryEnumeration::CopyRawValue(ByteView value, size_t n, uint8_t* area) {
+    // The stored bytes, then the zeros of the rest of the 65536-byte field.
+    const size_t stored = std::min(n, value.size());
+    CopyShort(area, value.data(), stored);
+    if (n > stored) std::memset(area + stored, 0, n - stored);
 }
 
 }  // namespace vkb

@@ -34,8 +34,12 @@ public:
     // (text mode; needs a module, `named`) or the RawEntryRequest
     // (VKB_RAW_MODE), then advances. 0, 100 after the last entry, -1 or -106.
     int32_t Next(const EntryStore& store, bool named, uint32_t options, void* request) {
-        if (store.Empty() || request == nullptr) return -1;
+        if (request == nullptr) return -1;
+        // An empty store leaves the cursor on no entry, which NextRawEntry
+        // answers with -1 itself: the raw path, the most frequent call of
+        // all, looks at the store only to step on.
         if (options & VKB_RAW_MODE) return NextRawEntry(store, request);
+        if (store.Empty()) return -1;
         if (!named) return VKB_E_NO_MODULE;
         return NextTextEntry(store, request);
     }
@@ -68,6 +72,9 @@ private:
     // so that the command dispatch before them stays a jump.
     [[gnu::noinline]] int32_t NextTextEntry(const EntryStore& store, void* request);
     [[gnu::noinline]] int32_t NextRawEntry(const EntryStore& store, void* request);
+    // The `n` bytes of a raw value that is long or cut short into the
+    // caller's raw field at `area`, zeros after the bytes stored.
+    [[gnu::noinline]] static void CopyRawValue(ByteView value, size_t n, uint8_t* area);
 
     EnumerationCursor cursor_;
     int32_t nameLimit_ = 512;

@@ -221,8 +221,7 @@ struct DirectoryNeeds {
 
 // One entry of a directory of `kind`, read and handed to the visitor, then
 // kept in `directory`; a pointer entry's sub-directory is walked at once,
-// after the store (walking it adds directories, which may move `directory`
-// and the entry).
+// when the entry is done with.
 // `position` is where the next entry starts. 0, or the visitor's or the
 // walk's failure, which ends the walk.
 int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory,
@@ -237,28 +236,35 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
 
     // Made in its place in the directory (which has room for the entries
     // the file can hold), and taken off again when it is not kept.
-    Entry& entry = directory.emplace_back();
-    entry.byteOrder = static_cast<uint16_t>(walk.order);
-    entry.rawTag = AsStored16(tag);
-    entry.rawType = AsStored16(type);
-    entry.rawCount = AsStored32(count);
-    EntryFacts facts{kind, Load16(walk.order, tag), Load16(walk.order, type), Load32(walk.order, count), 0};
+    Entry& entry = directory.emplace_back(Entry{.byteOrder = static_cast<uint16_t>(walk.order),
+                                                .rawTag = AsStored16(tag),
+                                                .rawType = AsStored16(type),
+                                                .rawCount = AsStored32(count)});
+    const uint16_t hostTag = Load16(walk.order, tag);
+    const uint16_t hostType = Load16(walk.order, type);
+    const uint32_t hostCount = Load32(walk.order, count);
 
-    facts.valueSize = ReadValueBytes(walk.file, walk.base, facts.count, walk.order, facts.type, field,
-                                     walk.store.bytes, entry.rawValue);
-    ValueArray* values = nullptr;
-    if (facts.valueSize > 0 && needs.values) {
-        ConvertValues(walk.order, facts.type, facts.count, entry.rawValue, facts.valueSize, walk.values);
-        values = &walk.values;
-    }
+    const int32_t valueSize = ReadValueBytes(walk.file, walk.base, hostCount, walk.order, hostType, field,
+                                             walk.store.bytes, entry.rawValue);
+    uint64_t held = sizeof(Entry) + entry.rawValue.size();
     if (needs.entries) {
+        ValueArray* values = nullptr;
+        if (valueSize > 0 && needs.values) {
+            ConvertValues(walk.order, hostType, hostCount, entry.rawValue, valueSize, walk.values);
+            values = &walk.values;
+        }
+        // The facts are put together only for the visitor, which takes them
+        // by address: the entries it does not look at keep them in registers.
+        const EntryFacts facts{kind, hostTag, hostType, hostCount, valueSize};
         if (const int32_t r = walk.visitor.OnEntry(facts, entry, values); r != 0) {
             directory.pop_back();
             return r;
         }
+        // Only the visitor gives an entry texts.
+        held += entry.value.size() + entry.name.size();
     }
 
-    walk.bytesHeld += sizeof(Entry) + entry.rawValue.size() + entry.value.size() + entry.name.size();
+    walk.bytesHeld += held;
     if (walk.bytesHeld > walk.budget) {
         directory.pop_back();
         return VKB_E_NO_MEMORY;
@@ -266,9 +272,9 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
 
     // Pointer tags lead into sub-directories from every directory but the
     // thumbnail directory, whatever their type and count.
-    if (kind != kIfdThumbnail && IsPointerTag(facts.tag)) {
+    if (kind != kIfdThumbnail && IsPointerTag(hostTag)) {
         const int32_t r =
-            WalkDirectory(walk, static_cast<IfdKind>(facts.tag), Load32(walk.order, field), position);
+            WalkDirectory(walk, static_cast<IfdKind>(hostTag), Load32(walk.order, field), position);
         if (r < 0) return r;
     }
     return 0;
@@ -286,14 +292,14 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     const uint16_t entryCount = Load16(walk.order, countBytes);
     if (entryCount == 0) return 0;
 
-    auto& directories = walk.store.directories;
-    if (directories.size() >= EntryStore::kMaxDirectories) return VKB_E_NO_MEMORY;
-    const size_t slot = directories.size();
-    walk.store.AddDirectory();
+    if (walk.store.directories.size() >= EntryStore::kMaxDirectories) return VKB_E_NO_MEMORY;
+    // The store has room for all its directories, so the sub-directories
+    // walked from this one do not move it.
+    std::vector<Entry>& directory = walk.store.AddDirectory();
     {
         // Room for the entries the file can still hold, not for what it claims.
         const uint64_t left = walk.file.Size() > position ? walk.file.Size() - position : 0;
-        directories[slot].reserve(static_cast<size_t>(std::min<uint64_t>(entryCount, left / 12)));
+        directory.reserve(static_cast<size_t>(std::min<uint64_t>(entryCount, left / 12)));
     }
     walk.visitor.OnDirectoryStart(kind, entryCount);
     const DirectoryNeeds needs{walk.visitor.WantsValues(kind), walk.visitor.WantsEntries(kind)};
@@ -315,14 +321,14 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
             ++i;
             position += kEntrySize;
             const auto record = records.subspan(at).first<kEntrySize>();
-            const int32_t r = WalkEntry(walk, kind, directories[slot], record, position, needs);
+            const int32_t r = WalkEntry(walk, kind, directory, record, position, needs);
             if (r != 0) return r;
         }
         if (got < wanted) break;
     }
     // Only a directory cut off before its first entry can be empty; it has
     // led nowhere, so its slot is the last one.
-    if (directories[slot].empty()) walk.store.DropLastDirectory();
+    if (directory.empty()) walk.store.DropLastDirectory();
 
     if (kind != kIfdTiff) return 0;
 

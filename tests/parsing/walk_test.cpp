@@ -48,6 +48,13 @@ TEST(WalkTest, TypicalCameraFileHasFiveDirectoriesInWalkOrder) {
     }
 }
 
+TEST(WalkTest, OnlyTheThreePointerTagsLeadIntoDirectories) {
+    for (uint32_t tag = 0; tag <= 0xFFFF; ++tag) {
+        const bool pointer = tag == 0x8769 || tag == 0x8825 || tag == 0xA005;
+        EXPECT_EQ(vkb::IsPointerTag(static_cast<uint16_t>(tag)), pointer) << std::hex << tag;
+    }
+}
+
 TEST(WalkTest, ThumbnailDirectoryDoesNotFollowPointers) {
     TiffBuilder tiff;
     Ifd& ifd1 = tiff.NewIfd();
