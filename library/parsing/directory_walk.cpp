@@ -236,10 +236,11 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
 
     // Made in its place in the directory (which has room for the entries
     // the file can hold), and taken off again when it is not kept.
-    Entry& entry = directory.emplace_back(Entry{.byteOrder = static_cast<uint16_t>(walk.order),
-                                                .rawTag = AsStored16(tag),
-                                                .rawType = AsStored16(type),
-                                                .rawCount = AsStored32(count)});
+    Entry& entry = directory.emplace_back();
+    entry.byteOrder = static_cast<uint16_t>(walk.order);
+    entry.rawTag = AsStored16(tag);
+    entry.rawType = AsStored16(type);
+    entry.rawCount = AsStored32(count);
     const uint16_t hostTag = Load16(walk.order, tag);
     const uint16_t hostType = Load16(walk.order, type);
     const uint32_t hostCount = Load32(walk.order, count);

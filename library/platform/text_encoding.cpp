@@ -17,13 +17,15 @@ namespace {
 void AppendUtf8(std::u16string_view text, std::string& out) {
     // utfcpp's utf16to8 throws on an unpaired surrogate; decode pairs here
     // and let utfcpp encode, so that a lone surrogate becomes U+FFFD.
-    // Most paths are ASCII: copy them straight.
-    size_t ascii = 0;
-    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+    // Most paths are ASCII: they are copied straight, in one pass that
+    // stops at the first other character.
     const size_t start = out.size();
-    out.resize(start + ascii);
-    for (size_t i = 0; i < ascii; ++i) out[start + i] = static_cast<char>(text[i]);
+    out.resize(start + text.size());
+    char* const copy = out.data() + start;
+    size_t ascii = 0;
+    for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) copy[ascii] = static_cast<char>(text[ascii]);
     if (ascii == text.size()) return;
+    out.resize(start + ascii);
     auto sink = std::back_inserter(out);
     for (size_t i = ascii; i < text.size(); ++i) {
         char32_t c = text[i];
