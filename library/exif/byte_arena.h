@@ -51,7 +51,8 @@ public:
     friend bool operator==(const TextView& a, std::string_view b) { return a.view() == b; }
 
 private:
-    const char* data_ = "";
+    // Null while empty, so that a new entry's texts are made with zeros alone.
+    const char* data_ = nullptr;
     uint32_t size_ = 0;
 };
 

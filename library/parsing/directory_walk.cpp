@@ -63,8 +63,9 @@ void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t want
     DecodeWords<T>(raw, endian, values.ResizeWords(n));
 }
 
-// Reads an entry's value bytes into `arena`; `output` views the bytes
-// delivered (the rest of the value field reads as zero), and for the byte
+// Reads an entry's value bytes into `arena`; `output`, empty when called (a
+// new entry's), views the bytes delivered (the rest of the value field reads
+// as zero; nothing is delivered on -1 and 0), and for the byte
 // types a NUL follows them in the arena. `field` is the 4-byte
 // value-or-offset field as stored. Returns the number of bytes asked for
 // (capped at 65535), 0 for a value of 2^31 bytes or more, or -1 for a count
@@ -74,7 +75,6 @@ void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t want
                                                      ByteOrder order, uint16_t type,
                                                      std::span<const uint8_t, 4> field, ByteArena& arena,
                                                      ByteView& output) {
-    output = {};
     if (count == 0) return -1;
 
     int64_t size = 0;
@@ -318,13 +318,15 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
         // a fixed extent, inside the whole entries' run.
         const auto records =
             std::span<const uint8_t>(inHead ? inHead : batch.data(), got).first(got - got % kEntrySize);
+        // The entry's place in the file counts only for a pointer's walk:
+        // it is worked out from the run's.
         for (size_t at = 0; at < records.size(); at += kEntrySize) {
-            ++i;
-            position += kEntrySize;
             const auto record = records.subspan(at).first<kEntrySize>();
-            const int32_t r = WalkEntry(walk, kind, directory, record, position, needs);
+            const int32_t r = WalkEntry(walk, kind, directory, record, position + at + kEntrySize, needs);
             if (r != 0) return r;
         }
+        i += static_cast<uint32_t>(records.size() / kEntrySize);
+        position += records.size();
         if (got < wanted) break;
     }
     // Only a directory cut off before its first entry can be empty; it has
