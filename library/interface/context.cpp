@@ -38,6 +38,9 @@ int32_t Context::Initialize(const InitializeRequest* request) {
 int32_t Context::Begin(uint32_t command, void* request) {
     const uint32_t number = command & 0xFF;
     const uint32_t options = command & 0xFF00;
+    // One call per entry: NextEntry is looked for before the others.
+    if (number == VKB_CMD_NEXT_ENTRY) [[likely]]
+        return enumeration_.Next(published_, module_ != nullptr, options, request);
     switch (number) {
         case VKB_CMD_CLEAR:
             return Clear(options);
@@ -45,8 +48,6 @@ int32_t Context::Begin(uint32_t command, void* request) {
             return Open(static_cast<const char16_t*>(request), options);
         case VKB_CMD_BEGIN_ENUMERATION:
             return enumeration_.Begin(published_, options, request);
-        case VKB_CMD_NEXT_ENTRY:
-            return enumeration_.Next(published_, module_ != nullptr, options, request);
         case VKB_CMD_GET_THUMBNAIL:
             return GetThumbnail(published_, request);
         case VKB_CMD_FILE_CHECKSUM:
