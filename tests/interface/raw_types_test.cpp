@@ -79,5 +79,19 @@ TEST(RawTypes, CopiesAreCutAtTheLimitAndPaddedWhereTheFileEnds) {
     EXPECT_EQ(cut[0].value()[5], 0xAB);
 }
 
+TEST(RawTypes, AShortValueTheFileCutsIsPaddedToo) {
+    // Two DOUBLEs, 16 bytes, at the end of the file, of which it keeps 12.
+    TiffBuilder tiff;
+    tiff.Ifd0().Double(0xC100, {1.5, 2.5});
+    Bytes image = tiff.Build();
+    image.resize(image.size() - 4);
+    const auto copies = RawCopies(image, 65536);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].value()[6], 0xF8);  // 1.5 whole, little-endian
+    EXPECT_EQ(copies[0].value()[7], 0x3F);
+    for (int i = 12; i < 16; ++i) EXPECT_EQ(copies[0].value()[i], 0) << i;
+    EXPECT_EQ(copies[0].value()[16], 0xAB);
+}
+
 }  // namespace
 }  // namespace vkbtest
