@@ -37,6 +37,19 @@ bool CopyText(std::string_view text, char* out, int32_t limit) {
     return text.size() <= room;
 }
 
+// Copies `text` of 32 bytes at most NUL-terminated to `out`, with no call:
+// up to 16 bytes as CopyShort does, more as two 16-byte moves that overlap.
+void CopyShortText(std::string_view text, char* out) {
+    const size_t n = text.size();
+    if (n > 16) {
+        std::memcpy(out, text.data(), 16);
+        std::memcpy(out + n - 16, text.data() + n - 16, 16);
+    } else {
+        CopyShort(out, text.data(), n);
+    }
+    out[n] = '\0';
+}
+
 }  // namespace
 
 int32_t EntryEnumeration::Begin(const EntryStore& store, uint32_t options, const void* request) {
@@ -108,8 +121,23 @@ int32_t EntryEnumeration::NextTextEntry(const EntryStore& store, void* request) 
 
     StoreField(request, offsetof(EntryRequest, kind), entry->kind);
     StoreField(request, offsetof(EntryRequest, tag), entry->tag);
-    const bool nameCopied = CopyText(entry->name, name, nameLimit_);
-    const bool valueCopied = CopyText(entry->value, value, valueLimit_);
+    // Nearly every name and value text is short and fits its field whole:
+    // both are copied here, and the calls a long or cut one needs are left
+    // to NextLongTextEntry, so that this path saves no registers for them.
+    constexpr size_t kShortText = 32;
+    if (entry->name.size() <= kShortText && entry->value.size() <= kShortText &&
+        nameLimit_ > int32_t{kShortText} && valueLimit_ > int32_t{kShortText}) {
+        CopyShortText(entry->name, name);
+        CopyShortText(entry->value, value);
+        return Advance(store);
+    }
+    return NextLongTextEntry(store, *entry, name, value);
+}
+
+int32_t EntryEnumeration::NextLongTextEntry(const EntryStore& store, const Entry& entry, char* name,
+                                            char* value) {
+    const bool nameCopied = CopyText(entry.name, name, nameLimit_);
+    const bool valueCopied = CopyText(entry.value, value, valueLimit_);
     if (!nameCopied && !valueCopied) return -1;
     return Advance(store);
 }

@@ -72,6 +72,11 @@ private:
     // so that the command dispatch before them stays a jump.
     [[gnu::noinline]] int32_t NextTextEntry(const EntryStore& store, void* request);
     [[gnu::noinline]] int32_t NextRawEntry(const EntryStore& store, void* request);
+    // NextTextEntry for an entry with a text too long to copy without a
+    // call, or a field too short for it: copies both texts, cut to the
+    // fields, then advances.
+    [[gnu::noinline]] int32_t NextLongTextEntry(const EntryStore& store, const Entry& entry, char* name,
+                                                char* value);
     // The `n` bytes of a raw value that is long or cut short into the
     // caller's raw field at `area`, zeros after the bytes stored.
     [[gnu::noinline]] static void CopyRawValue(ByteView value, size_t n, uint8_t* area);

@@ -2,6 +2,7 @@
 // interface of the shared library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,79 @@ std::vector<std::pair<std::string, std::string>> TextEntries(const std::string& 
         out.emplace_back(name.data(), value.data());
     }
     return out;
+}
+
+// Every entry's name and value text as copied into fields of `limit` bytes
+// each, with the result of each NextEntry; the bytes after each field's
+// NUL are checked to be untouched.
+struct CopiedTexts {
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<int32_t> results;
+};
+
+CopiedTexts CopyTexts(const std::string& file, int32_t limit) {
+    std::u16string path = Wide(file);
+    CopiedTexts copied;
+    const int32_t n = vkbBegin(VKB_CMD_OPEN, path.data());
+    EnumerationRequest limits{limit, limit, 0};
+    EXPECT_EQ(vkbBegin(VKB_CMD_BEGIN_ENUMERATION, &limits), n);
+    constexpr char kUntouched = 0x7F;
+    for (int32_t i = 0; i < n; ++i) {
+        std::vector<char> name(size_t(limit) + 64, kUntouched), value(size_t(limit) + 64, kUntouched);
+        EntryRequest request{0, 0, 0, name.data(), value.data()};
+        copied.results.push_back(vkbBegin(VKB_CMD_NEXT_ENTRY, &request));
+        for (const auto* field : {&name, &value}) {
+            const size_t end = std::string(field->data()).size();
+            EXPECT_LT(end, size_t(limit)) << "the NUL within the field";
+            EXPECT_EQ(std::count(field->begin() + long(end) + 1, field->end(), kUntouched),
+                      long(field->size() - end - 1))
+                << "bytes after the NUL";
+        }
+        copied.texts.emplace_back(name.data(), value.data());
+    }
+    return copied;
+}
+
+TEST(Initialize, TextsAreCopiedWholeOrCutToTheirFieldsAtEveryLength) {
+    ASSERT_EQ(Initialize(u"vkb4enu.dll"), 0);
+    // Values of the lengths where the copies change their way, and a camera file.
+    vkbtest::TiffBuilder tiff;
+    tiff.Ifd0()
+        .Ascii(0x010E, std::string(15, 'a'))
+        .Ascii(0x010F, std::string(16, 'b'))
+        .Ascii(0x0110, std::string(17, 'c'))
+        .Ascii(0x0131, std::string(31, 'd'))
+        .Ascii(0x013B, std::string(32, 'e'))
+        .Ascii(0x8298, std::string(33, 'f'));
+    const std::string lengths = vkbtest::WriteTempFile("text_lengths.tif", tiff.Build());
+    for (const std::string& file : {lengths, std::string(VKB_SAMPLES_DIR) + "/Canon_40D.jpg"}) {
+        SCOPED_TRACE(file);
+        const CopiedTexts whole = CopyTexts(file, 65536);
+        ASSERT_FALSE(whole.texts.empty());
+        for (const int32_t result : whole.results) EXPECT_GE(result, 0);
+        for (const int32_t limit : {1, 2, 8, 16, 17, 18, 32, 33, 34, 512}) {
+            SCOPED_TRACE(limit);
+            const CopiedTexts cut = CopyTexts(file, limit);
+            ASSERT_EQ(cut.texts.size(), whole.texts.size());
+            // A call gives -1 only when neither text fits its field, and
+            // then stays on its entry.
+            size_t at = 0;
+            for (size_t i = 0; i < cut.texts.size(); ++i) {
+                const auto& [name, value] = whole.texts[at];
+                const size_t room = size_t(limit) - 1;
+                EXPECT_EQ(cut.texts[i].first, name.substr(0, room));
+                EXPECT_EQ(cut.texts[i].second, value.substr(0, room));
+                const bool neither = name.size() > room && value.size() > room;
+                EXPECT_EQ(cut.results[i] < 0, neither) << name;
+                if (!neither) ++at;
+            }
+        }
+    }
+    const CopiedTexts whole = CopyTexts(lengths, 65536);
+    std::vector<size_t> sizes;
+    for (const auto& text : whole.texts) sizes.push_back(text.second.size());
+    EXPECT_EQ(sizes, (std::vector<size_t>{15, 16, 17, 31, 32, 33}));
+    ASSERT_EQ(Initialize(u""), 0);
 }
 
 TEST(Initialize, TheModuleNamesTheEntries) {
