@@ -47,14 +47,8 @@ bool IsPlainText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-}  // namespace
-
-void AppendVisibleText(std::string& out, std::string_view text) {
-    // Printable ASCII, the common case, stays as it is.
-    if (IsPlainText(text)) {
-        out += text;
-        return;
-    }
+// VisibleText of a text that is not plain, appended to `out`.
+void AppendShown(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     for (auto it = text.begin(); it != text.end();) {
         const auto bad = utf8::find_invalid(it, text.end());
@@ -65,16 +59,20 @@ void AppendVisibleText(std::string& out, std::string_view text) {
     }
 }
 
+}  // namespace
+
 std::string_view VisibleTextIn(std::string_view text, std::string& scratch) {
+    // Printable ASCII, the common case, stays as it is.
     if (IsPlainText(text)) return text;
     scratch.clear();
-    AppendVisibleText(scratch, text);
+    AppendShown(scratch, text);
     return scratch;
 }
 
 std::string VisibleText(std::string_view text) {
+    if (IsPlainText(text)) return std::string(text);
     std::string out;
-    AppendVisibleText(out, text);
+    AppendShown(out, text);
     return out;
 }
 

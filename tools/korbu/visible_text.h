@@ -13,9 +13,6 @@ namespace korbu {
 // or break the line it is listed on.
 std::string VisibleText(std::string_view text);
 
-// VisibleText(text) appended to `out`, in the room it already has.
-void AppendVisibleText(std::string& out, std::string_view text);
-
 // VisibleText(text) without a copy where it is the text itself (printable
 // ASCII, the common case): `text`, or `scratch` holding what is shown.
 std::string_view VisibleTextIn(std::string_view text, std::string& scratch);
