@@ -132,7 +132,7 @@ bool BatchWorkers::Take(uint64_t& order) {
             // Files first: the spare work is what the writer's thread would
             // otherwise do itself, and a file left waiting holds up the
             // records behind it.
-            if (stopping_)
+            if (stopping_ || handedAll_)
                 found = Found::kStop;
             else if (spare_ && spare_())
                 found = Found::kSpareWork;
@@ -144,7 +144,7 @@ bool BatchWorkers::Take(uint64_t& order) {
         if (found == Found::kSpareWork) continue;
         std::unique_lock lock(mutex_);
         ++sleeping_;
-        work_.wait(lock, [&] { return taken_.load() < handed_.load() || stopping_; });
+        work_.wait(lock, [&] { return taken_.load() < handed_.load() || stopping_ || handedAll_; });
         --sleeping_;
     }
 }
@@ -264,6 +264,15 @@ void BatchWorkers::Hand(uint64_t order, const FoundFile& file) {
 }
 
 void BatchWorkers::Finish() {
+    // No file comes after those handed out: a worker that finds none left
+    // ends at once, while the last records are written, rather than wait to
+    // be woken and told (each wake-up a delay of its own on a virtual
+    // machine).
+    {
+        const std::lock_guard lock(mutex_);
+        handedAll_ = true;
+    }
+    work_.notify_all();
     WriteReady(1);
     Stop();
 }

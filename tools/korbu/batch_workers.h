@@ -117,6 +117,7 @@ private:
     std::atomic<size_t> looking_ = 0;   // workers without a file, those being made too
     std::atomic<size_t> sleeping_ = 0;  // those of them asleep
     std::atomic<bool> stopping_ = false;
+    std::atomic<bool> handedAll_ = false;  // Finish: no more files come
     std::atomic<bool> writerWaiting_ = false;
     std::atomic<bool> cannotAdd_ = false;  // a worker could not be made: the run goes on with the others
 
