@@ -48,6 +48,12 @@ std::string_view ShownValueIn(const TextRow& row, bool full, std::string& scratc
     return VisibleTextIn(row.value, scratch);
 }
 
+// What stands between the columns of a row.
+constexpr std::string_view kGap = "  ";
+
+// The columns AppendTag takes.
+constexpr size_t kTagColumns = 6;
+
 // "0x" and four lower-case hex digits, as printf's "0x%04x" writes a tag.
 void AppendTag(std::string& out, uint16_t tag) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -122,14 +128,16 @@ void WriteListing(const std::vector<TextRow>& rows, const ListingStyle& style, s
     // One line at a time: a file's values can run to megabytes.
     for (const TextRow& row : rows) {
         // The columns of the line so far are those of its parts: the
-        // directory, the tag (six) and the name, two blanks after each.
+        // directory, the tag and the name, a gap after each.
         line.clear();
         size_t indent = AppendPadded(line, NameOfDirectory(row.kind), kindWidth);
-        line += "  ";
+        line += kGap;
         AppendTag(line, row.tag);
-        line += "  ";
-        indent += 2 + 6 + 2 + AppendPadded(line, VisibleTextIn(row.name, name), nameWidth) + 2;
-        line += "  ";
+        line += kGap;
+        indent += kGap.size() + kTagColumns + kGap.size();
+        indent += AppendPadded(line, VisibleTextIn(row.name, name), nameWidth);
+        line += kGap;
+        indent += kGap.size();
         const std::string_view shown = ShownValueIn(row, style.full, value);
         const size_t valueWidth =
             std::max(kNarrowestValue, style.lineWidth > indent ? style.lineWidth - indent : 0);
