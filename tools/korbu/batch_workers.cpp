@@ -62,6 +62,7 @@ BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, Wri
       write_(std::move(write)),
       spare_(std::move(spare)),
       slots_(window),
+      stacks_(threads),
       tickets_(window) {
     threads_.reserve(threads);
     hasCores_ = ::sched_getaffinity(0, sizeof cores_, &cores_) == 0;
@@ -94,6 +95,7 @@ bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error)
         if (const int core = ::sched_getcpu(); core >= 0 && core < CPU_SETSIZE) CPU_CLR(core, &away);
         if (CPU_COUNT(&away) > 0) ::pthread_attr_setaffinity_np(&attributes, sizeof away, &away);
     }
+    stacks_.Give(attributes);
     auto* start = new ThreadStart{this, std::move(worker)};
     ++looking_;
     pthread_t thread;

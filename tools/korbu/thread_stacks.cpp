@@ -1,0 +1,68 @@
+#include "thread_stacks.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace korbu {
+
+namespace {
+
+// Below each stack, pages that fault when a thread runs past its stack's
+// end, as the C library's guard does, rather than let it write into the
+// stack of the thread below. Larger than the library's one page: a frame
+// larger than the guard would step over it.
+constexpr size_t kGuard = 64 << 10;
+
+size_t DefaultStackSize() {
+    // The size the C library gives a thread (from the stack limit the
+    // process started with).
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (::pthread_attr_init(&attributes) != 0) return 0;
+    if (::pthread_attr_getstacksize(&attributes, &size) != 0) size = 0;
+    ::pthread_attr_destroy(&attributes);
+    return size;
+}
+
+}  // namespace
+
+ThreadStacks::ThreadStacks(unsigned count) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const size_t stack = DefaultStackSize();
+    if (count == 0 || page <= 0 || stack == 0 || stack < static_cast<size_t>(PTHREAD_STACK_MIN)) return;
+    const size_t pageSize = static_cast<size_t>(page);
+    const size_t slot = (kGuard + stack + pageSize - 1) / pageSize * pageSize;
+    if (slot > SIZE_MAX / count) return;
+    // Address room only: a stack takes memory as far as its thread uses it.
+    void* mapping = ::mmap(nullptr, slot * count, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED) return;
+    char* base = static_cast<char*>(mapping);
+    for (unsigned i = 0; i < count; ++i) {
+        if (::mprotect(base + i * slot, kGuard, PROT_NONE) != 0) {
+            ::munmap(mapping, slot * count);
+            return;
+        }
+    }
+    mapping_ = base;
+    mappingSize_ = slot * count;
+    slotSize_ = slot;
+    count_ = count;
+}
+
+ThreadStacks::~ThreadStacks() {
+    if (mapping_ != nullptr) ::munmap(mapping_, mappingSize_);
+}
+
+bool ThreadStacks::Give(pthread_attr_t& attributes) {
+    if (given_ >= count_) return false;
+    char* stack = mapping_ + given_ * slotSize_ + kGuard;
+    if (::pthread_attr_setstack(&attributes, stack, slotSize_ - kGuard) != 0) return false;
+    ++given_;
+    return true;
+}
+
+}  // namespace korbu

@@ -1,0 +1,42 @@
+#pragma once
+
+// Stacks for korbu's worker threads, all in one mapping reserved before the
+// first of them starts and released after the last has been joined.
+//
+// A stack the C library makes is handed back to the kernel page by page as
+// its thread ends, so that the stacks it keeps for later threads cost no
+// memory. Each hand-back in a process with threads on many cores stops all
+// of them to drop what they cached of the old pages, one thread after the
+// other: on a virtual machine some 30 µs each, a few hundred µs at the end
+// of every batch. These stacks are only released with the whole mapping,
+// when no other thread is left to stop.
+
+#include <pthread.h>
+
+#include <cstddef>
+
+namespace korbu {
+
+class ThreadStacks {
+public:
+    // Room for `count` stacks of the size a thread gets by default. None
+    // when it cannot be reserved: the threads then get the C library's.
+    explicit ThreadStacks(unsigned count);
+    // Only once every thread given one of these stacks has been joined.
+    ~ThreadStacks();
+    ThreadStacks(const ThreadStacks&) = delete;
+    ThreadStacks& operator=(const ThreadStacks&) = delete;
+
+    // Sets the next stack not yet given on `attributes`: false when none is
+    // left, and the thread gets the C library's.
+    bool Give(pthread_attr_t& attributes);
+
+private:
+    char* mapping_ = nullptr;
+    size_t mappingSize_ = 0;
+    size_t slotSize_ = 0;  // a guard, then the stack above it
+    unsigned count_ = 0;
+    unsigned given_ = 0;
+};
+
+}  // namespace korbu
