@@ -1,6 +1,6 @@
 // The stacks korbu's workers run on: each one of its own, as large as the
-// C library would make it, and one that a thread runs past faults instead
-// of running into the stack below it.
+// C library would make it, kept from one batch to the next, and one that a
+// thread runs past faults instead of running into the stack below it.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -82,6 +82,33 @@ TEST(ThreadStacks, EachThreadRunsOnAStackOfItsOwnOfTheDefaultSize) {
             EXPECT_TRUE(given[i].low >= given[j].low + given[j].size || given[j].low >= given[i].low + given[i].size)
                 << i << " overlaps " << j;
     }
+}
+
+// The stacks of one batch serve the next: what the process reserved once is
+// neither released nor reserved again. (Released and reserved again, the
+// same addresses could come back, but zeroed.)
+TEST(ThreadStacks, TheNextSetOfStacksIsTheLastOnesReservation) {
+    auto firstStackOf = [](ThreadStacks& stacks) {
+        pthread_attr_t attributes;
+        ::pthread_attr_init(&attributes);
+        EXPECT_TRUE(stacks.Give(attributes));
+        const GivenStack given = StackOf(attributes);
+        ::pthread_attr_destroy(&attributes);
+        return given;
+    };
+    GivenStack before;
+    {
+        ThreadStacks stacks(4);
+        before = firstStackOf(stacks);
+        *reinterpret_cast<volatile char*>(before.low + before.size - 1) = 0x5a;
+    }
+    ThreadStacks fewer(2);
+    const GivenStack again = firstStackOf(fewer);
+    ASSERT_EQ(again.low, before.low);
+    EXPECT_EQ(*reinterpret_cast<volatile char*>(again.low + again.size - 1), 0x5a);
+    // While it is in use, other stacks are reserved of their own.
+    ThreadStacks more(2);
+    EXPECT_NE(firstStackOf(more).low, before.low);
 }
 
 TEST(ThreadStacksDeathTest, RunningPastTheEndOfAStackFaults) {

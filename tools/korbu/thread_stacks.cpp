@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 namespace korbu {
 
@@ -27,6 +29,29 @@ size_t DefaultStackSize() {
     return size;
 }
 
+ThreadStacks::Reservation Reserve(size_t slotSize, unsigned slots) {
+    // Address room only: a stack takes memory as far as its thread uses it.
+    void* mapping = ::mmap(nullptr, slotSize * slots, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED) return {};
+    char* base = static_cast<char*>(mapping);
+    for (unsigned i = 0; i < slots; ++i) {
+        if (::mprotect(base + i * slotSize, kGuard, PROT_NONE) != 0) {
+            ::munmap(mapping, slotSize * slots);
+            return {};
+        }
+    }
+    return {base, slotSize, slots};
+}
+
+void Release(const ThreadStacks::Reservation& reservation) {
+    if (reservation.mapping != nullptr) ::munmap(reservation.mapping, reservation.slotSize * reservation.slots);
+}
+
+// The reservation of the last set of stacks, free for the next.
+std::mutex keptMutex;
+ThreadStacks::Reservation kept;
+
 }  // namespace
 
 ThreadStacks::ThreadStacks(unsigned count) {
@@ -34,33 +59,35 @@ ThreadStacks::ThreadStacks(unsigned count) {
     const size_t stack = DefaultStackSize();
     if (count == 0 || page <= 0 || stack == 0 || stack < static_cast<size_t>(PTHREAD_STACK_MIN)) return;
     const size_t pageSize = static_cast<size_t>(page);
-    const size_t slot = (kGuard + stack + pageSize - 1) / pageSize * pageSize;
-    if (slot > SIZE_MAX / count) return;
-    // Address room only: a stack takes memory as far as its thread uses it.
-    void* mapping = ::mmap(nullptr, slot * count, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-    if (mapping == MAP_FAILED) return;
-    char* base = static_cast<char*>(mapping);
-    for (unsigned i = 0; i < count; ++i) {
-        if (::mprotect(base + i * slot, kGuard, PROT_NONE) != 0) {
-            ::munmap(mapping, slot * count);
+    const size_t slotSize = (kGuard + stack + pageSize - 1) / pageSize * pageSize;
+    if (slotSize > SIZE_MAX / count) return;
+    {
+        const std::lock_guard lock(keptMutex);
+        if (kept.mapping != nullptr && kept.slotSize == slotSize && kept.slots >= count) {
+            reservation_ = std::exchange(kept, {});
+            count_ = count;
             return;
         }
     }
-    mapping_ = base;
-    mappingSize_ = slot * count;
-    slotSize_ = slot;
-    count_ = count;
+    reservation_ = Reserve(slotSize, count);
+    if (reservation_.mapping != nullptr) count_ = count;
 }
 
 ThreadStacks::~ThreadStacks() {
-    if (mapping_ != nullptr) ::munmap(mapping_, mappingSize_);
+    if (reservation_.mapping == nullptr) return;
+    Reservation released = reservation_;
+    {
+        const std::lock_guard lock(keptMutex);
+        // The larger of the two is kept.
+        if (kept.mapping == nullptr || kept.slots < reservation_.slots) released = std::exchange(kept, reservation_);
+    }
+    Release(released);
 }
 
 bool ThreadStacks::Give(pthread_attr_t& attributes) {
     if (given_ >= count_) return false;
-    char* stack = mapping_ + given_ * slotSize_ + kGuard;
-    if (::pthread_attr_setstack(&attributes, stack, slotSize_ - kGuard) != 0) return false;
+    char* stack = reservation_.mapping + given_ * reservation_.slotSize + kGuard;
+    if (::pthread_attr_setstack(&attributes, stack, reservation_.slotSize - kGuard) != 0) return false;
     ++given_;
     return true;
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 // Stacks for korbu's worker threads, all in one mapping reserved before the
-// first of them starts and released after the last has been joined.
+// first of them starts, and kept when they have ended for the next batch of
+// the process rather than released.
 //
 // A stack the C library makes is handed back to the kernel page by page as
 // its thread ends, so that the stacks it keeps for later threads cost no
 // memory. Each hand-back in a process with threads on many cores stops all
 // of them to drop what they cached of the old pages, one thread after the
 // other: on a virtual machine some 30 µs each, a few hundred µs at the end
-// of every batch. These stacks are only released with the whole mapping,
-// when no other thread is left to stop.
+// of every batch. Releasing the one mapping once the threads are joined
+// costs about 100 µs still, as the cores they ran on are stopped the same
+// way; kept, the mapping goes with the process at no cost, or serves the
+// next batch.
 
 #include <pthread.h>
 
@@ -31,10 +34,15 @@ public:
     // left, and the thread gets the C library's.
     bool Give(pthread_attr_t& attributes);
 
+    // One mapping of stacks, each a guard and the stack above it.
+    struct Reservation {
+        char* mapping = nullptr;
+        size_t slotSize = 0;
+        unsigned slots = 0;
+    };
+
 private:
-    char* mapping_ = nullptr;
-    size_t mappingSize_ = 0;
-    size_t slotSize_ = 0;  // a guard, then the stack above it
+    Reservation reservation_;  // of `count_` slots at least
     unsigned count_ = 0;
     unsigned given_ = 0;
 };
