@@ -98,7 +98,7 @@ private:
     const SpareWork spare_;
     std::vector<Slot> slots_;
     std::vector<pthread_t> threads_;
-    ThreadStacks stacks_;  // released after the threads on them are joined
+    ThreadStacks stacks_;  // given back, for the next batch, once the threads on them are joined
     // The cores the calling thread may run on, which each worker may run on
     // too once started away from the calling thread's (hasCores_ false when
     // they cannot be told).
