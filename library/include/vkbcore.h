@@ -266,6 +266,47 @@ VKB_API int32_t vkbContextInitialize(VkbContext* context, const InitializeReques
  * result codes; -1 for a NULL context. */
 VKB_API int32_t vkbContextBegin(VkbContext* context, uint32_t command, void* request);
 
+/* ---------------------------------------------------------------------------
+ * Files in memory, and the record of a file.
+ * ------------------------------------------------------------------------- */
+
+/* Opens a file held in memory, exactly as VKB_CMD_OPEN opens a path: the
+ * same options (VKB_CAPTURE_THUMBNAIL, VKB_NO_UNITS), result codes, entries
+ * and thumbnail. The bytes are read during the call only: the caller may
+ * free or change them as soon as it returns. -1 for a NULL context, or for
+ * NULL data with a size that is not 0. */
+VKB_API int32_t vkbContextOpenMemory(VkbContext* context, const void* data, uint64_t size, uint32_t options);
+
+/* What vkbContextRecord puts into the object, bits that combine. The
+ * "result" member is always there.
+ *   SUMMARY    "summary": the facts people search by (docs/json.md)
+ *   ENTRIES    "entries": every entry with its key, name, type, count,
+ *              value text and decoded values
+ *   RAW        with ENTRIES: each entry's "raw" bytes too
+ *   CONTAINER  "container" (what kind of file it is) and "byte_order"
+ *   PATH       "path" (and "path_hex"), for an Open of a path
+ * VKB_RECORD_ALL is what `korbu --json` writes; so is a parts of 0. */
+#define VKB_RECORD_SUMMARY 0x01u
+#define VKB_RECORD_ENTRIES 0x02u
+#define VKB_RECORD_RAW 0x04u
+#define VKB_RECORD_CONTAINER 0x08u
+#define VKB_RECORD_PATH 0x10u
+#define VKB_RECORD_ALL 0x1Fu
+
+/* The record of the last Open on this context (VKB_CMD_OPEN or
+ * vkbContextOpenMemory), successful or not, as one JSON object in UTF-8
+ * without a line break: what `korbu --json` writes for that file. The record
+ * of a failed Open holds its result with a message, and the container when
+ * one was recognised. Names and value texts are the loaded module's; without
+ * a module the entries have neither.
+ * Returns the record's length in bytes, without a terminator. When that is
+ * more than `capacity`, nothing is written and the caller asks again with a
+ * larger buffer; otherwise the record is written to `buffer`, followed by a
+ * NUL when there is room for it. A NULL buffer asks for the length alone.
+ * Negative for misuse: -1 for a NULL context, or when nothing has been
+ * opened on the context since it was made. */
+VKB_API int64_t vkbContextRecord(VkbContext* context, uint32_t parts, char* buffer, uint64_t capacity);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
