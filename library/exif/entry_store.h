@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,10 @@ struct EntryStore {
     static constexpr int kMaxDirectories = 7;
 
     std::vector<std::vector<Entry>> directories;  // none empty
+    // The kind of each directory, by its place in `directories`: known with
+    // or without a language module (an entry's own kind is set only while
+    // one is loaded).
+    std::array<IfdKind, kMaxDirectories> directoryKinds{};
     ByteArena bytes;                              // the entries' texts and raw values
     uint32_t thumbnailKind = 0;                   // Compression value; 1 = rebuilt TIFF
     std::vector<uint8_t> thumbnailBytes;          // empty = no thumbnail

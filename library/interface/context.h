@@ -5,10 +5,12 @@
 #include <string>
 
 #include "exif/entry_store.h"
+#include "exif/file_kind.h"
 #include "exif/value_array.h"
 #include "interface/entry_enumeration.h"
 #include "platform/language_module.h"
 #include "platform/source_file.h"
+#include "record/json_writer.h"
 #include "rendering/bounded_text.h"
 #include "thumbnail/thumbnail_capture.h"
 #include "writers/saving.h"
@@ -38,6 +40,15 @@ public:
     // are its options, bits 16-27 the encoding parameter of a report.
     int32_t Begin(uint32_t command, void* request);
 
+    // Open of `size` bytes at `data`, read during the call only: the same
+    // options, results and entries as an Open of a file of those bytes.
+    int32_t OpenMemory(const void* data, uint64_t size, uint32_t options);
+
+    // The record of the last Open (record/file_record.h) with the members
+    // `parts` asks for: its length, and the record itself in `buffer` when
+    // it fits `capacity`. -1 before the first Open.
+    int64_t Record(uint32_t parts, char* buffer, uint64_t capacity);
+
     const LanguageModule* module() const { return module_.get(); }
     const EntryStore& published() const { return published_; }
     const CSaving& reports() const { return reports_; }
@@ -49,6 +60,11 @@ private:
     // is optimised as one.
     [[gnu::noinline]] int32_t Clear(uint32_t options);
     [[gnu::noinline]] int32_t Open(const char16_t* path, uint32_t options);
+    // An Open's steps around the reading itself, which `read` does into the
+    // staging store: the store made ready, the result kept for the record,
+    // the store published on success.
+    template <typename Read>
+    int32_t OpenWith(uint32_t options, bool hasPath, Read read);
     [[gnu::noinline]] int32_t Checksum(const char16_t* path) const;
 
     // Read-only once loaded, so that contexts may share one module.
@@ -66,6 +82,19 @@ private:
     std::unique_ptr<ThumbnailCapture> capture_;  // the 64 KiB capture area, once a thumbnail is asked for
 
     CSaving reports_;  // the installed template and the report being written
+
+    // What the last Open left for its record, and the record made of it,
+    // kept while the caller asks again with a larger buffer.
+    struct LastOpen {
+        bool any = false;  // an Open has been run on this context
+        int32_t result = -1;
+        SourceFacts facts;
+        bool hasPath = false;  // path_ holds its path
+        bool named = false;    // the entries have names and value texts
+    } last_;
+    TextBuffer record_;
+    uint32_t recordParts_ = 0;
+    bool recordMade_ = false;
 };
 
 }  // namespace vkb

@@ -43,4 +43,26 @@ VKB_API int32_t vkbContextBegin(VkbContext* context, uint32_t command, void* req
     }
 }
 
+VKB_API int32_t vkbContextOpenMemory(VkbContext* context, const void* data, uint64_t size, uint32_t options) {
+    if (context == nullptr) return -1;
+    try {
+        return context->OpenMemory(data, size, options);
+    } catch (const std::bad_alloc&) {
+        return VKB_E_NO_MEMORY;
+    } catch (...) {
+        return -1;
+    }
+}
+
+VKB_API int64_t vkbContextRecord(VkbContext* context, uint32_t parts, char* buffer, uint64_t capacity) {
+    if (context == nullptr) return -1;
+    try {
+        return context->Record(parts, buffer, capacity);
+    } catch (const std::bad_alloc&) {
+        return VKB_E_NO_MEMORY;
+    } catch (...) {
+        return -1;
+    }
+}
+
 }  // extern "C"

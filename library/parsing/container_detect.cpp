@@ -21,6 +21,9 @@ constexpr uint8_t kJxlCodestream[2] = {0xFF, 0x0A};
 constexpr uint32_t kHeifBrands[] = {FourCc("heic"), FourCc("heix"), FourCc("heim"),
                                     FourCc("heis"), FourCc("hevc"), FourCc("mif1"),
                                     FourCc("msf1"), FourCc("avif"), FourCc("avis")};
+// Of those, the brands of AVIF: a file that carries one among its brands is
+// an AVIF file, whatever general brand (mif1) comes first.
+constexpr uint32_t kAvifBrands[] = {FourCc("avif"), FourCc("avis")};
 constexpr uint32_t kCr3Brand = FourCc("crx ");
 
 bool StartsWith(std::span<const uint8_t> head, std::span<const uint8_t> signature) {
@@ -40,19 +43,23 @@ Container FromFileTypeBox(SourceFile& file) {
     const auto major = reader.ReadU32();
     if (!size || !type || !major || *type != FourCc("ftyp") || *size < 16 || !reader.ReadU32())
         return Container::kNone;
-    const auto isHeif = [](uint32_t brand) {
-        return std::ranges::find(kHeifBrands, brand) != std::end(kHeifBrands);
+    const auto among = [](const auto& brands, uint32_t brand) {
+        return std::ranges::find(brands, brand) != std::end(brands);
     };
     if (*major == kCr3Brand) return Container::kCr3;
-    if (isHeif(*major)) return Container::kHeif;
-    // The compatible brands within the box and the bytes read.
+    // The major brand and the compatible brands within the box and the
+    // bytes read.
+    bool heif = among(kHeifBrands, *major);
+    bool avif = among(kAvifBrands, *major);
     const uint64_t brandBytes = std::min<uint64_t>(*size - 16, reader.remaining());
     for (uint64_t i = 0; i + 4 <= brandBytes; i += 4) {
         const uint32_t brand = *reader.ReadU32();
-        if (brand == kCr3Brand) return Container::kCr3;
-        if (isHeif(brand)) return Container::kHeif;
+        if (brand == kCr3Brand && !heif) return Container::kCr3;
+        heif |= among(kHeifBrands, brand);
+        avif |= among(kAvifBrands, brand);
     }
-    return Container::kNone;
+    if (avif) return Container::kAvif;
+    return heif ? Container::kHeif : Container::kNone;
 }
 
 }  // namespace

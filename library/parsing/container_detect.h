@@ -7,10 +7,12 @@
 namespace vkb {
 
 // The wrappers around TIFF data that are told by their first bytes. A file
-// that shows none of these signatures is a JPEG or a TIFF file, or neither.
+// that shows none of these signatures is a JPEG or a TIFF file, or neither:
+// the JPEG reader and then the TIFF reader look at it.
 enum class Container : uint8_t {
     kNone,
-    kHeif,           // ISO base media with a HEIF or AVIF brand
+    kHeif,           // ISO base media with a HEIF brand
+    kAvif,           // ISO base media with an AVIF brand (read as HEIF is)
     kCr3,            // ISO base media with the brand 'crx '
     kPng,            // 89 'PNG' 0D 0A 1A 0A
     kWebp,           // 'RIFF', 4 bytes size, 'WEBP'

@@ -3,6 +3,7 @@
 #include "parsing/cr3_source.h"
 #include "parsing/heif_source.h"
 #include "parsing/iso_bmff.h"
+#include "parsing/jpeg_source.h"
 #include "parsing/jxl_source.h"
 #include "parsing/png_source.h"
 #include "parsing/tiff_source.h"
@@ -10,22 +11,45 @@
 
 namespace vkb {
 
-ExifLocation FindContainerExif(SourceFile& file, Container container) {
+namespace {
+
+// A file without a container's signature: a JPEG file's Exif segment (the
+// scan does not insist on the start-of-image marker), else a TIFF file.
+ExifLocation FindJpegOrTiffExif(SourceFile& file, FileKind& kind) {
+    ExifLocation jpeg = FindJpegExif(file);
+    if (jpeg.result == 1) {
+        kind = FileKind::kJpeg;
+        return jpeg;
+    }
+    return FindTiffExif(file, kind);
+}
+
+}  // namespace
+
+ExifLocation FindContainerExif(SourceFile& file, Container container, FileKind& kind) {
     BoxBudget budget;
     switch (container) {
         case Container::kHeif:
+        case Container::kAvif:
+            kind = container == Container::kAvif ? FileKind::kAvif : FileKind::kHeif;
             return FindHeifExif(file, budget);
         case Container::kCr3:
+            kind = FileKind::kCr3;
             return FindCr3Exif(file, budget);
         case Container::kPng:
+            kind = FileKind::kPng;
             return FindPngExif(file);
         case Container::kWebp:
+            kind = FileKind::kWebp;
             return FindWebpExif(file);
         case Container::kJxl:
+            kind = FileKind::kJxl;
             return FindJxlExif(file, budget);
         case Container::kJxlCodestream:  // a bare codestream has no place for Exif
-        case Container::kNone:
+            kind = FileKind::kJxl;
             break;
+        case Container::kNone:
+            return FindJpegOrTiffExif(file, kind);
     }
     return ExifLocation::Failed(VKB_E_NOT_EXIF);
 }
@@ -41,7 +65,8 @@ int32_t WalkContainerExif(SourceFile& file, ExifLocation location, ValueArray& v
     WalkContext walk{file, ByteOrder::kLittle, 0, visitor, staging, values};
     for (size_t i = 0; i < location.placeCount; ++i) {
         const TiffPlace& place = location.places[i];
-        const TiffHeader header = ReadTiffHeader(file, place.base);
+        const TiffHeader header = ReadTiffHeader(
+            file, place.base, place.rawFileVersions ? TiffVersions::kRawFile : TiffVersions::kExif);
         if (file.Failed()) return -1;
         if (header.result != 2) return header.result;
         visitor.OnTiffHeader(header.order);

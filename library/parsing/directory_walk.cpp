@@ -297,6 +297,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     // The store has room for all its directories, so the sub-directories
     // walked from this one do not move it.
     std::vector<Entry>& directory = walk.store.AddDirectory();
+    walk.store.directoryKinds[walk.store.directories.size() - 1] = kind;
     {
         // Room for the entries the file can still hold, not for what it claims.
         const uint64_t left = walk.file.Size() > position ? walk.file.Size() - position : 0;

@@ -16,6 +16,9 @@ namespace vkb {
 struct TiffPlace {
     uint64_t base = 0;
     IfdKind kind = kIfdTiff;
+    // A TIFF file's own header may carry the version of a raw format (ORF,
+    // RW2); a header inside a container says 42.
+    bool rawFileVersions = false;
 };
 
 // Where a container reader found the Exif. The places lie in the file, or,
@@ -38,6 +41,12 @@ struct ExifLocation {
     static ExifLocation InFile(uint64_t base) {
         ExifLocation location;
         location.Add({base, kIfdTiff});
+        return location;
+    }
+    // The TIFF structure that is the file itself.
+    static ExifLocation TiffFile() {
+        ExifLocation location;
+        location.Add({0, kIfdTiff, true});
         return location;
     }
     static ExifLocation InMemory(std::vector<uint8_t> bytes, uint64_t base) {

@@ -16,12 +16,17 @@ SourceFile::~SourceFile() {
 
 bool SourceFile::Open(const std::string& path) {
     Close();
+    openError_ = 0;
     // Non-blocking, so that a FIFO named as a photo cannot hang the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        openError_ = errno;
+        return false;
+    }
     fd_ = fd;
     failed_ = false;
     if (!ReadHead()) {  // a folder, a FIFO or an unreadable file
+        if (errno == EISDIR) openError_ = EISDIR;
         Close();
         return false;
     }
@@ -41,8 +46,18 @@ bool SourceFile::Open(const std::string& path) {
 void SourceFile::OpenBytes(std::vector<uint8_t> bytes) {
     Close();
     memory_ = std::move(bytes);
+    served_ = memory_;
     inMemory_ = true;
     size_ = memory_.size();
+}
+
+void SourceFile::OpenView(std::span<const uint8_t> bytes) {
+    Close();
+    openError_ = 0;
+    failed_ = false;
+    served_ = bytes;
+    inMemory_ = true;
+    size_ = bytes.size();
 }
 
 void SourceFile::Close() {
@@ -51,6 +66,7 @@ void SourceFile::Close() {
     size_ = 0;
     inMemory_ = false;
     memory_.clear();
+    served_ = {};
     headLength_ = 0;
     last_ = nullptr;
     for (Block& b : blocks_) b = Block{};
@@ -118,7 +134,7 @@ size_t SourceFile::ReadPastHead(uint64_t position, std::span<uint8_t> out) {
     if (inMemory_) {
         if (out.empty() || position >= size_) return 0;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), size_ - position));
-        std::memcpy(out.data(), memory_.data() + position, n);
+        std::memcpy(out.data(), served_.data() + position, n);
         return n;
     }
     if (fd_ < 0 || out.empty() || position >= size_) return 0;

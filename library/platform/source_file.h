@@ -42,7 +42,15 @@ public:
     // a structure that a container holds compressed or in pieces, rebuilt in
     // memory, behave as if it were a file of those bytes.
     void OpenBytes(std::vector<uint8_t> bytes);
+    // Serves the caller's `bytes` as a file, without a copy, until Close:
+    // they must stay as they are until then.
+    void OpenView(std::span<const uint8_t> bytes);
     void Close();
+
+    // Why the last Open failed, when the system said: its error number for a
+    // file that cannot be opened or is a folder; 0 otherwise (a FIFO or a
+    // device is refused without one).
+    int OpenError() const { return openError_; }
 
     uint64_t Size() const { return size_; }
 
@@ -91,7 +99,10 @@ private:
     uint64_t useClock_ = 0;
     std::array<Block, 3> blocks_{};
     std::vector<uint8_t> memory_;  // the bytes served after OpenBytes
+    // The bytes served in memory: memory_'s, or the caller's after OpenView.
+    std::span<const uint8_t> served_;
     bool inMemory_ = false;
+    int openError_ = 0;
     const Block* last_ = nullptr;  // the block that served the last read past the head
 };
 

@@ -1,0 +1,224 @@
+#include "record/file_record.h"
+
+#include <array>
+
+#include <utf8.h>
+
+#include "exif/byte_order.h"
+#include "record/entry_key.h"
+#include "record/file_kinds.h"
+#include "record/result_message.h"
+#include "record/summary.h"
+#include "record/typed_values.h"
+#include "vkbcore.h"
+
+namespace vkb {
+
+namespace {
+
+constexpr const char* kTypeNames[13] = {"unknown",   "BYTE",  "ASCII",     "SHORT",  "LONG",
+                                        "RATIONAL",  "SBYTE", "UNDEFINED", "SSHORT", "SLONG",
+                                        "SRATIONAL", "FLOAT", "DOUBLE"};
+
+constexpr std::string_view kGpsPrefix = "gps.";
+
+// The frame of each entry is written in few pieces, each a fixed block
+// (most of a record's cost is per piece): what comes before the tag number,
+// per directory, and what comes between the name and the count, per type.
+constexpr size_t kBlock = 64;
+
+struct Block {
+    std::array<char, kBlock> text{};
+    size_t size = 0;
+};
+
+constexpr Block MakeBlock(std::string_view text) {
+    Block block;
+    for (size_t i = 0; i < text.size(); ++i) block.text[i] = text[i];
+    block.size = text.size();
+    return block;
+}
+
+struct DirectoryOpening {
+    uint32_t kind;
+    Block block;
+};
+constexpr DirectoryOpening kDirectoryOpenings[] = {
+    {VKB_KIND_TIFF, MakeBlock(R"({"directory":{"name":"Tiff","id":0},"tag":)")},
+    {VKB_KIND_EXIF, MakeBlock(R"({"directory":{"name":"Exif","id":34665},"tag":)")},
+    {VKB_KIND_GPS, MakeBlock(R"({"directory":{"name":"GPS","id":34853},"tag":)")},
+    {VKB_KIND_INTEROPERABILITY, MakeBlock(R"({"directory":{"name":"Interoperability","id":40965},"tag":)")},
+    {VKB_KIND_THUMBNAIL, MakeBlock(R"({"directory":{"name":"Thumbnail","id":1},"tag":)")},
+};
+
+constexpr Block kTypeOpenings[13] = {
+    {},
+    MakeBlock(R"(,"type":{"name":"BYTE","code":1},"count":)"),
+    MakeBlock(R"(,"type":{"name":"ASCII","code":2},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SHORT","code":3},"count":)"),
+    MakeBlock(R"(,"type":{"name":"LONG","code":4},"count":)"),
+    MakeBlock(R"(,"type":{"name":"RATIONAL","code":5},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SBYTE","code":6},"count":)"),
+    MakeBlock(R"(,"type":{"name":"UNDEFINED","code":7},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SSHORT","code":8},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SLONG","code":9},"count":)"),
+    MakeBlock(R"(,"type":{"name":"SRATIONAL","code":10},"count":)"),
+    MakeBlock(R"(,"type":{"name":"FLOAT","code":11},"count":)"),
+    MakeBlock(R"(,"type":{"name":"DOUBLE","code":12},"count":)"),
+};
+
+void WriteDirectoryOpening(JsonWriter& json, uint32_t kind) {
+    for (const DirectoryOpening& opening : kDirectoryOpenings)
+        if (opening.kind == kind) {
+            json.Block(opening.block.text, opening.block.size);
+            return;
+        }
+    json.Literal(R"({"directory":{"name":"unknown","id":)").Integer(kind);
+    json.Literal("},\"tag\":");
+}
+
+void WriteTypeOpening(JsonWriter& json, uint16_t type) {
+    if (type >= 1 && type < 13) {
+        json.Block(kTypeOpenings[type].text, kTypeOpenings[type].size);
+        return;
+    }
+    json.Literal(R"(,"type":{"name":"unknown","code":)").Integer(type);
+    json.Literal("},\"count\":");
+}
+
+void WriteSummaryValue(JsonWriter& json, const SummaryValue& value) {
+    switch (value.form) {
+        case SummaryValue::Form::kText:
+            json.String(value.text);
+            break;
+        case SummaryValue::Form::kInteger:
+            json.Integer(value.integer);
+            break;
+        case SummaryValue::Form::kReal:
+            json.Real(value.real);
+            break;
+        case SummaryValue::Form::kAbsent:
+            json.Literal("null");
+            break;
+    }
+}
+
+// {"datetime_original":..., ..., "gps":{"latitude":..., ...}}: the fields
+// present, the GPS ones in an object of their own.
+void WriteSummary(JsonWriter& json, const EntryStore* entries) {
+    json.Literal("{");
+    if (entries == nullptr) {
+        json.Literal("}");
+        return;
+    }
+    Summary summary;
+    summary.Collect(*entries);
+    bool first = true;
+    bool inGps = false;
+    for (size_t i = 0; i < kSummaryFieldCount; ++i) {
+        const SummaryValue& value = summary[static_cast<SummaryField>(i)];
+        if (value.form == SummaryValue::Form::kAbsent) continue;
+        std::string_view name = kSummaryFieldNames[i];
+        const bool gps = name.starts_with(kGpsPrefix);
+        if (gps) name.remove_prefix(kGpsPrefix.size());
+        if (gps && !inGps) {
+            json.Literal(first ? "\"gps\":{" : ",\"gps\":{");
+            first = true;
+            inGps = true;
+        }
+        json.Literal(first ? "\"" : ",\"").Literal(name).Literal("\":");
+        WriteSummaryValue(json, value);
+        first = false;
+    }
+    json.Literal(inGps ? "}}" : "}");
+}
+
+// "values": the decoded numbers, or the text of an ASCII value; nothing for
+// BYTE, UNDEFINED and unknown types, whose bytes "raw" gives.
+void WriteValues(JsonWriter& json, const RawValue& value) {
+    switch (FactsOfType(value.type).form) {
+        case ElementForm::kNone:
+        case ElementForm::kBytes:
+            return;
+        case ElementForm::kAscii:
+            json.Literal(",\"values\":").String(AsciiText(value));
+            return;
+        default:
+            break;
+    }
+    json.Literal(",\"values\":[");
+    const size_t n = NumberCount(value);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) json.Literal(",");
+        json.Number(NumberAt(value, i));
+    }
+    json.Literal("]");
+}
+
+// "entries": every entry of every directory, in the order of the
+// enumeration; names and value texts when the entries have them.
+void WriteEntries(JsonWriter& json, const EntryStore* store, bool named, bool raw) {
+    json.Literal(",\"entries\":[");
+    bool first = true;
+    for (size_t d = 0; store != nullptr && d < store->directories.size(); ++d) {
+        const uint32_t kind = store->directoryKinds[d];
+        for (const Entry& entry : store->directories[d]) {
+            const RawValue value = RawValueOf(entry);
+            const uint16_t tag = StoredToHost16(entry.rawTag, entry.byteOrder);
+            if (!first) json.Literal(",");
+            first = false;
+            WriteDirectoryOpening(json, kind);
+            json.Integer(tag);
+            json.Literal(",\"key\":\"").Literal(EntryKey(kind, tag).view()).Literal("\"");
+            if (named) json.Literal(",\"name\":").String(entry.name);
+            WriteTypeOpening(json, value.type);
+            json.Integer(value.count);
+            if (named) json.Literal(",\"value\":").String(entry.value);
+            WriteValues(json, value);
+            if (raw) json.Literal(",\"raw\":").HexString(value.stored, value.size);
+            json.Literal("}");
+        }
+    }
+    json.Literal("]");
+}
+
+}  // namespace
+
+void WriteRecord(const OpenOutcome& outcome, uint32_t parts, TextBuffer& out) {
+    if (parts == 0) parts = VKB_RECORD_ALL;
+    // The frame is the library's own ASCII; every text from the file or the
+    // system goes through the writer's escaping, which replaces what is not
+    // UTF-8 rather than write an object no parser accepts.
+    JsonWriter json(out);
+    const EntryStore* entries = outcome.result >= 0 ? outcome.entries : nullptr;
+    json.Literal("{");
+    if ((parts & VKB_RECORD_PATH) && outcome.hasPath) {
+        json.Literal("\"path\":").String(outcome.path);
+        if (!utf8::is_valid(outcome.path.begin(), outcome.path.end()))
+            json.Literal(",\"path_hex\":")
+                .HexString({reinterpret_cast<const uint8_t*>(outcome.path.data()), outcome.path.size()});
+        json.Literal(",");
+    }
+    json.Literal("\"result\":{\"code\":")
+        .Integer(outcome.result < 0 ? outcome.result : 0)
+        .Literal(",\"message\":")
+        .String(ResultMessage(outcome.result, outcome.facts));
+    json.Literal("}");
+    if (parts & VKB_RECORD_CONTAINER) {
+        if (outcome.facts.read)
+            json.Literal(",\"container\":\"").Literal(ContainerName(outcome.facts.kind, entries)).Literal("\"");
+        if (entries != nullptr && entries->EntryCount() > 0) {
+            const Entry& first = entries->directories[0][0];
+            json.Literal(first.byteOrder == static_cast<uint16_t>(ByteOrder::kBig) ? ",\"byte_order\":\"MM\""
+                                                                                   : ",\"byte_order\":\"II\"");
+        }
+    }
+    if (parts & VKB_RECORD_SUMMARY) {
+        json.Literal(",\"summary\":");
+        WriteSummary(json, entries);
+    }
+    if (parts & VKB_RECORD_ENTRIES) WriteEntries(json, entries, outcome.named, (parts & VKB_RECORD_RAW) != 0);
+    json.Literal("}");
+}
+
+}  // namespace vkb

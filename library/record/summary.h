@@ -1,0 +1,68 @@
+#pragma once
+
+// The facts of a photograph that people search and sort by, taken from its
+// entries as numbers in SI units and ISO 8601 strings: the record's
+// "summary" (docs/json.md says where each comes from).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exif/entry_store.h"
+
+namespace vkb {
+
+enum class SummaryField {
+    kDatetimeOriginal,
+    kMake,
+    kModel,
+    kLens,
+    kExposureTime,
+    kFNumber,
+    kIso,
+    kFocalLength,
+    kFocalLength35mm,
+    kOrientation,
+    kWidth,
+    kHeight,
+    kGpsLatitude,
+    kGpsLongitude,
+    kGpsAltitude,
+    kGpsTimestamp,
+};
+
+inline constexpr size_t kSummaryFieldCount = 16;
+
+// The names of the fields, in the order above: "datetime_original", ...,
+// "gps.latitude" (the GPS fields are one object "gps" in JSON).
+extern const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames;
+
+inline std::string_view NameOf(SummaryField field) {
+    return kSummaryFieldNames[static_cast<size_t>(field)];
+}
+
+struct SummaryValue {
+    enum class Form { kAbsent, kText, kInteger, kReal } form = Form::kAbsent;
+    std::string text;  // kText: as the file has it (not necessarily UTF-8)
+    int64_t integer = 0;
+    double real = 0;
+};
+
+class Summary {
+public:
+    // Fills the summary from the entries of one file. A field is present
+    // only when the file has what it is made of.
+    void Collect(const EntryStore& store);
+
+    const SummaryValue& operator[](SummaryField field) const { return values_[static_cast<size_t>(field)]; }
+
+private:
+    SummaryValue& At(SummaryField field) { return values_[static_cast<size_t>(field)]; }
+
+    std::array<SummaryValue, kSummaryFieldCount> values_;
+};
+
+
+}  // namespace vkb
