@@ -29,8 +29,9 @@ TEST(ContainerDetectionTest, SignaturesAndBrands) {
     } cases[] = {
         {"HEIC", ftyp("heic", {"mif1", "heic"}), Container::kHeif},
         {"HEIF by a compatible brand", ftyp("xxxx", {"isom", "mif1"}), Container::kHeif},
-        {"AVIF", ftyp("avif", {"mif1", "miaf"}), Container::kHeif},
-        {"AVIF sequence", ftyp("avis", {}), Container::kHeif},
+        {"AVIF", ftyp("avif", {"mif1", "miaf"}), Container::kAvif},
+        {"AVIF sequence", ftyp("avis", {}), Container::kAvif},
+        {"AVIF behind a general brand", ftyp("mif1", {"miaf", "avif"}), Container::kAvif},
         {"each of heix heim heis hevc msf1", ftyp("isom", {"heix", "heim", "heis", "hevc", "msf1"}),
          Container::kHeif},
         {"CR3", ftyp("crx ", {"crx ", "isom"}), Container::kCr3},

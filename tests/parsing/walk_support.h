@@ -6,6 +6,8 @@
 #include "exif/entry_store.h"
 #include "exif/value_array.h"
 #include "parsing/directory_walk.h"
+#include "parsing/jpeg_source.h"
+#include "parsing/open_source.h"
 #include "parsing/tiff_source.h"
 #include "platform/source_file.h"
 #include "tiff_builder.h"

@@ -11,6 +11,7 @@
 #include "exif/entry_store.h"
 #include "exif/value_array.h"
 #include "interface/open_visitor.h"
+#include "parsing/open_source.h"
 #include "parsing/tiff_source.h"
 #include "platform/source_file.h"
 #include "tiff_builder.h"

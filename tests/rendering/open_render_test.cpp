@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/open_visitor.h"
+#include "parsing/open_source.h"
 #include "parsing/tiff_source.h"
 #include "render_fixture.h"
 #include "tiff_builder.h"

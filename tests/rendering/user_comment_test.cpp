@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interface/open_visitor.h"
+#include "parsing/open_source.h"
 #include "parsing/tiff_source.h"
 #include "render_fixture.h"
 #include "tiff_builder.h"
