@@ -44,6 +44,11 @@ struct SourceFacts {
     // The system's error number when the file could not be opened; 0 when
     // it was opened, or refused for not being a regular file.
     int openError = 0;
+    // The container's structure ends before it should: a JPEG whose
+    // segments run off the end of the file, or into bytes that are no
+    // marker, before its image data. Such a file is damaged, not one
+    // without Exif.
+    bool cut = false;
 };
 
 }  // namespace vkb

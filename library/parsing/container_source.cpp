@@ -15,18 +15,21 @@ namespace {
 
 // A file without a container's signature: a JPEG file's Exif segment (the
 // scan does not insist on the start-of-image marker), else a TIFF file.
-ExifLocation FindJpegOrTiffExif(SourceFile& file, FileKind& kind) {
-    ExifLocation jpeg = FindJpegExif(file);
+ExifLocation FindJpegOrTiffExif(SourceFile& file, SourceFacts& facts) {
+    ExifLocation jpeg = FindJpegExif(file, facts.cut);
     if (jpeg.result == 1) {
-        kind = FileKind::kJpeg;
+        facts.kind = FileKind::kJpeg;
         return jpeg;
     }
-    return FindTiffExif(file, kind);
+    ExifLocation tiff = FindTiffExif(file, facts.kind);
+    if (tiff.result == 1) facts.cut = false;
+    return tiff;
 }
 
 }  // namespace
 
-ExifLocation FindContainerExif(SourceFile& file, Container container, FileKind& kind) {
+ExifLocation FindContainerExif(SourceFile& file, Container container, SourceFacts& facts) {
+    FileKind& kind = facts.kind;
     BoxBudget budget;
     switch (container) {
         case Container::kHeif:
@@ -49,7 +52,7 @@ ExifLocation FindContainerExif(SourceFile& file, Container container, FileKind& 
             kind = FileKind::kJxl;
             break;
         case Container::kNone:
-            return FindJpegOrTiffExif(file, kind);
+            return FindJpegOrTiffExif(file, facts);
     }
     return ExifLocation::Failed(VKB_E_NOT_EXIF);
 }

@@ -14,9 +14,9 @@ namespace vkb {
 
 // Where the Exif of a file lies, or why it cannot be read: the reader of
 // its container finds it. A file without a container's signature (kNone)
-// is given to the JPEG reader, then to the TIFF reader. `kind` learns what
+// is given to the JPEG reader, then to the TIFF reader. `facts` learns what
 // the file is, as far as the readers tell.
-ExifLocation FindContainerExif(SourceFile& file, Container container, FileKind& kind);
+ExifLocation FindContainerExif(SourceFile& file, Container container, SourceFacts& facts);
 
 // Walks the TIFF structures a reader found into `staging`, each from its own
 // header, one after the other into the same store: the one walk of every

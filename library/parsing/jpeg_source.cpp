@@ -31,6 +31,7 @@ bool IsStandaloneMarker(uint8_t code) {
 
 ExifSegment FindExifSegment(SourceFile& file) {
     const ExifSegment notFound{VKB_E_NOT_EXIF, 0};
+    const ExifSegment cut{VKB_E_NOT_EXIF, 0, true};
     // The first two bytes are the start-of-image marker; they are not
     // compared with anything. Segment positions are kept in full width, so
     // that an Exif segment behind large segments is found where it is.
@@ -45,14 +46,15 @@ ExifSegment FindExifSegment(SourceFile& file) {
     for (;;) {
         // 2 bytes marker, 2 bytes big-endian length that counts itself.
         uint8_t marker[2];
-        if (file.ReadAt(position, marker) != 2 || marker[0] != 0xFF) return notFound;
+        if (file.ReadAt(position, marker) != 2 || marker[0] != 0xFF) return cut;
         const uint8_t code = marker[1];
         if (code == kMarkerFill) {
             position += 1;
             continue;
         }
         // The image data begins, or the image ends: no Exif segment before it.
-        if (code == kMarkerStartOfScan || code == kMarkerEndOfImage || code == kStuffedZero) return notFound;
+        if (code == kMarkerStartOfScan || code == kMarkerEndOfImage) return notFound;
+        if (code == kStuffedZero) return cut;
         if (IsStandaloneMarker(code)) {
             position += 2;
             continue;
@@ -66,16 +68,17 @@ ExifSegment FindExifSegment(SourceFile& file) {
                 return {1, position + 10};
         }
         std::array<uint8_t, 2> length;
-        if (file.ReadAt(position + 2, length) != length.size()) return notFound;
+        if (file.ReadAt(position + 2, length) != length.size()) return cut;
         const uint32_t segmentLength = Decode<uint16_t>(length, Endian::kBig);
         // The length counts its own two bytes: anything shorter is no segment.
-        if (segmentLength < 2) return notFound;
+        if (segmentLength < 2) return cut;
         position += segmentLength + 2;
     }
 }
 
-ExifLocation FindJpegExif(SourceFile& file) {
+ExifLocation FindJpegExif(SourceFile& file, bool& cut) {
     const ExifSegment segment = FindExifSegment(file);
+    cut = segment.cut;
     if (segment.result != 1) return ExifLocation::Failed(segment.result);
     return ExifLocation::InFile(segment.base);
 }

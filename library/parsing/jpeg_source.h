@@ -11,6 +11,10 @@ namespace vkb {
 struct ExifSegment {
     int32_t result;  // 1 found, -103 not found
     uint64_t base;   // position of the TIFF header; 0 when not found
+    // Not found, and the scan did not end where a JPEG's segments end (the
+    // start of the image data or its end) but at the end of the file or a
+    // byte that is no marker.
+    bool cut = false;
 };
 
 // Scans the JPEG segments behind the two bytes of the start-of-image marker
@@ -20,7 +24,8 @@ struct ExifSegment {
 ExifSegment FindExifSegment(SourceFile& file);
 
 // The Exif of a JPEG file: the TIFF structure of its Exif segment, walked
-// where it lies. -103 when the scan finds none.
-ExifLocation FindJpegExif(SourceFile& file);
+// where it lies. -103 when the scan finds none; `cut` then says whether the
+// segments ended early.
+ExifLocation FindJpegExif(SourceFile& file, bool& cut);
 
 }  // namespace vkb

@@ -17,8 +17,12 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
     facts.read = true;
     facts.kind = FileKind::kUnknown;
     const Container container = DetectContainer(file);
-    ExifLocation location = FindContainerExif(file, container, facts.kind);
-    if (location.result == VKB_E_NOT_EXIF && container == Container::kNone) facts.kind = SignatureKind(file);
+    ExifLocation location = FindContainerExif(file, container, facts);
+    if (location.result == VKB_E_NOT_EXIF && container == Container::kNone) {
+        facts.kind = SignatureKind(file);
+        // Only a file that shows itself a JPEG can be a JPEG cut short.
+        facts.cut &= facts.kind == FileKind::kJpeg;
+    }
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

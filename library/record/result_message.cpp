@@ -61,6 +61,7 @@ std::string ResultMessage(int32_t code, const SourceFacts& facts) {
     if (code == VKB_E_NOT_EXIF && facts.read && facts.kind != FileKind::kUnknown) {
         const std::string_view name = DisplayName(facts.kind);
         const std::string kind = std::string(Article(name)) + std::string(name);
+        if (facts.cut) return WithCode("is " + kind + " file whose segments end before its image data", code);
         if (IsReadKind(facts.kind)) return WithCode("is " + kind + " file without Exif data", code);
         return WithCode("is " + kind + " file, a kind whose metadata is not read", code);
     }

@@ -65,6 +65,9 @@ TEST(KorbuProgram, NamesTheFileThatFailed) {
     const std::string png = folder.Write("plain.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
     const std::string heif =
         folder.Write("plain.heic", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0});
+    // A video is named as what it is, not as a HEIF file.
+    const std::string video =
+        folder.Write("clip.mp4", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0});
     struct Case {
         std::string args;
         std::string message;
@@ -72,7 +75,8 @@ TEST(KorbuProgram, NamesTheFileThatFailed) {
     const Case cases[] = {
         {"--checksum " + text + ".missing", text + ".missing: cannot be opened"},
         {"--file-version " + text, text + ": not found, or carries no version information"},
-        {text, text + ": is neither a JPEG file with Exif data nor a TIFF file"},
+        {text, text + ": is not a photograph of a format that is read"},
+        {video, video + ": is an MP4 file, a kind whose metadata is not read"},
         {png, png + ": is a PNG file without Exif data"},
         {heif, heif + ": is a HEIF file without Exif data"},
         {"--bogus", "unknown option"},

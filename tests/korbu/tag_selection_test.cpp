@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "summary.h"
 #include "tag_selection.h"
 #include "vkbcore.h"
 
@@ -120,5 +121,17 @@ TEST(TagSelection, KeptRowsStayPaired) {
         EXPECT_EQ(raw[i].bytes.at(0), bytes[i]);
     }
 }
+
+// The summary fields -t names, found by their names in any case.
+TEST(Summary, FieldsAreFoundByName) {
+    for (size_t i = 0; i < korbu::kSummaryFieldCount; ++i) {
+        const auto field = korbu::FindSummaryField(korbu::kSummaryFieldNames[i]);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(static_cast<size_t>(*field), i);
+    }
+    EXPECT_EQ(korbu::FindSummaryField("GPS.Latitude"), korbu::SummaryField::kGpsLatitude);
+    EXPECT_FALSE(korbu::FindSummaryField("gps"));
+}
+
 
 }  // namespace

@@ -62,7 +62,7 @@ private:
 };
 
 BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
-                   const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs)
+                   const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs, LibraryContext context)
     : batch_(batch),
       console_(console),
       jobs_(jobs),
@@ -70,7 +70,7 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
       table_(TableFor(options)),
       settings_{options, options.StdoutListing(), batch, style},
       output_(out, console),
-      processor_(settings_, LibraryContext(), table_ ? &*table_ : nullptr, csvStdout, false) {
+      processor_(settings_, context, table_ ? &*table_ : nullptr, csvStdout, false) {
     if (options.thumbnail && batch) settings_.thumbnails = &thumbnails_.emplace(*options.thumbnail);
     if (options.csv && !options.CsvToStdout()) settings_.csvFiles = &csvFiles_.emplace(*options.csv);
     if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);

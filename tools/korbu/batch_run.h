@@ -28,9 +28,10 @@ class BatchRun {
 public:
     // `batch`: more than one file, or a folder. `csvStdout` is needed for
     // --csv -. `jobs`: how many files are read at once; a batch of more
-    // than one job reads them on that many worker threads.
+    // than one job reads them on that many worker threads. `context` is
+    // the one the files read on this thread are read in.
     BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
-             const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs);
+             const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs, LibraryContext context);
     // Stops the workers and writes the JSON lines still held (Finish writes
     // everything).
     ~BatchRun();

@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "common/utf_text.h"
 #include "result_message.h"
-#include "typed_values.h"
 #include "vkbcore.h"
 
 #include <utf8.h>
@@ -47,6 +47,7 @@ EntryReader::EntryReader(LibraryContext context)
     : context_(context), name_(kNameLimit), value_(kValueLimit), record_(VKB_RAW_VALUE_OFFSET + kRawLimit) {}
 
 int32_t EntryReader::Open(const std::string& path, uint32_t options) {
+    unopened_ = 0;
     if (utf8::is_valid(path.begin(), path.end())) {
         path_ = vkbclient::Utf8ToUtf16(path);
         return context_.Begin(VKB_CMD_OPEN | options, path_.data());
@@ -55,8 +56,14 @@ int32_t EntryReader::Open(const std::string& path, uint32_t options) {
     // not UTF-8: open the file by its bytes and hand over a name of the
     // open file instead. Open reads all it needs before it returns. The
     // name is the thread's: a worker keeps a table of open files of its own.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return VKB_E_FAILED;
+    // A path descriptor is enough for the name, and the library's own open
+    // through it then tells why a file cannot be read (and does not wait on
+    // a FIFO).
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        unopened_ = errno != 0 ? errno : EIO;
+        return VKB_E_FAILED;
+    }
     path_ = vkbclient::Utf8ToUtf16("/proc/thread-self/fd/" + std::to_string(fd));
     const int32_t opened = context_.Begin(VKB_CMD_OPEN | options, path_.data());
     ::close(fd);
@@ -85,6 +92,17 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
         row.value.assign(value_.data(), ::strnlen(value_.data(), value_.size()));
     }
     return 0;
+}
+
+std::string_view EntryReader::Record(uint32_t parts) {
+    int64_t size = context_.Record(parts, recordText_.data(), recordText_.size());
+    if (size < 0) return {};
+    if (static_cast<uint64_t>(size) > recordText_.size()) {
+        recordText_ = Area<char>(static_cast<size_t>(size));
+        size = context_.Record(parts, recordText_.data(), recordText_.size());
+        if (size < 0 || static_cast<uint64_t>(size) > recordText_.size()) return {};
+    }
+    return {recordText_.data(), static_cast<size_t>(size)};
 }
 
 int32_t EntryReader::ReadKinds(std::vector<uint32_t>& kinds, std::string& error) {
@@ -162,10 +180,8 @@ int32_t EntryReader::ReadRaw(std::vector<RawRow>& rows, std::string& error) {
         row.tag = entry.tag;
         row.type = entry.type;
         row.count = entry.count;
-        // The bytes of every type, as far as the library delivers them: the
-        // signed and real types' too, which JSON decodes.
-        const uint8_t* area = record_.data() + VKB_RAW_VALUE_OFFSET;
-        row.bytes.assign(area, area + ValueBytes(entry.type, entry.count, kRawLimit));
+        // The bytes of every type, as far as the library delivers them.
+        row.bytes.assign(entry.data.begin(), entry.data.end());
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/raw_value_text.h"
@@ -34,6 +35,10 @@ public:
     // Open with the given options (VKB_CAPTURE_THUMBNAIL, VKB_NO_UNITS):
     // the number of entries or the library's negative code.
     int32_t Open(const std::string& path, uint32_t options);
+    // The system's error when the last Open did not reach the library: a
+    // name that is not UTF-8, which cannot be opened to be handed over
+    // under a name of its own; 0 otherwise.
+    int UnopenedError() const { return unopened_; }
 
     // The entries of the file opened last; on failure the library's code
     // and a message. Rows are reused: the vectors keep their capacity.
@@ -41,6 +46,11 @@ public:
     // Every entry with its value bytes, for JSON, tables and selections,
     // which need the entries side by side.
     int32_t ReadRaw(std::vector<RawRow>& rows, std::string& error);
+
+    // The record of the file opened last (vkbContextRecord) with `parts`:
+    // a view of the reader's buffer, valid until the next call; empty when
+    // the library has none.
+    std::string_view Record(uint32_t parts);
 
     // The directory of each entry, without names and values.
     int32_t ReadKinds(std::vector<uint32_t>& kinds, std::string& error);
@@ -62,6 +72,7 @@ private:
 
     LibraryContext context_;
     std::u16string path_;
+    int unopened_ = 0;
     // The areas the library writes into, left uninitialised: it writes each
     // text with its terminator and each raw value with its padding, and
     // only what it wrote is read back. Zeroing the 128 KiB touched every
@@ -82,6 +93,9 @@ private:
     Area<char> name_;
     Area<char> value_;
     Area<uint8_t> record_;
+    // The record's buffer, grown to the largest record so far: most files
+    // then need one call.
+    Area<char> recordText_{64 * 1024};
     std::vector<TextRow> spareText_;  // rows of earlier files, with their storage
     std::vector<RawRow> spareRaw_;
 };

@@ -4,7 +4,6 @@
 
 #include "csv_stdout.h"
 #include "file_record.h"
-#include "json_lines.h"
 
 namespace korbu {
 
@@ -13,16 +12,29 @@ void ConsoleOutput::StartListing() {
     listedOne_ = true;
 }
 
+namespace {
+
+// JSON lines are held until they fill this much, then written at once.
+constexpr size_t kLineBlock = 1 << 16;
+
+// The room of the lines kept after a very long one went out.
+constexpr size_t kKeptLineRoom = size_t{1} << 20;
+
+}  // namespace
+
 void ConsoleOutput::EndLine() {
-    if (lines_.view().size() >= kLineBlock) FlushLines();
+    if (lines_.size() >= kLineBlock) FlushLines();
 }
 
 void ConsoleOutput::FlushLines() {
-    if (lines_.view().empty()) return;
+    if (lines_.empty()) return;
     // A block this large goes from the buffer to the file in one write,
     // without a copy through standard output's buffer.
-    std::fwrite(lines_.view().data(), 1, lines_.view().size(), out_);
-    lines_.Clear();
+    std::fwrite(lines_.data(), 1, lines_.size(), out_);
+    if (lines_.capacity() > kKeptLineRoom)
+        std::string().swap(lines_);
+    else
+        lines_.clear();
 }
 
 bool ConsoleOutput::Replay(const FileRecord& record) {

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "batch_console.h"
-#include "json_writer.h"
 
 namespace korbu {
 
@@ -29,9 +28,8 @@ public:
     virtual void Failure(const std::string& message) = 0;
     virtual void Warning(const std::string& message) = 0;
     virtual void Note(const std::string& message) = 0;
-    // JSON lines are made in lines() (AppendJsonLine with out()); EndLine
-    // after each.
-    virtual LineBuffer& lines() = 0;
+    // JSON lines are made in lines() (AppendJsonLine); EndLine after each.
+    virtual std::string& lines() = 0;
     virtual void EndLine() = 0;
 
 protected:
@@ -39,7 +37,7 @@ protected:
 };
 
 // Straight to standard output (or the stream given) and the console. JSON
-// lines gather and go out in blocks of kLineBlock bytes.
+// lines gather and go out in blocks of kLineBlock bytes or more.
 class ConsoleOutput final : public FileOutput {
 public:
     ConsoleOutput(std::FILE* out, BatchConsole& console) : out_(out), console_(console) {}
@@ -52,7 +50,7 @@ public:
     void Failure(const std::string& message) override { console_.Failure(message); }
     void Warning(const std::string& message) override { console_.Warning(message); }
     void Note(const std::string& message) override { console_.Note(message); }
-    LineBuffer& lines() override { return lines_; }
+    std::string& lines() override { return lines_; }
     void EndLine() override;
 
     // Writes the JSON lines still held.
@@ -67,7 +65,7 @@ private:
     std::FILE* out_;
     BatchConsole& console_;
     bool listedOne_ = false;
-    LineBuffer lines_;
+    std::string lines_;
 };
 
 }  // namespace korbu

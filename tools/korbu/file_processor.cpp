@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/container_signature.h"
-#include "common/photo_container.h"
-#include "jpeg_without_exif.h"
-#include "json_lines.h"
+#include <utf8.h>
+
+#include "json_line.h"
 #include "raw_listing.h"
+#include "record_view.h"
 #include "report_command.h"
 #include "result_message.h"
 #include "summary_listing.h"
@@ -23,17 +23,27 @@ namespace korbu {
 
 namespace {
 
-// Why Open failed, in words: the system's own reason when the file cannot
-// be read at all.
-std::string OpenFailure(const std::string& path, int32_t code) {
-    if (code == VKB_E_FAILED && ::access(path.c_str(), R_OK) != 0)
-        return std::string("cannot be opened: ") + std::strerror(errno) + " (error " + std::to_string(code) +
-               ")";
-    // Name the container that was found when it holds no Exif.
-    if (const std::string container = vkbclient::ContainerName(path);
-        code == VKB_E_NOT_EXIF && !container.empty())
-        return "is a " + container + " file without Exif data (error " + std::to_string(code) + ")";
-    return ResultMessage(code) + " (error " + std::to_string(code) + ")";
+// Whether the library's message of a failed Open says the file is a
+// photograph of a kind it reads that simply holds no Exif: such a file is
+// counted apart, not as one that failed. (A JPEG cut short, a video or a
+// file of no known kind is told otherwise.)
+bool SaysWithoutExif(std::string_view message) {
+    return message.ends_with(" file without Exif data (error -103)");
+}
+
+// A member of the record as text.
+std::string RecordText(const RecordView& view, std::string_view name) {
+    std::string text;
+    AppendJsonText(text, view.Member(name));
+    return text;
+}
+
+// A member of the record's "result" as text.
+std::string ResultMember(const RecordView& view, std::string_view name) {
+    // "result" is an object of its own: taken apart as a record is.
+    RecordView result;
+    if (!result.Parse(view.Member("result"))) return {};
+    return RecordText(result, name);
 }
 
 std::string ReportFailure(const char* what, const ReportOutcome& outcome) {
@@ -131,28 +141,41 @@ int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damaged
 }
 
 // A file that could not be opened: the library still holds the previous
-// file's entries, and nothing of this file may be written from them.
+// file's entries, and nothing of this file may be written from them. Its
+// record says why.
 void FileProcessor::Unread(const FoundFile& file, int32_t code, FileOutput& to, RunCounts& counts) {
-    std::string message;
-    // A photo in a container we read that simply holds no Exif is not damaged.
-    const std::string container =
-        code == VKB_E_NOT_EXIF ? vkbclient::ContainerName(file.path) : std::string();
-    if (code == VKB_E_NOT_EXIF && (!container.empty() || IsJpegWithoutExif(file.path))) {
-        message = "is a " + (container.empty() ? std::string("JPEG") : container) +
-                  " file without Exif data (error " + std::to_string(code) + ")";
+    const std::string_view record = Record(file);
+    RecordView view;
+    view.Parse(record);
+    const std::string message = ResultMember(view, "message");
+    if (code == VKB_E_NOT_EXIF && SaysWithoutExif(message)) {
+        // A photo in a container we read that simply holds no Exif is not damaged.
         ++counts.withoutExif;
         // A batch counts these in its summary line; one file says it.
         if (!settings_.batch) to.Note(file.path + ": " + message);
     } else {
-        message = OpenFailure(file.path, code);
         ++counts.failed;
         Fail(to, file.path, message);
     }
     if (settings_.listing == Listing::kJson) {
-        AppendJsonLine(to.lines(), {file.path, code, message, vkbclient::ContainerOfFile(file.path)},
-                       options_.tags, to.out());
+        AppendJsonLine(to.lines(), record, pathMembers_, &view, options_.tags);
         to.EndLine();
     }
+}
+
+std::string_view FileProcessor::Record(const FoundFile& file) {
+    const bool utf8 = utf8::is_valid(file.path.begin(), file.path.end());
+    // The library saw a name that is not UTF-8 under another, so its record
+    // leaves the path to korbu.
+    pathMembers_ = utf8 ? std::string() : PathMembers(file.path);
+    if (const int unopened = work_.reader.UnopenedError(); unopened != 0) {
+        // Not even the library's Open could be tried: the name could not be
+        // opened to hand the library a name of its own.
+        unopened_ = std::string(R"({"result":{"code":-1,"message":"cannot be opened: )") +
+                    ::strerrordesc_np(unopened) + R"json( (error -1)"},"summary":{},"entries":[]})json";
+        return unopened_;
+    }
+    return work_.reader.Record(utf8 ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_PATH);
 }
 
 void FileProcessor::Process(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts) {
@@ -310,10 +333,11 @@ bool FileProcessor::ListSelected(const FoundFile& file, int32_t opened, FileOutp
     std::string error;
     std::FILE* out = to.out();
     // The text pass gives each entry its directory, which selection needs,
-    // and the raw pass what the summary fields are made of.
+    // the raw pass its bytes, and the record the summary fields.
     int32_t r = work_.reader.ReadText(work_.text, error);
     if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
-    work_.summary.Collect(work_.text, work_.raw);
+    RecordView record;
+    if (options_.tags.SelectsAnyField()) record.Parse(Record(file));
     KeepSelected(options_.tags, work_.text, work_.raw);
     to.StartListing();
     std::fprintf(out, "%s: %zu of %d entries\n", VisibleText(file.path).c_str(), work_.text.size(), opened);
@@ -334,36 +358,32 @@ bool FileProcessor::ListSelected(const FoundFile& file, int32_t opened, FileOutp
         }
     }
     std::string summary;
-    AppendSummaryListing(summary, work_.summary, options_.tags);
+    AppendSummaryListing(summary, record, options_.tags);
     std::fwrite(summary.data(), 1, summary.size(), out);
     if (r < 0) Fail(to, file.path, error);
     return r >= 0;
 }
 
 bool FileProcessor::ListJson(const FoundFile& file, FileOutput& to) {
-    std::string error;
-    int32_t r = work_.reader.ReadText(work_.text, error);
-    if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
-    if (r >= 0) work_.summary.Collect(work_.text, work_.raw);
-    AppendJsonLine(to.lines(),
-                   {file.path, r < 0 ? r : 0, r < 0 ? std::string_view(error) : "ok",
-                    vkbclient::ContainerOfFile(file.path), &work_.text, &work_.raw, &work_.summary},
-                   options_.tags, to.out());
+    const std::string_view record = Record(file);
+    if (record.empty()) {
+        Fail(to, file.path, "the library gave no record of the file");
+        return false;
+    }
+    RecordView view;
+    const bool selected = !options_.tags.Empty() && view.Parse(record);
+    AppendJsonLine(to.lines(), record, pathMembers_, selected ? &view : nullptr, options_.tags);
     to.EndLine();
-    if (r < 0) Fail(to, file.path, error);
-    return r >= 0;
+    return true;
 }
 
 bool FileProcessor::ListTableRow(const FoundFile& file, FileOutput& to) {
-    std::string error;
-    int32_t r = work_.reader.ReadText(work_.text, error);
-    if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
-    if (r < 0) {
-        Fail(to, file.path, error);
+    RecordView view;
+    if (!view.Parse(Record(file))) {
+        Fail(to, file.path, "the library gave no record of the file");
         return false;
     }
-    work_.summary.Collect(work_.text, work_.raw);
-    table_->WriteRow(to.out(), file.path, work_.text, work_.raw, work_.summary);
+    table_->WriteRow(to.out(), file.path, view);
     return true;
 }
 

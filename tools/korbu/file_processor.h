@@ -59,10 +59,8 @@ struct FileWorkspace {
     EntryReader reader;
     std::vector<TextRow> text;
     std::vector<uint32_t> kinds;
-    // Selections, JSON and tables need the entries side by side, with the
-    // summary made of them.
+    // Selections need the entries side by side.
     std::vector<RawRow> raw;
-    Summary summary;
 };
 
 class FileProcessor {
@@ -90,6 +88,10 @@ private:
     bool ListTableRow(const FoundFile& file, FileOutput& to);
     bool Thumbnail(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to, RunCounts& counts);
     bool Reports(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to);
+    // The record of `file`'s Open, as the library made it, valid until the
+    // next; pathMembers_ then holds what names the file when the record
+    // leaves its path to korbu.
+    std::string_view Record(const FoundFile& file);
 
     const RunSettings& settings_;
     const Options& options_;
@@ -98,6 +100,8 @@ private:
     CsvStdout* csvStdout_;
     const bool expected_;
     FileWorkspace work_;
+    std::string pathMembers_;
+    std::string unopened_;  // the record of a file korbu could not open itself
 };
 
 }  // namespace korbu

@@ -80,8 +80,8 @@ void RecordingOutput::Mark(FileRecord::Mark mark, const std::string& text) {
 void RecordingOutput::EndLine() {
     std::fflush(stream_);
     ThrowIfOutOfMemory();
-    record_->out.append(lines_.view());
-    lines_.Clear();
+    record_->out.append(lines_);
+    lines_.clear();
 }
 
 void RecordingOutput::Finish() {
@@ -94,7 +94,7 @@ void RecordingOutput::Abandon() noexcept {
     std::fflush(stream_);
     record_ = nullptr;
     outOfMemory_ = false;
-    lines_.Clear();
+    lines_.clear();
 }
 
 }  // namespace korbu

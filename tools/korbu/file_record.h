@@ -13,7 +13,6 @@
 
 #include "batch_console.h"
 #include "file_output.h"
-#include "json_writer.h"
 
 namespace korbu {
 
@@ -62,7 +61,7 @@ public:
     void Failure(const std::string& message) override { Mark(FileRecord::Mark::kFailure, message); }
     void Warning(const std::string& message) override { Mark(FileRecord::Mark::kWarning, message); }
     void Note(const std::string& message) override { Mark(FileRecord::Mark::kNote, message); }
-    LineBuffer& lines() override { return lines_; }
+    std::string& lines() override { return lines_; }
     void EndLine() override;
 
 private:
@@ -73,7 +72,7 @@ private:
 
     std::FILE* stream_ = nullptr;
     FileRecord* record_ = nullptr;
-    LineBuffer lines_;
+    std::string lines_;
     bool outOfMemory_ = false;
 };
 

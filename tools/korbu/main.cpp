@@ -13,6 +13,7 @@
 #include "batch_run.h"
 #include "batch_walk.h"
 #include "csv_stdout.h"
+#include "library_context.h"
 #include "options.h"
 #include "program_end.h"
 #include "queries.h"
@@ -25,17 +26,19 @@ VKB_CLIENT_VERSION_STAMP(4, 1600, 14032, 1);
 
 namespace {
 
-bool LoadModule(korbu::Language language) {
+// The context the files of the main thread are read in, with the module of
+// `language` loaded; null, and said why, when the module cannot be loaded.
+std::unique_ptr<korbu::OwnContext> LoadModule(korbu::Language language) {
     const char* module = korbu::ModuleName(language);
-    const std::u16string wide = vkbclient::Utf8ToUtf16(module);
-    const InitializeRequest request{wide.c_str()};
-    const int32_t r = vkbInitialize(&request);
-    if (r == 0) return true;
+    std::string error;
+    int32_t r = VKB_E_NO_MEMORY;
+    std::unique_ptr<korbu::OwnContext> context = korbu::OwnContext::Create(module, error, &r);
+    if (context) return context;
     std::fprintf(stderr,
                  "korbu: %s: the language module cannot be loaded (error %d); it is looked for "
                  "next to the library, next to korbu and in the installed data folder\n",
                  module, r);
-    return false;
+    return nullptr;
 }
 
 // The table's line width: the terminal's, when standard output is one.
@@ -54,7 +57,8 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
     // Names and value texts come from the language module, and so do the
     // directories of the raw listing (only text mode tells an entry's
     // directory).
-    if (!LoadModule(options.language)) return std::nullopt;
+    const std::unique_ptr<korbu::OwnContext> context = LoadModule(options.language);
+    if (!context) return std::nullopt;
     std::string error;
     std::optional<korbu::CsvStdout> csv =
         options.CsvToStdout() ? korbu::CsvStdout::Create(error) : std::nullopt;
@@ -66,7 +70,7 @@ std::optional<korbu::RunCounts> ReadFiles(const korbu::Options& options) {
     korbu::BatchConsole console(batch && ::isatty(STDERR_FILENO) == 1, options.quiet);
     // One file is read on this thread: the cores are counted for a batch.
     korbu::BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr,
-                        batch ? options.Jobs() : 1);
+                        batch ? options.Jobs() : 1, context->handle());
     korbu::WalkArguments(
         options.files, options.recursive,
         {[&](const korbu::FoundFile& file) { run.File(file); },

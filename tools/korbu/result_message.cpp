@@ -13,7 +13,7 @@ std::string ResultMessage(int32_t code) {
         case VKB_E_BAD_TIFF_HEADER:
             return "its Exif segment holds no valid TIFF header";
         case VKB_E_NOT_EXIF:
-            return "is neither a JPEG file with Exif data nor a TIFF file";
+            return "is not a photograph of a format that is read";
         case VKB_E_NO_MEMORY:
             return "is too large to hold in memory, or has more than seven directories";
         case VKB_E_NO_MODULE:

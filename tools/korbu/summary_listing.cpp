@@ -4,29 +4,29 @@
 
 namespace korbu {
 
-void AppendSummaryListing(std::string& out, const Summary& summary, const TagSelection& selection) {
+void AppendSummaryListing(std::string& out, const RecordView& record, const TagSelection& selection) {
     constexpr std::string_view kHeading = "Summary";
+    // The fields selected that the file has, in the record's order.
+    std::vector<std::pair<std::string_view, std::string_view>> shown;
     size_t width = kHeading.size();
-    bool any = false;
     for (size_t i = 0; i < kSummaryFieldCount; ++i) {
-        const auto field = static_cast<SummaryField>(i);
-        if (!selection.SelectsField(field) || summary[field].form == SummaryValue::Form::kAbsent) continue;
+        if (!selection.SelectsField(static_cast<SummaryField>(i))) continue;
+        const std::string_view value = record.SummaryField(kSummaryFieldNames[i]);
+        if (value.empty()) continue;
+        shown.emplace_back(kSummaryFieldNames[i], value);
         width = std::max(width, kSummaryFieldNames[i].size());
-        any = true;
     }
-    if (!any) return;
+    if (shown.empty()) return;
     auto pad = [&](std::string_view text) {
         out += text;
         out.append(width + 2 - text.size(), ' ');
     };
     pad(kHeading);
     out += "Value\n";
-    for (size_t i = 0; i < kSummaryFieldCount; ++i) {
-        const auto field = static_cast<SummaryField>(i);
-        if (!selection.SelectsField(field) || summary[field].form == SummaryValue::Form::kAbsent) continue;
-        pad(kSummaryFieldNames[i]);
+    for (const auto& [name, value] : shown) {
+        pad(name);
         const size_t at = out.size();
-        AppendSummaryText(out, summary[field]);
+        AppendJsonText(out, value);
         // One line per field, as the listing keeps its values.
         for (size_t k = at; k < out.size(); ++k)
             if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';

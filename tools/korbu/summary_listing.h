@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "summary.h"
+#include "record_view.h"
 #include "tag_selection.h"
 
 namespace korbu {
 
-void AppendSummaryListing(std::string& out, const Summary& summary, const TagSelection& selection);
+void AppendSummaryListing(std::string& out, const RecordView& record, const TagSelection& selection);
 
 }  // namespace korbu

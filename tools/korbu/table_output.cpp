@@ -1,7 +1,6 @@
 #include "table_output.h"
 
-#include "json_writer.h"
-#include "typed_values.h"
+#include <algorithm>
 
 namespace korbu {
 
@@ -50,41 +49,53 @@ void TableOutput::WriteHeading(std::FILE* out) {
     EndRow(out);
 }
 
-void TableOutput::WriteRow(std::FILE* out, const std::string& path, const std::vector<TextRow>& text,
-                           const std::vector<RawRow>& raw, const Summary& summary) {
+namespace {
+
+// The BYTE and UNDEFINED types, whose values are their bytes.
+bool IsBytesType(uint16_t type) {
+    return type == 1 || type == 7;
+}
+
+// The entry's values as -n shows them: the numbers separated by blanks, the
+// text of an ASCII value, the bytes of BYTE and UNDEFINED in hexadecimal.
+void AppendNumbers(std::string& cell, const RecordEntry& entry) {
+    if (entry.values.empty()) {
+        if (IsBytesType(entry.type) && entry.raw.size() >= 2) cell.append(entry.raw.substr(1, entry.raw.size() - 2));
+        return;
+    }
+    if (entry.values.front() != '[') {
+        AppendJsonText(cell, entry.values);
+        return;
+    }
+    // The numbers of the array, as the record writes them.
+    std::string_view numbers = entry.values.substr(1, entry.values.size() - 2);
+    for (size_t at = 0; !numbers.empty(); numbers.remove_prefix(at == std::string_view::npos ? numbers.size() : at + 1)) {
+        at = numbers.find(',');
+        if (!cell.empty()) cell += ' ';
+        cell.append(numbers.substr(0, at));
+    }
+}
+
+}  // namespace
+
+void TableOutput::WriteRow(std::FILE* out, const std::string& path, const RecordView& record) {
     Cell(path);
-    const size_t n = std::min(text.size(), raw.size());
     for (const TagSelector& column : columns_) {
         cell_.clear();
         if (column.field) {
-            AppendSummaryText(cell_, summary[*column.field]);
+            AppendJsonText(cell_, record.SummaryField(NameOf(*column.field)));
             Cell(cell_);
             continue;
         }
-        size_t i = 0;
-        while (i < n && !column.Matches(text[i].kind, raw[i].tag)) ++i;
-        if (i == n) {
-            Cell(cell_);
-            continue;
-        }
-        if (!numbers_) {
-            Cell(text[i].value);
-            continue;
-        }
-        const RawRow& row = raw[i];
-        const ElementForm form = FactsOfType(row.type).form;
-        if (form == ElementForm::kAscii) {
-            cell_.assign(AsciiText(row));
-        } else if (form == ElementForm::kBytes) {
-            LineBuffer quoted;
-            JsonWriter(quoted).HexString(row.bytes);
-            cell_.assign(quoted.view().substr(1, quoted.view().size() - 2));
-        } else {
-            const size_t count = NumberCount(row);
-            for (size_t k = 0; k < count; ++k) {
-                if (k > 0) cell_ += ' ';
-                AppendNumber(cell_, NumberAt(row, k));
-            }
+        const auto& entries = record.entries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const RecordEntry& e) {
+            return column.Matches(e.directory, e.tag);
+        });
+        if (entry != entries.end()) {
+            if (numbers_)
+                AppendNumbers(cell_, *entry);
+            else
+                AppendJsonText(cell_, entry->value);
         }
         Cell(cell_);
     }

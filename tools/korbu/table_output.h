@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "entry_reader.h"
+#include "record_view.h"
 #include "summary.h"
 #include "tag_selection.h"
-#include "text_listing.h"
 
 namespace korbu {
 
@@ -27,11 +26,10 @@ public:
     TableOutput(TableFormat format, bool numbers, const TagSelection& selection);
 
     void WriteHeading(std::FILE* out);
-    // The row of one file; a tag it does not have is an empty cell, and of a
-    // tag it has in several directories the first is shown (IFD0's before
-    // the thumbnail's).
-    void WriteRow(std::FILE* out, const std::string& path, const std::vector<TextRow>& text,
-                  const std::vector<RawRow>& raw, const Summary& summary);
+    // The row of one file from its record; a tag it does not have is an
+    // empty cell, and of a tag it has in several directories the first is
+    // shown (IFD0's before the thumbnail's).
+    void WriteRow(std::FILE* out, const std::string& path, const RecordView& record);
 
 private:
     void Cell(const std::string& text);

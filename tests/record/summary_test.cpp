@@ -6,31 +6,35 @@
 #include <string>
 #include <vector>
 
-#include "summary.h"
+#include "exif/entry_store.h"
+#include "record/summary.h"
+#include "record/typed_values.h"
 #include "vkbcore.h"
 
 namespace {
 
-using korbu::RawRow;
-using korbu::Summary;
-using korbu::SummaryField;
-using korbu::SummaryValue;
-using vkbclient::ByteOrder;
+using vkb::Summary;
+using vkb::SummaryField;
+using vkb::SummaryValue;
 
-// Entries as a file would hand them over, little-endian.
+// Entries as a walk would store them, little-endian (this host's order, so
+// that the stored tag, type and count are the numbers themselves).
 struct Entries {
-    std::vector<korbu::TextRow> text;
-    std::vector<RawRow> raw;
+    vkb::EntryStore store;
 
     Entries& Add(uint32_t kind, uint16_t tag, uint16_t type, uint32_t count, std::vector<uint8_t> bytes) {
-        text.push_back({kind, tag, "name", "value"});
-        RawRow row;
-        row.order = ByteOrder::kLittle;
-        row.tag = tag;
-        row.type = type;
-        row.count = count;
-        row.bytes = std::move(bytes);
-        raw.push_back(std::move(row));
+        // A directory per run of entries of one kind, as the walk makes them.
+        if (store.directories.empty() || store.directoryKinds[store.directories.size() - 1] != kind) {
+            store.AddDirectory();
+            store.directoryKinds[store.directories.size() - 1] = static_cast<vkb::IfdKind>(kind);
+        }
+        vkb::Entry entry;
+        entry.byteOrder = VKB_BYTE_ORDER_II;
+        entry.rawTag = tag;
+        entry.rawType = type;
+        entry.rawCount = count;
+        entry.rawValue = store.bytes.Store(bytes);
+        store.directories.back().push_back(entry);
         return *this;
     }
     Entries& Ascii(uint32_t kind, uint16_t tag, const std::string& chars) {
@@ -52,15 +56,26 @@ struct Entries {
 
     Summary Collect() const {
         Summary summary;
-        summary.Collect(text, raw);
+        summary.Collect(store);
         return summary;
     }
 };
 
+// The value as the record writes it, strings without their quotes.
 std::string Text(const SummaryValue& value) {
     std::string out;
-    korbu::AppendSummaryText(out, value);
-    return value.form == SummaryValue::Form::kAbsent ? "(absent)" : out;
+    switch (value.form) {
+        case SummaryValue::Form::kAbsent:
+            return "(absent)";
+        case SummaryValue::Form::kText:
+            return value.text;
+        case SummaryValue::Form::kInteger:
+            return std::to_string(value.integer);
+        case SummaryValue::Form::kReal:
+            vkb::AppendNumber(out, {vkb::Number::Form::kDouble, 0, value.real});
+            return out;
+    }
+    return out;
 }
 
 constexpr uint32_t kTiff = VKB_KIND_TIFF, kExif = VKB_KIND_EXIF, kGps = VKB_KIND_GPS;
@@ -112,7 +127,7 @@ TEST(Summary, NothingFromMissingWrongOrInvalidEntries) {
          {SummaryField::kMake, SummaryField::kDatetimeOriginal, SummaryField::kOrientation,
           SummaryField::kExposureTime, SummaryField::kGpsLatitude, SummaryField::kGpsLongitude,
           SummaryField::kGpsTimestamp, SummaryField::kLens})
-        EXPECT_EQ(s[field].form, SummaryValue::Form::kAbsent) << korbu::NameOf(field);
+        EXPECT_EQ(s[field].form, SummaryValue::Form::kAbsent) << vkb::NameOf(field);
     EXPECT_EQ(Text(s[SummaryField::kWidth]), "640");
     EXPECT_EQ(Text(s[SummaryField::kHeight]), "480");
     EXPECT_EQ(Text(s[SummaryField::kGpsAltitude]), "100");
@@ -161,23 +176,13 @@ TEST(Summary, CollectingAgainForgetsTheLastFile) {
     Entries first;
     first.Ascii(kTiff, 0x010F, "Canon").Short(kExif, 0x8827, 100);
     Summary s;
-    s.Collect(first.text, first.raw);
+    s.Collect(first.store);
     EXPECT_EQ(Text(s[SummaryField::kMake]), "Canon");
     Entries second;
     second.Short(kExif, 0x8827, 200);
-    s.Collect(second.text, second.raw);
+    s.Collect(second.store);
     EXPECT_EQ(Text(s[SummaryField::kMake]), "(absent)");
     EXPECT_EQ(Text(s[SummaryField::kIso]), "200");
-}
-
-TEST(Summary, FieldsAreFoundByName) {
-    for (size_t i = 0; i < korbu::kSummaryFieldCount; ++i) {
-        const auto field = korbu::FindSummaryField(korbu::kSummaryFieldNames[i]);
-        ASSERT_TRUE(field);
-        EXPECT_EQ(static_cast<size_t>(*field), i);
-    }
-    EXPECT_EQ(korbu::FindSummaryField("GPS.Latitude"), SummaryField::kGpsLatitude);
-    EXPECT_FALSE(korbu::FindSummaryField("gps"));
 }
 
 }  // namespace

@@ -8,30 +8,36 @@
 #include <string>
 #include <vector>
 
-#include "entry_reader.h"
-#include "typed_values.h"
+#include "record/typed_values.h"
 
 namespace {
 
-using korbu::RawRow;
-using vkbclient::ByteOrder;
+using vkb::ByteOrder;
 
-RawRow Row(ByteOrder order, uint16_t type, uint32_t count, std::vector<uint8_t> bytes) {
-    RawRow row;
-    row.order = order;
-    row.tag = 0x9999;
-    row.type = type;
-    row.count = count;
-    row.bytes = std::move(bytes);
-    return row;
-}
+// A value whose delivered bytes are `bytes`, all of them stored (the
+// vector lives as long as the value: Row keeps them).
+struct Row {
+    Row(ByteOrder order, uint16_t type, uint32_t count, std::vector<uint8_t> stored)
+        : bytes(std::move(stored)) {
+        value.order = order;
+        value.type = type;
+        value.count = count;
+        value.stored = bytes;
+        value.size = bytes.size();
+    }
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    operator const vkb::RawValue&() const { return value; }
+    std::vector<uint8_t> bytes;
+    vkb::RawValue value;
+};
 
 // The values as JSON writes them, separated by commas.
-std::string Written(const RawRow& row) {
+std::string Written(const vkb::RawValue& row) {
     std::string out;
-    for (size_t i = 0; i < korbu::NumberCount(row); ++i) {
+    for (size_t i = 0; i < vkb::NumberCount(row); ++i) {
         if (i > 0) out += ',';
-        korbu::AppendNumber(out, korbu::NumberAt(row, i));
+        vkb::AppendNumber(out, vkb::NumberAt(row, i));
     }
     return out;
 }
@@ -41,7 +47,7 @@ TEST(TypedValues, EachNumericTypeInEitherByteOrder) {
     constexpr auto kMM = ByteOrder::kBig;
     struct Case {
         const char* what;
-        RawRow row;
+        Row row;
         const char* written;
     } cases[] = {
         {"SHORT II", Row(kII, 3, 2, {0x01, 0x00, 0xFF, 0xFF}), "1,65535"},
@@ -79,15 +85,15 @@ TEST(TypedValues, EachNumericTypeInEitherByteOrder) {
 }
 
 TEST(TypedValues, NumbersKeepTheirForm) {
-    const RawRow slong = Row(ByteOrder::kBig, 9, 1, {0xFF, 0xFF, 0xFF, 0xFF});
-    EXPECT_EQ(korbu::NumberAt(slong, 0).form, korbu::Number::Form::kInteger);
-    EXPECT_EQ(korbu::NumberAt(slong, 0).integer, -1);
-    const RawRow rational = Row(ByteOrder::kBig, 5, 1, {0, 0, 0, 1, 0, 0, 0, 3});
+    const Row slong(ByteOrder::kBig, 9, 1, {0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(vkb::NumberAt(slong, 0).form, vkb::Number::Form::kInteger);
+    EXPECT_EQ(vkb::NumberAt(slong, 0).integer, -1);
+    const Row rational(ByteOrder::kBig, 5, 1, {0, 0, 0, 1, 0, 0, 0, 3});
     double real = 0;
-    ASSERT_TRUE(korbu::NumberAt(rational, 0).Real(real));
+    ASSERT_TRUE(vkb::NumberAt(rational, 0).Real(real));
     EXPECT_DOUBLE_EQ(real, 1.0 / 3.0);
-    const RawRow zero = Row(ByteOrder::kBig, 5, 1, {0, 0, 0, 1, 0, 0, 0, 0});
-    EXPECT_FALSE(korbu::NumberAt(zero, 0).Real(real));
+    const Row zero(ByteOrder::kBig, 5, 1, {0, 0, 0, 1, 0, 0, 0, 0});
+    EXPECT_FALSE(vkb::NumberAt(zero, 0).Real(real));
 }
 
 TEST(TypedValues, AsciiEndsAtItsFirstNul) {
@@ -103,17 +109,29 @@ TEST(TypedValues, AsciiEndsAtItsFirstNul) {
         {{'a', 'b', 'c'}, 2, "ab"},  // the count bounds the text
     };
     for (const Case& c : cases)
-        EXPECT_EQ(korbu::AsciiText(Row(ByteOrder::kLittle, 2, c.count, c.bytes)), c.text);
+        EXPECT_EQ(vkb::AsciiText(Row(ByteOrder::kLittle, 2, c.count, c.bytes)), c.text);
+}
+
+// A value the file cuts short is delivered padded with zeros up to its
+// type's size times its count: the numbers read the zeros, a text ends
+// where the stored bytes end.
+TEST(TypedValues, BytesPastTheStoredOnesReadAsZeros) {
+    const std::vector<uint8_t> longBytes = {0x01, 0x02};
+    vkb::RawValue cut{ByteOrder::kLittle, 4, 2, longBytes, 8};
+    EXPECT_EQ(Written(cut), "513,0");
+    const std::vector<uint8_t> text = {'a', 'b'};
+    vkb::RawValue ascii{ByteOrder::kLittle, 2, 5, text, 5};
+    EXPECT_EQ(vkb::AsciiText(ascii), "ab");
 }
 
 TEST(TypedValues, DeliveredBytesAreTheTypesSizeTimesTheCount) {
-    EXPECT_EQ(korbu::ValueBytes(6, 3, 65536), 3u);    // SBYTE
-    EXPECT_EQ(korbu::ValueBytes(8, 3, 65536), 6u);    // SSHORT
-    EXPECT_EQ(korbu::ValueBytes(11, 3, 65536), 12u);  // FLOAT
-    EXPECT_EQ(korbu::ValueBytes(12, 3, 65536), 24u);  // DOUBLE
-    EXPECT_EQ(korbu::ValueBytes(5, 0xFFFFFFFF, 65536), 65536u);
-    EXPECT_EQ(korbu::ValueBytes(13, 5, 65536), 0u);
-    EXPECT_EQ(korbu::ValueBytes(0, 5, 65536), 0u);
+    EXPECT_EQ(vkb::ValueBytes(6, 3, 65536), 3u);    // SBYTE
+    EXPECT_EQ(vkb::ValueBytes(8, 3, 65536), 6u);    // SSHORT
+    EXPECT_EQ(vkb::ValueBytes(11, 3, 65536), 12u);  // FLOAT
+    EXPECT_EQ(vkb::ValueBytes(12, 3, 65536), 24u);  // DOUBLE
+    EXPECT_EQ(vkb::ValueBytes(5, 0xFFFFFFFF, 65536), 65536u);
+    EXPECT_EQ(vkb::ValueBytes(13, 5, 65536), 0u);
+    EXPECT_EQ(vkb::ValueBytes(0, 5, 65536), 0u);
 }
 
 TEST(TypedValues, IntegersAreWrittenInDecimal) {
@@ -121,7 +139,7 @@ TEST(TypedValues, IntegersAreWrittenInDecimal) {
         0, 7, 10, 99, 100, 12345, 99999999, 100000000, -1, -2147483648LL, 4294967295LL, INT64_MAX, INT64_MIN};
     for (const int64_t v : values) {
         char out[32];
-        const char* end = korbu::WriteInteger(out, v);
+        const char* end = vkb::WriteInteger(out, v);
         EXPECT_EQ(std::string(out, static_cast<size_t>(end - out)), std::to_string(v));
     }
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "json_writer.h"
+#include "record/json_writer.h"
 
 namespace {
 
 std::string Ours(const std::string& text) {
-    korbu::LineBuffer buffer;
-    korbu::JsonWriter(buffer).String(text);
+    vkb::TextBuffer buffer;
+    vkb::JsonWriter(buffer).String(text);
     return std::string(buffer.view());
 }
 
@@ -104,8 +104,8 @@ TEST(JsonWriter, RandomBytesAsTheReplacingSerializerWritesThem) {
 }
 
 TEST(JsonWriter, PiecesMakeJsonThatReadsBack) {
-    korbu::LineBuffer buffer;
-    korbu::JsonWriter json(buffer);
+    vkb::TextBuffer buffer;
+    vkb::JsonWriter json(buffer);
     const uint8_t bytes[] = {0x00, 0xAB, 0xFF};
     json.Literal("{\"a\":").Integer(-42).Literal(",\"b\":").Real(0.1);
     json.Literal(",\"c\":").Real(std::numeric_limits<double>::infinity());
