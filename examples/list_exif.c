@@ -1,12 +1,13 @@
 /*
- * list_exif: lists the Exif entries of a JPEG or TIFF file, one
- * "name: value" line each, in English.
+ * list_exif: lists the Exif entries of a photo (JPEG, TIFF, HEIF, AVIF,
+ * PNG, WebP, JPEG XL or a raw file), one "name: value" line each, in
+ * English.
  *
  *   list_exif PHOTO [MODULE]
  *
  * MODULE is the language module, "vkb4enu.dll" by default (found next to
- * the library, next to the program, in the current folder or in the
- * installed data folder), or a path to it.
+ * the library, next to the program or in the installed data folder, never
+ * in the current folder), or a path to it.
  *
  * Build against an installed vkbcore with CMake (see CMakeLists.txt here):
  *   cmake -S examples -B build-example -DCMAKE_PREFIX_PATH=/usr/local

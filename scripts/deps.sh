@@ -9,6 +9,7 @@ packages=(
   libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine  # the benchmarks that time whole runs of korbu (bench/*.sh)
+  clang-format  # the format check of the C and C++ sources (scripts/check-format.sh)
   libexif-dev libexiv2-dev libtiff-dev libjpeg-dev libpng-dev nlohmann-json3-dev python3-jsonschema
   zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic

@@ -63,9 +63,9 @@ struct WalkContext {
     ByteOrder order;
     uint64_t base;  // position of the TIFF header; offsets count from here
     DirectoryVisitor& visitor;
-    EntryStore& store;       // the staging store being filled
-    ValueArray& values;      // reused for every entry
-    uint64_t bytesHeld = 0;  // raw bytes and texts held by the store so far
+    EntryStore& store;                           // the staging store being filled
+    ValueArray& values;                          // reused for every entry
+    uint64_t bytesHeld = 0;                      // raw bytes and texts held by the store so far
     uint64_t budget = StoreBudget(file.Size());  // what they may hold
 };
 

@@ -79,7 +79,8 @@ TEST(ThreadStacks, EachThreadRunsOnAStackOfItsOwnOfTheDefaultSize) {
         EXPECT_GT(locals[i], given[i].low) << i;
         EXPECT_LT(locals[i], given[i].low + given[i].size) << i;
         for (unsigned j = 0; j < i; ++j)
-            EXPECT_TRUE(given[i].low >= given[j].low + given[j].size || given[j].low >= given[i].low + given[i].size)
+            EXPECT_TRUE(given[i].low >= given[j].low + given[j].size ||
+                        given[j].low >= given[i].low + given[i].size)
                 << i << " overlaps " << j;
     }
 }
@@ -126,7 +127,8 @@ TEST(ThreadStacksDeathTest, RunningPastTheEndOfAStackFaults) {
             size_t size = 0;
             ::pthread_attr_getstack(&attributes, &low, &size);
             pthread_t thread;
-            if (::pthread_create(&thread, &attributes, &WriteBelow, low) == 0) ::pthread_join(thread, nullptr);
+            if (::pthread_create(&thread, &attributes, &WriteBelow, low) == 0)
+                ::pthread_join(thread, nullptr);
             std::fprintf(stderr, "wrote below the stack\n");
             std::exit(0);
         },

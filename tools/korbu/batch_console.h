@@ -15,7 +15,7 @@ struct RunCounts {
     uint64_t skipped = 0;  // files inside folders that were not read
     uint64_t entries = 0;
     uint64_t withoutThumbnail = 0;  // files read that have none, when thumbnails were asked for
-    uint64_t withoutExif = 0;       // JPEG files without Exif data: not read, not failed
+    uint64_t withoutExif = 0;       // photos without Exif data: not read, not failed
 
     RunCounts& operator+=(const RunCounts& other) {
         read += other.read;

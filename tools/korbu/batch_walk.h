@@ -1,7 +1,7 @@
 #pragma once
 
-// The files of one run: the arguments as given, and with -r the JPEG and
-// TIFF files inside folder arguments, found in name order.
+// The files of one run: the arguments as given, and with -r the photos
+// inside folder arguments (by the ends of their names), found in name order.
 
 #include <functional>
 #include <string>

@@ -17,8 +17,9 @@ const char* const kUsage =
     "       korbu --file-version FILE\n"
     "       korbu --version\n"
     "\n"
-    "Lists the Exif metadata of JPEG and TIFF files, writes their thumbnails and\n"
-    "reports, one file or thousands in one run.\n"
+    "Lists the Exif metadata of JPEG, TIFF, HEIF/HEIC, AVIF, PNG, WebP and JPEG XL\n"
+    "files and of raw files (DNG, CR2, CR3, NEF, ARW, ORF, RW2, PEF, SRW), writes\n"
+    "their thumbnails and reports, one file or thousands in one run.\n"
     "\n"
     "What goes to standard output (one of):\n"
     "  (default)            a table per file: directory (Tiff, Exif, GPS,\n"
@@ -135,7 +136,7 @@ const char* const kUsage =
     "file that could not be read, a report or thumbnail not written, a thumbnail\n"
     "that lies outside its file) or standard output could not be written; 2 for\n"
     "a wrong command line or when memory ran out; 3 when nothing failed but a\n"
-    "JPEG file had no Exif data.\n";
+    "photo (a JPEG, HEIF, AVIF, PNG, WebP, JPEG XL or CR3 file) had no Exif data.\n";
 
 const char* ModuleName(Language language) {
     return language == Language::kJapanese ? "vkb4jpn.dll" : "vkb4enu.dll";

@@ -29,7 +29,7 @@ struct Options {
     bool full = false;             // --full: the table shows every value whole, on one line
     bool noUnits = false;          // open with the NoUnits option
     bool json = false;             // JSON Lines on standard output
-    bool recursive = false;        // -r: read the JPEG and TIFF files inside folders
+    bool recursive = false;        // -r: read the photos inside folders
     bool quiet = false;            // no progress, no summary, no notes
     std::optional<unsigned> jobs;  // -j N: files read at once; one per core when not given
     Language language = Language::kEnglish;

@@ -45,7 +45,8 @@ ThreadStacks::Reservation Reserve(size_t slotSize, unsigned slots) {
 }
 
 void Release(const ThreadStacks::Reservation& reservation) {
-    if (reservation.mapping != nullptr) ::munmap(reservation.mapping, reservation.slotSize * reservation.slots);
+    if (reservation.mapping != nullptr)
+        ::munmap(reservation.mapping, reservation.slotSize * reservation.slots);
 }
 
 // The reservation of the last set of stacks, free for the next.
@@ -79,7 +80,8 @@ ThreadStacks::~ThreadStacks() {
     {
         const std::lock_guard lock(keptMutex);
         // The larger of the two is kept.
-        if (kept.mapping == nullptr || kept.slots < reservation_.slots) released = std::exchange(kept, reservation_);
+        if (kept.mapping == nullptr || kept.slots < reservation_.slots)
+            released = std::exchange(kept, reservation_);
     }
     Release(released);
 }
