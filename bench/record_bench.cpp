@@ -54,7 +54,9 @@ void OpenAndRecord(benchmark::State& state, const std::string& path, bool record
     for (auto _ : state) {
         if (vkbContextBegin(context.get(), VKB_CMD_OPEN, wide.data()) < 0)
             return state.SkipWithError("cannot read the sample");
-        if (record) benchmark::DoNotOptimize(vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), buffer.size()));
+        if (record)
+            benchmark::DoNotOptimize(
+                vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), buffer.size()));
     }
 }
 

@@ -20,9 +20,9 @@ struct EntryStore {
     // or without a language module (an entry's own kind is set only while
     // one is loaded).
     std::array<IfdKind, kMaxDirectories> directoryKinds{};
-    ByteArena bytes;                              // the entries' texts and raw values
-    uint32_t thumbnailKind = 0;                   // Compression value; 1 = rebuilt TIFF
-    std::vector<uint8_t> thumbnailBytes;          // empty = no thumbnail
+    ByteArena bytes;                      // the entries' texts and raw values
+    uint32_t thumbnailKind = 0;           // Compression value; 1 = rebuilt TIFF
+    std::vector<uint8_t> thumbnailBytes;  // empty = no thumbnail
     // The language module while entries' names view its strings instead of
     // copies of them: held as long as the entries are.
     std::shared_ptr<const TextSource> texts;

@@ -101,12 +101,9 @@ int64_t Context::Record(uint32_t parts, char* buffer, uint64_t capacity) {
     // the first call is handed out, not made twice.
     if (!recordMade_ || recordParts_ != parts) {
         record_.Clear();
-        const OpenOutcome outcome{last_.result,
-                                  last_.facts,
-                                  last_.hasPath,
-                                  path_,
-                                  last_.result >= 0 ? &published_ : nullptr,
-                                  last_.named};
+        const OpenOutcome outcome{
+            last_.result, last_.facts, last_.hasPath, path_, last_.result >= 0 ? &published_ : nullptr,
+            last_.named};
         WriteRecord(outcome, parts, record_);
         recordParts_ = parts;
         recordMade_ = true;

@@ -19,28 +19,17 @@ struct KindNames {
 };
 
 constexpr KindNames kKinds[] = {
-    {FileKind::kUnknown, "unknown", "", false},
-    {FileKind::kJpeg, "jpeg", "JPEG", true},
-    {FileKind::kTiff, "tiff", "TIFF", true},
-    {FileKind::kOrf, "orf", "ORF", true},
-    {FileKind::kRw2, "rw2", "RW2", true},
-    {FileKind::kCr2, "cr2", "CR2", true},
-    {FileKind::kHeif, "heif", "HEIF", true},
-    {FileKind::kAvif, "avif", "AVIF", true},
-    {FileKind::kCr3, "cr3", "CR3", true},
-    {FileKind::kPng, "png", "PNG", true},
-    {FileKind::kWebp, "webp", "WebP", true},
-    {FileKind::kJxl, "jxl", "JPEG XL", true},
-    {FileKind::kMp4, "mp4", "MP4", false},
-    {FileKind::kMov, "mov", "QuickTime", false},
-    {FileKind::kPsd, "psd", "Photoshop", false},
-    {FileKind::kRaf, "raf", "RAF", false},
-    {FileKind::kCrw, "crw", "CRW", false},
-    {FileKind::kMrw, "mrw", "MRW", false},
-    {FileKind::kX3f, "x3f", "X3F", false},
-    {FileKind::kJp2, "jp2", "JPEG 2000", false},
-    {FileKind::kGif, "gif", "GIF", false},
-    {FileKind::kBmp, "bmp", "BMP", false},
+    {FileKind::kUnknown, "unknown", "", false},  {FileKind::kJpeg, "jpeg", "JPEG", true},
+    {FileKind::kTiff, "tiff", "TIFF", true},     {FileKind::kOrf, "orf", "ORF", true},
+    {FileKind::kRw2, "rw2", "RW2", true},        {FileKind::kCr2, "cr2", "CR2", true},
+    {FileKind::kHeif, "heif", "HEIF", true},     {FileKind::kAvif, "avif", "AVIF", true},
+    {FileKind::kCr3, "cr3", "CR3", true},        {FileKind::kPng, "png", "PNG", true},
+    {FileKind::kWebp, "webp", "WebP", true},     {FileKind::kJxl, "jxl", "JPEG XL", true},
+    {FileKind::kMp4, "mp4", "MP4", false},       {FileKind::kMov, "mov", "QuickTime", false},
+    {FileKind::kPsd, "psd", "Photoshop", false}, {FileKind::kRaf, "raf", "RAF", false},
+    {FileKind::kCrw, "crw", "CRW", false},       {FileKind::kMrw, "mrw", "MRW", false},
+    {FileKind::kX3f, "x3f", "X3F", false},       {FileKind::kJp2, "jp2", "JPEG 2000", false},
+    {FileKind::kGif, "gif", "GIF", false},       {FileKind::kBmp, "bmp", "BMP", false},
     {FileKind::kAvi, "avi", "AVI", false},
 };
 
@@ -57,9 +46,9 @@ struct RawMaker {
     std::string_view container;
 };
 constexpr RawMaker kRawMakers[] = {
-    {"NIKON", "nef"},       {"SONY", "arw"},         {"PENTAX", "pef"},     {"RICOH IMAGING", "pef"},
-    {"SAMSUNG", "srw"},     {"KODAK", "dcr"},        {"EASTMAN KODAK", "dcr"}, {"HASSELBLAD", "3fr"},
-    {"PHASE ONE", "iiq"},   {"LEAF", "mos"},         {"MAMIYA", "mef"},     {"SEIKO EPSON", "erf"},
+    {"NIKON", "nef"},     {"SONY", "arw"},  {"PENTAX", "pef"},        {"RICOH IMAGING", "pef"},
+    {"SAMSUNG", "srw"},   {"KODAK", "dcr"}, {"EASTMAN KODAK", "dcr"}, {"HASSELBLAD", "3fr"},
+    {"PHASE ONE", "iiq"}, {"LEAF", "mos"},  {"MAMIYA", "mef"},        {"SEIKO EPSON", "erf"},
 };
 
 // Compression codes of TIFF's own and of its common extensions; a first
@@ -110,7 +99,8 @@ std::string_view RawFormatOf(const std::vector<Entry>& ifd0) {
                 rawSigns |= FirstNumber(entry) == 1;
                 break;
             case kTagCompression:
-                rawSigns |= std::ranges::find(kTiffCompressions, FirstNumber(entry)) == std::end(kTiffCompressions);
+                rawSigns |=
+                    std::ranges::find(kTiffCompressions, FirstNumber(entry)) == std::end(kTiffCompressions);
                 break;
             default:
                 break;

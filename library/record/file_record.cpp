@@ -206,11 +206,14 @@ void WriteRecord(const OpenOutcome& outcome, uint32_t parts, TextBuffer& out) {
     json.Literal("}");
     if (parts & VKB_RECORD_CONTAINER) {
         if (outcome.facts.read)
-            json.Literal(",\"container\":\"").Literal(ContainerName(outcome.facts.kind, entries)).Literal("\"");
+            json.Literal(",\"container\":\"")
+                .Literal(ContainerName(outcome.facts.kind, entries))
+                .Literal("\"");
         if (entries != nullptr && entries->EntryCount() > 0) {
             const Entry& first = entries->directories[0][0];
-            json.Literal(first.byteOrder == static_cast<uint16_t>(ByteOrder::kBig) ? ",\"byte_order\":\"MM\""
-                                                                                   : ",\"byte_order\":\"II\"");
+            json.Literal(first.byteOrder == static_cast<uint16_t>(ByteOrder::kBig)
+                             ? ",\"byte_order\":\"MM\""
+                             : ",\"byte_order\":\"II\"");
         }
     }
     if (parts & VKB_RECORD_SUMMARY) {

@@ -64,5 +64,4 @@ private:
     std::array<SummaryValue, kSummaryFieldCount> values_;
 };
 
-
 }  // namespace vkb

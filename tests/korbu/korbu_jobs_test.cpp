@@ -138,7 +138,8 @@ struct JobsRow {
 };
 
 const JobsRow kRows[] = {
-    {"text listing", "-r {P}", "p100.", "cut.jpg: is a JPEG file whose segments end before its image data", ""},
+    {"text listing", "-r {P}", "p100.", "cut.jpg: is a JPEG file whose segments end before its image data",
+     ""},
     {"whole values", "--full --lang ja --no-units -r {P}", " entries\n", "text.jpg: ", ""},
     {"raw listing", "--raw -r {P}", "p101.", "text.jpg: ", ""},
     {"selected tags", "-t Make -t DateTimeOriginal -t gps.latitude -r {P}", " of ", "cut.jpg: ", ""},

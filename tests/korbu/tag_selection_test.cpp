@@ -133,5 +133,4 @@ TEST(Summary, FieldsAreFoundByName) {
     EXPECT_FALSE(korbu::FindSummaryField("gps"));
 }
 
-
 }  // namespace

@@ -52,8 +52,8 @@ json Record(VkbContext* context, uint32_t parts = VKB_RECORD_ALL) {
 
 std::string TempFile(const std::string& name, const Bytes& bytes) {
     const std::string path = (std::filesystem::temp_directory_path() / ("vkb_record_" + name)).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -109,11 +109,16 @@ TEST(Record, EveryKindOfFileIsNamed) {
     } cases[] = {
         {"JPEG", WrapInJpeg(exif), "jpeg", 1},
         {"JPEG without Exif, no scan", {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xD9}, "jpeg", -103},
-        {"JPEG without Exif, with a scan", {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xDA, 0, 2, 0xFF, 0xD9},
-         "jpeg", -103},
+        {"JPEG without Exif, with a scan",
+         {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xDA, 0, 2, 0xFF, 0xD9},
+         "jpeg",
+         -103},
         {"TIFF", Tiff([](Ifd& d) { d.Ascii(0x010F, "Maker"); }), "tiff", 1},
         {"TIFF of a raw maker without raw data", Tiff([](Ifd& d) { d.Ascii(0x010F, "NIKON"); }), "tiff", 1},
-        {"DNG", Tiff([](Ifd& d) { d.Byte(0xC612, {1, 4, 0, 0}); }), "dng", 1},
+        {"DNG", Tiff([](Ifd& d) {
+             d.Byte(0xC612, {1, 4, 0, 0});
+         }),
+         "dng", 1},
         {"NEF", Tiff([](Ifd& d) { d.Ascii(0x010F, "NIKON CORPORATION").Long(0x014A, {8}); }), "nef", 1},
         {"ARW", Tiff([](Ifd& d) { d.Ascii(0x010F, "SONY").Long(0x00FE, {1}); }), "arw", 1},
         {"PEF", Tiff([](Ifd& d) { d.Ascii(0x010F, "PENTAX Corporation").Short(0x0103, {65535}); }), "pef", 1},
@@ -128,9 +133,12 @@ TEST(Record, EveryKindOfFileIsNamed) {
         {"WebP", WrapInWebp(exif), "webp", 1},
         {"JPEG XL", WrapInJxl(OffsetPrefixed(exif)), "jxl", 1},
         {"JPEG XL codestream", {0xFF, 0x0A, 0, 0, 0, 0}, "jxl", -103},
-        {"MP4", Padded({0, 0, 0, 20, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0, 'i', 's', 'o', '2'}), "mp4", -103},
-        {"MOV", Padded({0, 0, 0, 20, 'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0, 0, 2, 0, 'q', 't', ' ', ' '}), "mov", -103},
-        {"MOV without a file-type box", Padded({0, 0, 0, 8, 'w', 'i', 'd', 'e', 0, 0, 0, 8, 'm', 'd', 'a', 't'}), "mov", -103},
+        {"MP4", Padded({0, 0, 0, 20, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0, 'i', 's', 'o', '2'}),
+         "mp4", -103},
+        {"MOV", Padded({0, 0, 0, 20, 'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0, 0, 2, 0, 'q', 't', ' ', ' '}),
+         "mov", -103},
+        {"MOV without a file-type box",
+         Padded({0, 0, 0, 8, 'w', 'i', 'd', 'e', 0, 0, 0, 8, 'm', 'd', 'a', 't'}), "mov", -103},
         {"PSD", Padded(Text("8BPS\0\1")), "psd", -103},
         {"RAF", Padded(Text("FUJIFILMCCD-RAW 0201")), "raf", -103},
         {"CRW", Padded({'I', 'I', 0x1A, 0, 0, 0, 'H', 'E', 'A', 'P', 'C', 'C', 'D', 'R'}), "crw", -103},
@@ -174,7 +182,8 @@ TEST(Record, FailedOpensSayWhy) {
         {"MP4", Padded({0, 0, 0, 16, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0}),
          "is an MP4 file, a kind whose metadata is not read (error -103)"},
         {"text", Text("plain text\n"), "is not a photograph of a format that is read (error -103)"},
-        {"bad TIFF header", WrapInJpeg({'X', 'X', 0, 42, 0, 0, 0, 8}), "its Exif segment holds no valid TIFF header (error -102)"},
+        {"bad TIFF header", WrapInJpeg({'X', 'X', 0, 42, 0, 0, 0, 8}),
+         "its Exif segment holds no valid TIFF header (error -102)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,9 +241,11 @@ TEST(Record, TheCallersBufferIsWrittenOnlyWhenTheRecordFits) {
     const int64_t size = vkbContextRecord(context.get(), VKB_RECORD_ALL, nullptr, 0);
     ASSERT_GT(size, 100);
     std::vector<char> buffer(static_cast<size_t>(size) + 1, 'x');
-    EXPECT_EQ(vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), static_cast<uint64_t>(size - 1)), size);
+    EXPECT_EQ(vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), static_cast<uint64_t>(size - 1)),
+              size);
     EXPECT_EQ(buffer[0], 'x');  // too small: nothing written
-    EXPECT_EQ(vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), static_cast<uint64_t>(size)), size);
+    EXPECT_EQ(vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), static_cast<uint64_t>(size)),
+              size);
     EXPECT_EQ(buffer[0], '{');
     EXPECT_EQ(buffer[static_cast<size_t>(size)], 'x');  // no room for a terminator: none written
     EXPECT_EQ(vkbContextRecord(context.get(), VKB_RECORD_ALL, buffer.data(), buffer.size()), size);
@@ -278,7 +289,8 @@ TEST(Record, OpenOfBytesInMemoryAnswersAsOpenOfTheFile) {
         SCOPED_TRACE(path);
         const int32_t opened = Open(byPath.get(), path, VKB_CAPTURE_THUMBNAIL);
         Bytes bytes = ReadFile(path);
-        EXPECT_EQ(vkbContextOpenMemory(inMemory.get(), bytes.data(), bytes.size(), VKB_CAPTURE_THUMBNAIL), opened);
+        EXPECT_EQ(vkbContextOpenMemory(inMemory.get(), bytes.data(), bytes.size(), VKB_CAPTURE_THUMBNAIL),
+                  opened);
         // The bytes are the caller's again once the call returns.
         std::fill(bytes.begin(), bytes.end(), 0xEE);
         EXPECT_EQ(RecordText(inMemory.get(), parts), RecordText(byPath.get(), parts));

@@ -39,7 +39,8 @@ class OwnContext {
 public:
     // Null and `error` when the context cannot be made or the module not
     // loaded into it; `code` then learns the library's result, when it gave one.
-    static std::unique_ptr<OwnContext> Create(const char* module, std::string& error, int32_t* code = nullptr);
+    static std::unique_ptr<OwnContext> Create(const char* module, std::string& error,
+                                              int32_t* code = nullptr);
     ~OwnContext() { vkbContextDestroy(context_); }
     OwnContext(const OwnContext&) = delete;
     OwnContext& operator=(const OwnContext&) = delete;

@@ -55,10 +55,12 @@ bool Members(std::string_view object, std::vector<JsonMember>& members) {
     if (object[at] == '}') return true;
     for (;;) {
         const size_t nameEnd = object[at] == '"' ? StringEnd(object, at) : std::string_view::npos;
-        if (nameEnd == std::string_view::npos || nameEnd >= object.size() || object[nameEnd] != ':') return false;
+        if (nameEnd == std::string_view::npos || nameEnd >= object.size() || object[nameEnd] != ':')
+            return false;
         const size_t valueEnd = ValueEnd(object, nameEnd + 1);
         if (valueEnd == std::string_view::npos || valueEnd >= object.size()) return false;
-        members.push_back({object.substr(at + 1, nameEnd - at - 2), object.substr(nameEnd + 1, valueEnd - nameEnd - 1)});
+        members.push_back(
+            {object.substr(at + 1, nameEnd - at - 2), object.substr(nameEnd + 1, valueEnd - nameEnd - 1)});
         if (object[valueEnd] == '}') return valueEnd + 1 == object.size();
         if (object[valueEnd] != ',') return false;
         at = valueEnd + 1;
@@ -187,11 +189,21 @@ void AppendJsonText(std::string& out, std::string_view json) {
         }
         const char escape = body[++i];
         switch (escape) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 int32_t code = Hex4(body, i + 1);
                 if (code < 0) break;

@@ -29,10 +29,10 @@ struct SummaryMember {
 
 // One entry of the record, with the members korbu looks at.
 struct RecordEntry {
-    std::string_view text;  // the entry's whole object
+    std::string_view text;   // the entry's whole object
     uint32_t directory = 0;  // directory.id: the kind of the directory
     uint16_t tag = 0;
-    uint16_t type = 0;  // type.code
+    uint16_t type = 0;        // type.code
     std::string_view value;   // the value text, as a JSON string
     std::string_view values;  // the decoded values, empty when the entry has none
     std::string_view raw;     // the bytes in hexadecimal, as a JSON string

@@ -60,7 +60,8 @@ bool IsBytesType(uint16_t type) {
 // text of an ASCII value, the bytes of BYTE and UNDEFINED in hexadecimal.
 void AppendNumbers(std::string& cell, const RecordEntry& entry) {
     if (entry.values.empty()) {
-        if (IsBytesType(entry.type) && entry.raw.size() >= 2) cell.append(entry.raw.substr(1, entry.raw.size() - 2));
+        if (IsBytesType(entry.type) && entry.raw.size() >= 2)
+            cell.append(entry.raw.substr(1, entry.raw.size() - 2));
         return;
     }
     if (entry.values.front() != '[') {
@@ -69,7 +70,8 @@ void AppendNumbers(std::string& cell, const RecordEntry& entry) {
     }
     // The numbers of the array, as the record writes them.
     std::string_view numbers = entry.values.substr(1, entry.values.size() - 2);
-    for (size_t at = 0; !numbers.empty(); numbers.remove_prefix(at == std::string_view::npos ? numbers.size() : at + 1)) {
+    for (size_t at = 0; !numbers.empty();
+         numbers.remove_prefix(at == std::string_view::npos ? numbers.size() : at + 1)) {
         at = numbers.find(',');
         if (!cell.empty()) cell += ' ';
         cell.append(numbers.substr(0, at));
