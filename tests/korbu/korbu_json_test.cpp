@@ -10,6 +10,7 @@
 
 #include "json_lines_reader.h"
 #include "korbu_run.h"
+#include "temp_folder.h"
 #include "tiff_builder.h"
 
 using korbutest::JsonEntry;
@@ -93,6 +94,45 @@ TEST(KorbuJsonLines, EveryFileOfABatchHasItsObjectBrokenOrNot) {
         // library could read the file.
         const bool cut = file.path.ends_with("/cut.jpg");
         EXPECT_EQ(file.container, good || cut ? "jpeg" : "unknown") << file.path;
+    }
+}
+
+// Every line names the kind of its file as the library tells it: the
+// containers it reads, the raw formats of TIFF files, and videos, which are
+// no HEIF files for all their file-type box.
+TEST(KorbuJsonLines, NameTheKindOfEveryFile) {
+    const korbutest::TempFolder folder;
+    vkbtest::TiffBuilder nef;
+    nef.Ifd0().Ascii(0x010F, "NIKON CORPORATION").Long(0x014A, {8});
+    vkbtest::TiffBuilder dng;
+    dng.Ifd0().Byte(0xC612, {1, 4, 0, 0}).Ascii(0x010F, "Maker");
+    const std::string data = kSamples + "/../tests/data/";
+    const struct {
+        std::string path;
+        const char* container;
+        int status;
+    } cases[] = {
+        {kSamples + "/Canon_40D.jpg", "jpeg", 0},
+        {kSamples + "/Jobagent.tiff", "tiff", 0},
+        {data + "canon_40d.heic", "heif", 0},
+        {data + "canon_40d.avif", "avif", 0},
+        {data + "canon_40d.png", "png", 0},
+        {data + "canon_40d.webp", "webp", 0},
+        {data + "canon_40d.jxl", "jxl", 0},
+        {data + "codestream.jxl", "jxl", 3},
+        {folder.Write("a.nef", nef.Build()), "nef", 0},
+        {folder.Write("a.dng", dng.Build()), "dng", 0},
+        {folder.Write("clip.mp4", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0}), "mp4", 1},
+        {folder.Write("clip.mov", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0, 0, 2, 0}), "mov", 1},
+        {folder.Write("notes.txt", {'h', 'i', '\n'}), "unknown", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto run = Korbu("--json " + c.path);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::vector<JsonFile> files = ReadJsonLines(run.out);
+        ASSERT_EQ(files.size(), 1u) << run.out;
+        EXPECT_EQ(files[0].container, c.container);
     }
 }
 
