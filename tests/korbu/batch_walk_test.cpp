@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "batch_walk.h"
+#include "batch/batch_walk.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

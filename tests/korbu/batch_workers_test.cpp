@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch_workers.h"
-#include "output_places.h"
+#include "batch/batch_workers.h"
+#include "batch/output_places.h"
 #include "temp_folder.h"
 
 namespace {

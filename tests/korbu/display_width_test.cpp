@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display_width.h"
+#include "listings/display_width.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "entry_key.h"
+#include "listings/entry_key.h"
 #include "tag_names.h"
 #include "vkbcore.h"
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch_walk.h"
-#include "folder_listing.h"
+#include "batch/batch_walk.h"
+#include "batch/folder_listing.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

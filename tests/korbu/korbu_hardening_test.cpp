@@ -11,7 +11,7 @@
 #include <string>
 
 #include "korbu_run.h"
-#include "program_end.h"
+#include "cli/program_end.h"
 #include "tiff_builder.h"
 
 namespace fs = std::filesystem;

@@ -122,8 +122,10 @@ TEST(KorbuJsonLines, NameTheKindOfEveryFile) {
         {data + "codestream.jxl", "jxl", 3},
         {folder.Write("a.nef", nef.Build()), "nef", 0},
         {folder.Write("a.dng", dng.Build()), "dng", 0},
-        {folder.Write("clip.mp4", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0}), "mp4", 1},
-        {folder.Write("clip.mov", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0, 0, 2, 0}), "mov", 1},
+        {folder.Write("clip.mp4", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0}), "mp4",
+         1},
+        {folder.Write("clip.mov", {0, 0, 0, 16, 'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0, 0, 2, 0}), "mov",
+         1},
         {folder.Write("notes.txt", {'h', 'i', '\n'}), "unknown", 1},
     };
     for (const auto& c : cases) {

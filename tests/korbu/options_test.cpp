@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "options.h"
+#include "cli/options.h"
 #include "vkbcore.h"
 
 namespace {

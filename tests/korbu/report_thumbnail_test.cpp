@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "report_thumbnail.h"
+#include "outputs/report_thumbnail.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "summary.h"
-#include "tag_selection.h"
+#include "listings/summary.h"
+#include "listings/tag_selection.h"
 #include "vkbcore.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "directory_names.h"
-#include "display_width.h"
-#include "text_listing.h"
-#include "visible_text.h"
+#include "listings/directory_names.h"
+#include "listings/display_width.h"
+#include "listings/text_listing.h"
+#include "listings/visible_text.h"
 #include "vkbcore.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "thread_stacks.h"
+#include "batch/thread_stacks.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "common/jpeg_frame.h"
 #include "strip_files.h"
 #include "temp_folder.h"
-#include "thumbnail_command.h"
+#include "outputs/thumbnail_command.h"
 #include "thumbnail_support.h"
-#include "tiff_to_png.h"
+#include "outputs/tiff_to_png.h"
 
 using namespace vkbtest;
 

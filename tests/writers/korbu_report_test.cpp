@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report_command.h"
+#include "outputs/report_command.h"
 #include "temp_folder.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "batch_console.h"
-#include "batch_run.h"
-#include "batch_walk.h"
-#include "csv_stdout.h"
-#include "library_context.h"
-#include "options.h"
-#include "program_end.h"
-#include "queries.h"
+#include "batch/batch_console.h"
+#include "batch/batch_run.h"
+#include "batch/batch_walk.h"
+#include "outputs/csv_stdout.h"
+#include "file/library_context.h"
+#include "cli/options.h"
+#include "cli/program_end.h"
+#include "cli/queries.h"
 #include "common/utf_text.h"
 #include "common/version_stamp.h"
 #include "vkbcore.h"

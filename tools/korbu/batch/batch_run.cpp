@@ -1,0 +1,145 @@
+#include "batch/batch_run.h"
+
+#include "cli/options.h"
+
+namespace korbu {
+
+namespace {
+
+// Records held between the workers and the writer, per worker: enough that
+// a slow file does not stall the others, few enough that the records of a
+// long batch are not all held at once.
+constexpr size_t kWindowPerJob = 4;
+
+std::optional<TableOutput> TableFor(const Options& options) {
+    if (!options.table) return std::nullopt;
+    return TableOutput(*options.table, options.numbers, options.tags);
+}
+
+}  // namespace
+
+// One worker thread's own: its library context, its processor with the
+// buffers it reuses, its output into records and, where the run needs
+// them, its table writer and its folder for --csv -.
+class BatchRun::Worker final : public BatchWorkers::Worker {
+public:
+    static std::unique_ptr<Worker> Create(const RunSettings& settings, const TableOutput* table,
+                                          bool csvStdout, std::string& error) {
+        std::unique_ptr<OwnContext> context =
+            OwnContext::Create(ModuleName(settings.options.language), error);
+        if (!context) return nullptr;
+        std::optional<CsvStdout> csv = csvStdout ? CsvStdout::Create(error) : std::nullopt;
+        if (csvStdout && !csv) return nullptr;
+        return std::unique_ptr<Worker>(new Worker(settings, std::move(context), table, std::move(csv)));
+    }
+
+    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+        record.path = file.path;
+        output_.Start(record);
+        try {
+            processor_.Process(order, file, output_, record.counts);
+        } catch (...) {
+            output_.Abandon();
+            throw;
+        }
+        output_.Finish();
+    }
+
+private:
+    Worker(const RunSettings& settings, std::unique_ptr<OwnContext> context, const TableOutput* table,
+           std::optional<CsvStdout> csv)
+        : context_(std::move(context)),
+          table_(table != nullptr ? std::optional<TableOutput>(*table) : std::nullopt),
+          csv_(std::move(csv)),
+          processor_(settings, context_->handle(), table_ ? &*table_ : nullptr, csv_ ? &*csv_ : nullptr,
+                     true) {}
+
+    std::unique_ptr<OwnContext> context_;
+    std::optional<TableOutput> table_;
+    std::optional<CsvStdout> csv_;
+    FileProcessor processor_;
+    RecordingOutput output_;
+};
+
+BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, std::FILE* out,
+                   const ListingStyle& style, CsvStdout* csvStdout, unsigned jobs, LibraryContext context)
+    : batch_(batch),
+      console_(console),
+      jobs_(jobs),
+      csvStdout_(csvStdout),
+      table_(TableFor(options)),
+      settings_{options, options.StdoutListing(), batch, style},
+      output_(out, console),
+      processor_(settings_, context, table_ ? &*table_ : nullptr, csvStdout, false) {
+    if (options.thumbnail && batch) settings_.thumbnails = &thumbnails_.emplace(*options.thumbnail);
+    if (options.csv && !options.CsvToStdout()) settings_.csvFiles = &csvFiles_.emplace(*options.csv);
+    if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
+    if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
+    if (table_) table_->WriteHeading(out);
+    if (batch && jobs > 1) listingsAhead_.emplace();
+}
+
+BatchRun::~BatchRun() {
+    // The workers stop before the records they write into go.
+    workers_.reset();
+    output_.FlushLines();
+}
+
+void BatchRun::StartWorkers() {
+    workersTried_ = true;
+    std::string error;
+    workers_ = BatchWorkers::Start(
+        jobs_, size_t{jobs_} * kWindowPerJob,
+        [this](std::string& why) -> std::unique_ptr<BatchWorkers::Worker> {
+            return Worker::Create(settings_, table_ ? &*table_ : nullptr, csvStdout_ != nullptr, why);
+        },
+        [this](FileRecord& record) { Write(record); },
+        [this] { return listingsAhead_ && listingsAhead_->ReadOne(); }, error);
+    // The same files are read all the same, one after the other.
+    if (!workers_) console_.Warning("the files are read on one thread: " + error);
+}
+
+void BatchRun::File(const FoundFile& file) {
+    if (batch_ && jobs_ > 1 && !workersTried_) StartWorkers();
+    if (!workers_) {
+        processor_.Process(0, file, output_, counts_);
+        console_.Tick(counts_);
+        return;
+    }
+    const uint64_t order = workers_->Reserve();
+    settings_.Expect(order, file);
+    workers_->Hand(order, file);
+}
+
+void BatchRun::Skipped(const std::string&) {
+    // Told in the summary alone: its place among the files does not show.
+    ++counts_.skipped;
+}
+
+void BatchRun::Problem(const std::string& path, const std::string& message) {
+    if (!workers_) {
+        console_.Failure(path + ": " + message);
+        ++counts_.failed;
+        return;
+    }
+    const uint64_t order = workers_->Reserve();
+    FileRecord& record = workers_->Record(order);
+    record.isFile = false;
+    record.events.push_back({FileRecord::Mark::kFailure, 0, path + ": " + message});
+    record.counts.failed = 1;
+    workers_->Ready(order);
+}
+
+void BatchRun::Write(FileRecord& record) {
+    if (output_.Replay(record)) record.counts.failed = 1;
+    if (record.error) std::rethrow_exception(record.error);
+    counts_ += record.counts;
+    if (record.isFile) console_.Tick(counts_);
+}
+
+void BatchRun::Finish() {
+    if (workers_) workers_->Finish();
+    output_.FlushLines();
+}
+
+}  // namespace korbu

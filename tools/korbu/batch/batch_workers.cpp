@@ -1,0 +1,282 @@
+#include "batch/batch_workers.h"
+
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "batch/look_before_sleep.h"
+
+namespace korbu {
+
+namespace {
+
+// Every change to the mappings of a process whose threads run on many
+// cores stops all of them to drop what they cached of the old ones (and on
+// a virtual machine each stop is costly). The heaps the workers allocate
+// from grow in steps of this size rather than page by page, and what is
+// freed is kept for the next file rather than handed back: the memory is
+// only reserved until it is used.
+constexpr int kHeapStep = 4 << 20;
+constexpr int kHeapKept = 64 << 20;
+
+// ThreadSanitizer knows one table of open files per process: two threads
+// using the same number for their own files would look to it like a race.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kOwnFileTable = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kOwnFileTable = false;
+#else
+constexpr bool kOwnFileTable = true;
+#endif
+#else
+constexpr bool kOwnFileTable = true;
+#endif
+
+// What a new worker thread starts with.
+struct ThreadStart {
+    BatchWorkers* workers;
+    std::unique_ptr<BatchWorkers::Worker> worker;
+};
+
+}  // namespace
+
+std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
+                                                  WriteRecord write, SpareWork spare, std::string& error) {
+    ::mallopt(M_TOP_PAD, kHeapStep);
+    ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
+    std::unique_ptr<BatchWorkers> workers(
+        new BatchWorkers(threads, window, std::move(make), std::move(write), std::move(spare)));
+    std::unique_ptr<Worker> first = workers->make_(error);
+    if (!first || !workers->AddThread(std::move(first), error)) return nullptr;
+    return workers;
+}
+
+BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write,
+                           SpareWork spare)
+    : maxThreads_(threads),
+      make_(std::move(make)),
+      write_(std::move(write)),
+      spare_(std::move(spare)),
+      slots_(window),
+      stacks_(threads),
+      tickets_(window) {
+    threads_.reserve(threads);
+    hasCores_ = ::sched_getaffinity(0, sizeof cores_, &cores_) == 0;
+}
+
+BatchWorkers::~BatchWorkers() {
+    Stop();
+}
+
+void BatchWorkers::Stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (const pthread_t thread : threads_) ::pthread_join(thread, nullptr);
+    threads_.clear();
+}
+
+bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error) {
+    // Started away from the core of the calling thread, which is busy
+    // handing out files. Left to itself, the kernel puts a new thread beside
+    // the one that made it, where it waits until that one sleeps or the
+    // load is balanced: some 0.3 ms here, a tenth of a short batch. The
+    // worker may run anywhere once started (Run).
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    if (hasCores_ && CPU_COUNT(&cores_) > 1) {
+        cpu_set_t away = cores_;
+        if (const int core = ::sched_getcpu(); core >= 0 && core < CPU_SETSIZE) CPU_CLR(core, &away);
+        if (CPU_COUNT(&away) > 0) ::pthread_attr_setaffinity_np(&attributes, sizeof away, &away);
+    }
+    stacks_.Give(attributes);
+    auto* start = new ThreadStart{this, std::move(worker)};
+    ++looking_;
+    pthread_t thread;
+    const int r = ::pthread_create(&thread, &attributes, &BatchWorkers::Begin, start);
+    ::pthread_attr_destroy(&attributes);
+    if (r != 0) {
+        --looking_;
+        delete start;
+        error = "a worker thread cannot be started: " + std::generic_category().message(r);
+        return false;
+    }
+    threads_.push_back(thread);
+    return true;
+}
+
+void* BatchWorkers::Begin(void* start) {
+    const std::unique_ptr<ThreadStart> owned(static_cast<ThreadStart*>(start));
+    owned->workers->Run(std::move(owned->worker));
+    return nullptr;
+}
+
+bool BatchWorkers::Take(uint64_t& order) {
+    for (;;) {
+        enum class Found { kNothing, kFile, kStop, kSpareWork } found = Found::kNothing;
+        LookFor([&] {
+            for (uint64_t ticket = taken_.load(std::memory_order_acquire);
+                 ticket < handed_.load(std::memory_order_acquire);) {
+                if (taken_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
+                    // No longer one to count on for the next file.
+                    --looking_;
+                    order = tickets_[ticket % tickets_.size()];
+                    found = Found::kFile;
+                    return true;
+                }
+            }
+            // Files first: the spare work is what the writer's thread would
+            // otherwise do itself, and a file left waiting holds up the
+            // records behind it.
+            if (stopping_ || handedAll_)
+                found = Found::kStop;
+            else if (spare_ && spare_())
+                found = Found::kSpareWork;
+            return found != Found::kNothing;
+        });
+        if (found == Found::kFile) return true;
+        if (found == Found::kStop) return false;
+        // After spare work the look starts again.
+        if (found == Found::kSpareWork) continue;
+        std::unique_lock lock(mutex_);
+        ++sleeping_;
+        work_.wait(lock, [&] { return taken_.load() < handed_.load() || stopping_ || handedAll_; });
+        --sleeping_;
+    }
+}
+
+void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
+    // Started away from the calling thread's core; from here on anywhere.
+    if (hasCores_) ::sched_setaffinity(0, sizeof cores_, &cores_);
+    // Named, for top -H and debuggers.
+    ::pthread_setname_np(::pthread_self(), "korbu worker");
+    // A table of open files of this thread's own: each file read is opened
+    // and closed here, and on a shared table every open and close takes the
+    // one lock of the process's table, which many cores then wait for. A
+    // system that refuses (a sandbox may) leaves the shared table.
+    if (kOwnFileTable) ::unshare(CLONE_FILES);
+    if (!worker) {
+        std::string error;
+        try {
+            worker = make_(error);
+        } catch (...) {
+            // Out of memory: as for a worker that cannot be made.
+            worker = nullptr;
+        }
+        if (!worker) {
+            // The others read the files.
+            cannotAdd_ = true;
+            --looking_;
+            return;
+        }
+    }
+    for (uint64_t order = 0; Take(order);) {
+        Slot& slot = SlotOf(order);
+        // The slot is this worker's until it is done: the writer reads it
+        // only then, and reserves it again only once it is written.
+        try {
+            worker->Process(order, slot.file, slot.record);
+        } catch (...) {
+            slot.record.error = std::current_exception();
+        }
+        ++looking_;
+        slot.done = true;
+        if (writerWaiting_) {
+            const std::lock_guard lock(mutex_);
+            if (Awaited()) finished_.notify_one();
+        }
+    }
+    --looking_;
+}
+
+bool BatchWorkers::Awaited() const {
+    for (uint64_t order = waitFrom_; order < waitTo_; ++order)
+        if (!slots_[order % slots_.size()].done) return false;
+    return true;
+}
+
+void BatchWorkers::WriteReady(uint64_t until) {
+    for (;;) {
+        while (written_ < reserved_ && SlotOf(written_).done) {
+            write_(SlotOf(written_).record);
+            ++written_;
+        }
+        if (reserved_ - written_ < until) return;
+        if (LookForHead()) continue;
+        // Woken for a run of records rather than for each: the workers have
+        // the rest of the window to go on with meanwhile, and the writer is
+        // not woken once per file.
+        std::unique_lock lock(mutex_);
+        waitFrom_ = written_;
+        waitTo_ = std::min(reserved_, written_ + std::max<uint64_t>(1, slots_.size() / 2));
+        writerWaiting_ = true;
+        finished_.wait(lock, [&] { return Awaited(); });
+        writerWaiting_ = false;
+    }
+}
+
+bool BatchWorkers::LookForHead() const {
+    // While it sleeps, the workers go without the places it would hand out.
+    const Slot& head = slots_[written_ % slots_.size()];
+    return LookFor([&] { return head.done.load(std::memory_order_acquire); });
+}
+
+uint64_t BatchWorkers::Reserve() {
+    WriteReady(slots_.size());
+    const uint64_t order = reserved_++;
+    Slot& slot = SlotOf(order);
+    slot.done.store(false, std::memory_order_relaxed);
+    slot.record.Clear();
+    return order;
+}
+
+FileRecord& BatchWorkers::Record(uint64_t order) {
+    return SlotOf(order).record;
+}
+
+void BatchWorkers::Ready(uint64_t order) {
+    SlotOf(order).done = true;
+}
+
+void BatchWorkers::Hand(uint64_t order, const FoundFile& file) {
+    SlotOf(order).file = file;
+    const uint64_t ticket = handed_.load(std::memory_order_relaxed);
+    tickets_[ticket % tickets_.size()] = order;
+    handed_.store(ticket + 1);
+    // A sleeping worker is woken only when the workers awake without a file
+    // are fewer than the files waiting: one that is about to sleep sees the
+    // file when it looks once more under the lock.
+    const uint64_t waiting = ticket + 1 - taken_.load();
+    const size_t looking = looking_.load(), sleeping = sleeping_.load();
+    const size_t awake = looking > sleeping ? looking - sleeping : 0;
+    if (sleeping > 0 && waiting > awake) {
+        const std::lock_guard lock(mutex_);
+        work_.notify_one();
+    }
+    // Another worker when more files wait than workers look for one.
+    std::string error;
+    if (waiting > looking && threads_.size() < maxThreads_ && !cannotAdd_ && !AddThread(nullptr, error))
+        cannotAdd_ = true;
+}
+
+void BatchWorkers::Finish() {
+    // No file comes after those handed out: a worker that finds none left
+    // ends at once, while the last records are written, rather than wait to
+    // be woken and told (each wake-up a delay of its own on a virtual
+    // machine).
+    {
+        const std::lock_guard lock(mutex_);
+        handedAll_ = true;
+    }
+    work_.notify_all();
+    WriteReady(1);
+    Stop();
+}
+
+}  // namespace korbu

@@ -1,0 +1,20 @@
+#include "listings/summary.h"
+
+#include "listings/entry_key.h"
+
+namespace korbu {
+
+const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
+    "datetime_original", "make",          "model",        "lens",
+    "exposure_time",     "f_number",      "iso",          "focal_length",
+    "focal_length_35mm", "orientation",   "width",        "height",
+    "gps.latitude",      "gps.longitude", "gps.altitude", "gps.timestamp",
+};
+
+std::optional<SummaryField> FindSummaryField(std::string_view name) {
+    for (size_t i = 0; i < kSummaryFieldNames.size(); ++i)
+        if (EqualsIgnoringCase(kSummaryFieldNames[i], name)) return static_cast<SummaryField>(i);
+    return std::nullopt;
+}
+
+}  // namespace korbu
