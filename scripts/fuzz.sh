@@ -29,6 +29,16 @@ options_of() {
   case "$1" in
     open_fuzz) echo "-max_len=1024 -entropic_scale_per_exec_time=1" ;;
     open_walk_fuzz | report_fuzz) echo "-max_len=4096" ;;
+    record_fuzz) echo "-max_len=4096 -entropic_scale_per_exec_time=1" ;;
+    *) echo "" ;;
+  esac
+}
+
+# Seed folders of one fuzzer beyond its own corpus: the record of an Open
+# starts from every input the Open's fuzzer keeps.
+seeds_of() {
+  case "$1" in
+    record_fuzz) echo "$root/fuzz/corpus/open_fuzz" ;;
     *) echo "" ;;
   esac
 }
@@ -57,7 +67,7 @@ run_one() {
   # shellcheck disable=SC2046
   if ! "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       $(options_of "$name") -artifact_prefix="$crashes/$name-" "$work" "$root/fuzz/corpus/$name" \
-      >"$log" 2>&1; then
+      $(seeds_of "$name") >"$log" 2>&1; then
     status="FAILED: see $log"
   fi
   if [ "${FUZZ_MERGE:-0}" = 1 ] && ! merge_corpus "$name"; then status="merge FAILED: see $log"; fi

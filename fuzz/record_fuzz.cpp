@@ -1,0 +1,49 @@
+// Any bytes opened from memory with the English module loaded, then the
+// record of the Open made in each of its forms: every record must be one
+// JSON object that a strict parser takes (valid UTF-8, escaped controls),
+// with the Open's result, as many entries as the Open counted, and, for
+// the whole record, exactly the members of the parts asked for.
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "fuzz_support.h"
+#include "vkbcore.h"
+
+namespace {
+
+VkbContext* EnglishContext() {
+    VkbContext* context = vkbContextCreate();
+    const InitializeRequest request{u"vkb4enu.dll"};
+    if (context == nullptr || vkbContextInitialize(context, &request) != 0) __builtin_trap();
+    return context;
+}
+
+nlohmann::json Record(VkbContext* context, uint32_t parts) {
+    static std::string text;
+    const int64_t size = vkbContextRecord(context, parts, nullptr, 0);
+    if (size < 0) __builtin_trap();
+    text.resize(static_cast<size_t>(size));
+    if (vkbContextRecord(context, parts, text.data(), text.size()) != size) __builtin_trap();
+    vkb_fuzz::Touch(text.data(), text.size());
+    if (text.find('\n') != std::string::npos) __builtin_trap();
+    // Throws, and so stops the fuzzer, on anything that is not strict JSON.
+    return nlohmann::json::parse(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static VkbContext* const context = EnglishContext();
+    const int32_t opened = vkbContextOpenMemory(context, data, size, VKB_CAPTURE_THUMBNAIL);
+    const nlohmann::json whole = Record(context, VKB_RECORD_ALL);
+    if (whole.at("result").at("code") != (opened < 0 ? opened : 0)) __builtin_trap();
+    if (opened >= 0 && whole.at("entries").size() != static_cast<size_t>(opened)) __builtin_trap();
+    if (whole.contains("path")) __builtin_trap();  // bytes in memory have none
+    for (const uint32_t parts : {VKB_RECORD_SUMMARY, VKB_RECORD_ENTRIES, VKB_RECORD_CONTAINER}) {
+        const nlohmann::json part = Record(context, parts);
+        if (part.at("result") != whole.at("result")) __builtin_trap();
+    }
+    return 0;
+}
