@@ -11,6 +11,7 @@
 //   Exif of Canon_40D.jpg: a HEIC and the others against that JPEG.
 // - vkb_open_text_thumbnail: what a viewer does for each file, Open with
 //   the module and the thumbnail, a text enumeration, the thumbnail fetched.
+// VKB_BENCH_FILES=FOLDER adds the files of FOLDER to the samples.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libexif/exif-data.h>
@@ -200,7 +201,7 @@ void Floor(benchmark::State& state, const std::string& path) {
 
 int main(int argc, char** argv) {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-    for (const std::string& path : SamplePaths()) {
+    for (const std::string& path : BenchPaths()) {
         const std::string name = std::filesystem::path(path).filename().string();
         const bool jpeg = name.ends_with(".jpg");  // libexif reads JPEG files only
         benchmark::RegisterBenchmark(("floor/" + name).c_str(), Floor, path);

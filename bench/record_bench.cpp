@@ -63,7 +63,7 @@ void OpenAndRecord(benchmark::State& state, const std::string& path, bool record
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const std::string& path : SamplePaths()) {
+    for (const std::string& path : BenchPaths()) {
         const std::string name = std::filesystem::path(path).filename().string();
         benchmark::RegisterBenchmark(("record_all/" + name).c_str(), RecordOnly, path, VKB_RECORD_ALL);
         benchmark::RegisterBenchmark(("record_without_raw/" + name).c_str(), RecordOnly, path,
