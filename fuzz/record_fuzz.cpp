@@ -5,10 +5,10 @@
 // the whole record, exactly the members of the parts asked for.
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "fuzz_support.h"
+#include "json_check.h"
 #include "vkbcore.h"
 
 namespace {
@@ -20,6 +20,13 @@ VkbContext* EnglishContext() {
     return context;
 }
 
+// A value the file cuts short is handed out padded with zeros up to 64 KiB,
+// so a small hostile input can have a record of megabytes, nearly all of it
+// "raw": the record with the raw bytes is made only for files of a few
+// entries, which keeps the fuzzer at thousands of inputs a second instead of
+// a couple of hundred.
+constexpr int32_t kEntriesWithRaw = 8;
+
 nlohmann::json Record(VkbContext* context, uint32_t parts) {
     static std::string text;
     const int64_t size = vkbContextRecord(context, parts, nullptr, 0);
@@ -29,7 +36,7 @@ nlohmann::json Record(VkbContext* context, uint32_t parts) {
     vkb_fuzz::Touch(text.data(), text.size());
     if (text.find('\n') != std::string::npos) __builtin_trap();
     // Throws, and so stops the fuzzer, on anything that is not strict JSON.
-    return nlohmann::json::parse(text);
+    return vkb_fuzz::ParseJson(text);
 }
 
 }  // namespace
@@ -37,7 +44,8 @@ nlohmann::json Record(VkbContext* context, uint32_t parts) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static VkbContext* const context = EnglishContext();
     const int32_t opened = vkbContextOpenMemory(context, data, size, VKB_CAPTURE_THUMBNAIL);
-    const nlohmann::json whole = Record(context, VKB_RECORD_ALL);
+    const bool few = opened <= kEntriesWithRaw;
+    const nlohmann::json whole = Record(context, few ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_RAW);
     if (whole.at("result").at("code") != (opened < 0 ? opened : 0)) __builtin_trap();
     if (opened >= 0 && whole.at("entries").size() != static_cast<size_t>(opened)) __builtin_trap();
     if (whole.contains("path")) __builtin_trap();  // bytes in memory have none

@@ -29,7 +29,7 @@ options_of() {
   case "$1" in
     open_fuzz) echo "-max_len=1024 -entropic_scale_per_exec_time=1" ;;
     open_walk_fuzz | report_fuzz) echo "-max_len=4096" ;;
-    record_fuzz) echo "-max_len=4096 -entropic_scale_per_exec_time=1" ;;
+    record_fuzz) echo "-max_len=1024 -entropic_scale_per_exec_time=1" ;;
     *) echo "" ;;
   esac
 }
