@@ -12,12 +12,10 @@ The library is looked for, in this order:
 The library finds the language modules itself, by their bare names: beside
 itself, then in the data folder of the tree it is installed in.
 
-Two handles to the one loaded library: through ctypes.CDLL the GIL is
-released for the call, which lets Open (a file read, its parse and the
-rendering of every value) run beside other threads; through ctypes.PyDLL
-it is kept, for the enumeration calls that copy one entry out of memory in
-a fraction of a microsecond, where handing the GIL to another thread and
-taking it back would cost many times the call itself.
+The functions are called through ctypes.CDLL, which releases the GIL for
+each call: a read is two or three calls (Open, which reads, parses and
+renders the file; the record, which writes it as JSON), each long enough
+that other threads gain from running beside it.
 """
 
 import ctypes
@@ -37,8 +35,7 @@ class Library:
     def __init__(self, path):
         self.path = path
         released = ctypes.CDLL(path)
-        held = ctypes.PyDLL(path)
-        vp, u32, i32 = ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32
+        vp, u32, i32, u64 = ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32, ctypes.c_uint64
 
         self.create = released.vkbContextCreate
         self.create.argtypes = []
@@ -52,10 +49,9 @@ class Library:
         self.begin = released.vkbContextBegin
         self.begin.argtypes = [vp, u32, vp]
         self.begin.restype = i32
-        # The enumeration's calls take ctypes objects the caller made once
-        # (no argtypes: nothing to convert on each of the many calls).
-        self.begin_held = held.vkbContextBegin
-        self.begin_held.restype = i32
+        self.record = released.vkbContextRecord
+        self.record.argtypes = [vp, u32, vp, u64]
+        self.record.restype = ctypes.c_int64
 
 
 def _candidates():

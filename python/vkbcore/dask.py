@@ -13,9 +13,9 @@ import dask.dataframe
 import pandas
 
 from . import _metadata
-from . import _summary
 
-# One row per file: where it is, whether it was read, and the summary.
+# One row per file: where it is, whether it was read, and the fields of the
+# summary (docs/json.md), gps.latitude as gps_latitude and so on.
 COLUMNS = (("path", "object"), ("code", "int64"), ("message", "object"), ("container", "object"),
            ("byte_order", "object"), ("entries", "int64"),
            ("datetime_original", "object"), ("make", "object"), ("model", "object"), ("lens", "object"),
@@ -24,7 +24,6 @@ COLUMNS = (("path", "object"), ("code", "int64"), ("message", "object"), ("conta
            ("width", "Int64"), ("height", "Int64"),
            ("gps_latitude", "float64"), ("gps_longitude", "float64"), ("gps_altitude", "float64"),
            ("gps_timestamp", "object"))
-assert [name for name, _ in COLUMNS[6:]] == [f.replace(".", "_") for f in _summary.FIELDS]
 
 
 def _partition_size(paths, partition_size):
