@@ -12,10 +12,13 @@ The library is looked for, in this order:
 The library finds the language modules itself, by their bare names: beside
 itself, then in the data folder of the tree it is installed in.
 
-The functions are called through ctypes.CDLL, which releases the GIL for
-each call: a read is two or three calls (Open, which reads, parses and
-renders the file; the record, which writes it as JSON), each long enough
-that other threads gain from running beside it.
+Two handles to the one loaded library. Through ctypes.CDLL the GIL is
+released for the call: Open (reading the file, which may wait for a disk
+or a network share, parsing it and rendering every value), the thumbnail
+and the reports run beside other threads. Through ctypes.PyDLL it is kept,
+for the record, which the library writes from memory in a microsecond or
+a few: with several threads reading, each hand-over of the GIL and its
+taking back costs more than that (bench/python_read.py measures both).
 """
 
 import ctypes
@@ -35,6 +38,7 @@ class Library:
     def __init__(self, path):
         self.path = path
         released = ctypes.CDLL(path)
+        held = ctypes.PyDLL(path)
         vp, u32, i32, u64 = ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32, ctypes.c_uint64
 
         self.create = released.vkbContextCreate
@@ -49,7 +53,7 @@ class Library:
         self.begin = released.vkbContextBegin
         self.begin.argtypes = [vp, u32, vp]
         self.begin.restype = i32
-        self.record = released.vkbContextRecord
+        self.record = held.vkbContextRecord
         self.record.argtypes = [vp, u32, vp, u64]
         self.record.restype = ctypes.c_int64
 

@@ -1,11 +1,12 @@
 """Reading a file: vkbcore.read, its Metadata, and the JSON line of any file,
 all from the record the library makes of the file (vkbContextRecord).
 
-read() takes the few parts of the record that the Metadata's own fields
-are made of (path, result, container, byte order, summary); the entries
-and to_dict() need the whole record, which is taken on first use from the
-context while it still has the file open, or which the context hands over
-before it opens the next file (see _context.Context.hold).
+read() opens the file and takes nothing of its record yet. What is asked
+for first is taken from the context while it still has the file open: the
+few parts the summary, container and byte order are made of, or the whole
+record for the entries and to_dict(). Before the context opens the next
+file, it hands the whole record to the Metadata that still lacks it (see
+_context.Context.hold), and the fields are then cut from that.
 """
 
 import json
@@ -20,6 +21,10 @@ from ._entry import Entry
 # What the Metadata's fields are made of, and the whole line.
 _FIELDS = r.RECORD_SUMMARY | r.RECORD_CONTAINER | r.RECORD_PATH
 _WHOLE = r.RECORD_ALL
+# Where the entries begin in a whole record: the last member, after the
+# fields. No text in a record holds a quotation mark that is not escaped, so
+# the first such mark followed by entries is this member's.
+_ENTRIES_MEMBER = b',"entries":['
 
 
 def _parts(parts, named):
@@ -59,10 +64,8 @@ def read(path, lang="en", thumbnail=False):
     context = _context.context(lang)
     with context.lock:
         opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
-        fields = context.record(_parts(_FIELDS, named))
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
-        metadata = Metadata(given, lang, opened, fields, None if named else encoded, found, thumbnail_error)
-        metadata._source = context
+        metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error)
         context.hold(metadata)
     return metadata
 
@@ -84,6 +87,20 @@ def record(path, lang="en"):
             return _errors.unopened(given, error.strerror).to_dict()
         line = json.loads(context.record(_parts(_WHOLE, named)))
     return line if named else {**_paths.record_fields(encoded), **line}
+
+
+def fields_of(path, lang="en"):
+    """(the JSON line of the file at `path` without its entries, how many
+    entries it has): what a catalogue's row is made of, at the cost of the
+    record's fields alone. Only a language module that cannot be loaded
+    raises."""
+    try:
+        metadata = read(path, lang)
+    except _errors.ModuleError:
+        raise
+    except _errors.Error as error:
+        return error.to_dict(), 0
+    return metadata._with_path(json.loads(metadata._fields_record())), metadata._count
 
 
 def open_for_report(context, metadata, capture):
@@ -113,20 +130,19 @@ class Metadata:
                     cannot be read), or None
     """
 
-    __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields_text",
-                 "_fields", "_whole", "_entries", "_source", "_other_name", "__weakref__")
+    __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
+                 "_entries", "_source", "_other_name", "__weakref__")
 
-    def __init__(self, path, lang, count, fields, other_name, thumbnail, thumbnail_error):
+    def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error):
         self.path = path
         self.lang = lang
         self.thumbnail_kind, self.thumbnail = thumbnail if thumbnail is not None else (None, None)
         self.thumbnail_error = thumbnail_error or None
         self._count = count
-        self._fields_text = fields  # the record's path, result, container, byte order and summary
-        self._fields = None  # those, parsed
+        self._fields = None  # the record's path, result, container, byte order and summary, parsed
         self._whole = None  # the whole record, once taken
         self._entries = None
-        self._source = None  # the context that has the file open while the whole record is not taken
+        self._source = source  # the context that has the file open, while the whole record is not taken
         self._other_name = other_name  # the name's bytes, when the library opened it by another name
 
     # -- the record ---------------------------------------------------------
@@ -139,21 +155,30 @@ class Metadata:
             self._source = None
 
     def _whole_record(self):
-        whole = self._whole
-        if whole is None:
+        if self._whole is None:
             source = self._source
             if source is not None:
                 # Another thread may be using the context: its lock keeps the
                 # file open until the record is taken.
                 with source.lock:
                     self._keep(source)
-            whole = self._whole
-        return whole
+        return self._whole
+
+    def _fields_record(self):
+        """The record's fields without the entries: from the context while it
+        has the file open, else cut from the whole record."""
+        source = self._source
+        if source is not None:
+            with source.lock:
+                if self._whole is None:
+                    return source.record(_parts(_FIELDS, self._other_name is None))
+        whole = self._whole
+        return whole[:whole.index(_ENTRIES_MEMBER)] + b"}"
 
     def _parsed_fields(self):
         found = self._fields
         if found is None:
-            found = self._fields = json.loads(self._fields_text)
+            found = self._fields = json.loads(self._fields_record())
         return found
 
     def _with_path(self, line):

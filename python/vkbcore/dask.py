@@ -43,12 +43,16 @@ def read_bag(paths, lang="en", partition_size=None):
 def catalogue_row(line):
     """The catalogue's row of a file, as a dict of COLUMNS, from its JSON line
     (vkbcore.record's, or korbu's)."""
+    return _row(line, len(line["entries"]))
+
+
+def _row(line, entries):
+    # `line` need not hold the entries: their number is given.
     summary = dict(line["summary"])
     for field, value in summary.pop("gps", {}).items():
         summary["gps_" + field] = value
     row = {"path": line["path"], "code": line["result"]["code"], "message": line["result"]["message"],
-           "container": line.get("container"), "byte_order": line.get("byte_order"),
-           "entries": len(line["entries"])}
+           "container": line.get("container"), "byte_order": line.get("byte_order"), "entries": entries}
     for name, _ in COLUMNS[6:]:
         row[name] = summary.get(name)
     return row
@@ -63,7 +67,9 @@ def frame(rows, start=0):
 
 
 def _catalogue_partition(paths, start):
-    return frame((catalogue_row(_metadata.record(path)) for path in paths), start)
+    # A row needs the fields of a record and the number of entries, not the
+    # entries themselves.
+    return frame((_row(*_metadata.fields_of(path)) for path in paths), start)
 
 
 def catalogue_frame(paths):

@@ -175,20 +175,22 @@ def test_a_file_without_entries(hostile):
 
 
 @pytest.mark.parametrize("others_read,file_replaced", [(False, False), (True, False), (False, True), (True, True)])
-def test_entries_are_those_of_the_read_whenever_they_are_asked_for(tmp_path, others_read, file_replaced):
-    """read() takes only what the summary needs; the entries and the line,
-    taken later, are still those of the file as read(): after the context
-    has read other files, and after the file has been replaced on disk."""
-    path = str(tmp_path / "photo.jpg")
+def test_fields_and_entries_are_those_of_the_read_whenever_they_are_asked_for(tmp_path, others_read, file_replaced):
+    """read() takes nothing of the record yet; the fields, the entries and the
+    line, taken later, are still those of the file as read(): after the
+    context has read other files (then cut from the whole record, whatever
+    the path holds), and after the file has been replaced on disk."""
+    path = str(tmp_path / 'a ,"entries":[ name.jpg')
     shutil.copy(CANON, path)
     want = vkbcore.read(path).to_dict()
+    assert want["path"] == path
     metadata = vkbcore.read(path)
-    assert metadata.summary == want["summary"] and metadata.container == "jpeg"
     if file_replaced:
         shutil.copy(sample("Nikon_D70.jpg"), path)
     if others_read:
         for other in samples():
             vkbcore.read(other)
+    assert (metadata.summary, metadata.container, metadata.byte_order) == (want["summary"], "jpeg", "II")
     assert [e.to_dict() for e in metadata.entries] == want["entries"]
     line = metadata.to_dict()
     assert line == want
