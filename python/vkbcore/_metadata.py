@@ -48,7 +48,7 @@ def _open(context, given, encoded, capture):
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
-        raise _errors.unopened(given, error.strerror) from None
+        raise _errors.unopened(given, error.strerror or str(error)) from None
     if opened < 0:
         raise _errors.failed_open(given, context.record(_parts(_WHOLE, named)),
                                   None if named else _paths.record_fields(encoded))
@@ -84,7 +84,7 @@ def record(path, lang="en"):
         try:
             _, named = context.open(encoded)
         except OSError as error:
-            return _errors.unopened(given, error.strerror).to_dict()
+            return _errors.unopened(given, error.strerror or str(error)).to_dict()
         line = json.loads(context.record(_parts(_WHOLE, named)))
     return line if named else {**_paths.record_fields(encoded), **line}
 
