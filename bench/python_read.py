@@ -1,31 +1,42 @@
 #!/usr/bin/python3
-"""vkbcore.read beside korbu --json, on one thread and on a thread pool.
+"""vkbcore.read beside korbu --json, on one thread and on a thread pool, for
+the samples and for files of a camera's size.
 
-    bench/python_read.py [--build DIR] [--copies N] [--runs R] [--workers N] [--dask]
+    bench/python_read.py [--build DIR] [--copies N] [--camera-copies M] [--runs R]
+                         [--workers N] [--dask]
 
-Copies the samples N times (default 200: 2,000 files) into a temporary
-folder and times, best of R runs:
-  - korbu -j 1 --json -r over the folder, one process writing to /dev/null: its
-    cost per file;
-  - vkbcore.read of every file on one thread, then read and to_dict (what
-    the JSON line costs in Python);
-  - vkbcore.read on a ThreadPoolExecutor of 1 and of N workers (N: the cores,
-    at most 8), each task a chunk of files, so that the pool's own cost per
-    task does not count;
-  - the same with the page cache emptied of the files before each run
-    (posix_fadvise DONTNEED on each file: the pages of these files only),
-    where Open waits for the disk without the GIL;
+Two sets of files in a temporary folder:
+  - samples: the samples copied N times (default 200: 2,000 files);
+  - camera:  the JPEG samples made 2 to 5 MB large, with a MakerNote of 4 to
+    16 KB and a 64 KB APP2 segment (camera_files.py), M copies (default 50:
+    400 files).
+For each set, best of R runs, per file:
+  - korbu -j 1 --json -r over the folder, one process writing to /dev/null,
+    less the cost of its start (a run over one file);
+  - read(p) alone, read(p).summary, read(p).to_dict(), read(p).entries and
+    record(p), on one thread;
+  - m = read(p) kept until the next read, then m.summary: the context hands
+    m its whole record before it opens the next file;
+  - read(p).summary and read(p).to_dict() on a ThreadPoolExecutor of 1 and
+    of N workers (N: the cores, at most 8), each task a chunk of 50 files, so
+    that the pool's own cost per task does not count;
+  - the same with the record's call releasing the GIL as Open's does (the
+    package keeps it for that call): what that costs on a pool;
+  - for the samples, the pools again with the page cache emptied of the
+    files before each run (posix_fadvise DONTNEED on each file: the pages
+    of these files only), where Open waits for the disk without the GIL;
   - with --dask, the catalogue on a LocalCluster of N worker processes of
     one thread each, beside the same catalogue built in this process.
-Prints a table and the two ratios the package is held to: read's cost per
-file at most 3x korbu's, and the pool of N at least 0.5 x N times faster
-than one thread.
+Prints a table and the ratios the package is held to: read(p).summary at
+most 1.3 x korbu's cost per file, read(p).to_dict() at most 2 x, and the
+pool of N no slower than one worker.
 
 DIR is the build tree (default build/, the release build: `make release`);
 the package is taken from DIR/python.
 """
 
 import argparse
+import ctypes
 import glob
 import os
 import shutil
@@ -35,8 +46,11 @@ import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import camera_files
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
+CHUNK = 50
 
 
 def best_of(runs, work, before=None):
@@ -64,10 +78,131 @@ def chunks(paths, size):
     return [paths[i:i + size] for i in range(0, len(paths), size)]
 
 
+def copy_samples(folder, copies):
+    photos = sorted(glob.glob(os.path.join(SOURCE, "samples", "*.jpg")) +
+                    glob.glob(os.path.join(SOURCE, "samples", "*.tiff")))
+    for i in range(copies):
+        copy = os.path.join(folder, "copy%03d" % i)
+        os.makedirs(copy)
+        for photo in photos:
+            shutil.copy(photo, copy)
+
+
+def make_camera_files(folder, copies):
+    """Each JPEG sample at a camera's size, 2 to 5 MB with a MakerNote of 4 to
+    16 KB, `copies` times: files of their own, as a card's are."""
+    made = []
+    for i, photo in enumerate(sorted(glob.glob(os.path.join(SOURCE, "samples", "*.jpg")))):
+        with open(photo, "rb") as source:
+            made.append((os.path.basename(photo),
+                         camera_files.camera_jpeg(source.read(), (2 + i % 4) << 20, 4096 * (1 + i % 4), seed=i)))
+    for i in range(copies):
+        copy = os.path.join(folder, "copy%03d" % i)
+        os.makedirs(copy)
+        for name, data in made:
+            with open(os.path.join(copy, name), "wb") as out:
+                out.write(data)
+
+
+class Rows:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, name, seconds, n):
+        self.rows.append((name, seconds, n))
+        return seconds / n
+
+    def print(self):
+        print("| %-62s | %9s | %12s |" % ("what", "total (s)", "us per file"))
+        print("|%s|%s|%s|" % ("-" * 64, "-" * 11, "-" * 14))
+        for name, seconds, n in self.rows:
+            print("| %-62s | %9.3f | %12.1f |" % (name, seconds, seconds / n * 1e6))
+
+
+def measure_set(label, folder, args, vkbcore, library, rows, ratios, cold):
+    korbu = os.path.join(args.build, "bin", "korbu")
+    paths = list(vkbcore.find_photos(folder))
+    n = len(paths)
+    command = [korbu, "-q", "-j", "1", "--json", "-r", folder]
+    lines = subprocess.run(command, capture_output=True, check=True).stdout
+    assert lines.count(b"\n") == n, "korbu did not list every file"
+    entries = sum(len(vkbcore.read(p).entries) for p in paths)
+    size = sum(os.path.getsize(p) for p in paths)
+    print("%s: %d files, %.1f entries and %.0f KB each, lines of %.0f bytes" % (
+        label, n, entries / n, size / n / 1024, len(lines) / n))
+
+    def each(use):
+        def run(batch=paths):
+            for path in batch:
+                use(path)
+        return run
+
+    def kept_until_next():
+        metadata = None
+        for path in paths:
+            metadata = vkbcore.read(path)
+            metadata.summary
+
+    start = best_of(4 * args.runs, lambda: subprocess.run(command[:-2] + [paths[0]], stdout=subprocess.DEVNULL))
+    whole = best_of(args.runs, lambda: subprocess.run(command, stdout=subprocess.DEVNULL, check=True))
+    korbu_time = rows.add("%s: korbu -j 1 --json -r, its start taken off" % label, whole - start, n)
+    rows.add("%s: read(p)" % label, best_of(args.runs, each(vkbcore.read)), n)
+    summary_time = rows.add("%s: read(p).summary" % label, best_of(args.runs, each(lambda p: vkbcore.read(p).summary)), n)
+    to_dict_time = rows.add("%s: read(p).to_dict()" % label,
+                            best_of(args.runs, each(lambda p: vkbcore.read(p).to_dict())), n)
+    rows.add("%s: read(p).entries" % label, best_of(args.runs, each(lambda p: vkbcore.read(p).entries)), n)
+    rows.add("%s: record(p)" % label, best_of(args.runs, each(vkbcore.record)), n)
+    rows.add("%s: m = read(p), m.summary, m kept until the next" % label, best_of(args.runs, kept_until_next), n)
+    ratios.append(("%s: read(p).summary / korbu" % label, summary_time / korbu_time, "at most 1.3"))
+    ratios.append(("%s: read(p).to_dict() / korbu" % label, to_dict_time / korbu_time, "at most 2"))
+
+    def pools(what, use, before, note):
+        times = {}
+        for workers in (1, args.workers):
+            pool = ThreadPoolExecutor(max_workers=workers)
+            run_chunk = each(use)
+            list(pool.map(run_chunk, chunks(paths, CHUNK)))  # each thread's contexts made, outside the timing
+            times[workers] = rows.add("%s: %s, pool of %d%s" % (label, what, workers, note), best_of(
+                args.runs, lambda: list(pool.map(run_chunk, chunks(paths, CHUNK))), before), n)
+            pool.shutdown()
+        return times[1] / times[args.workers]
+
+    uses = (("summary", lambda p: vkbcore.read(p).summary), ("to_dict", lambda p: vkbcore.read(p).to_dict()))
+    for what, use in uses:
+        ratios.append(("%s: %s, pool of %d / one worker, speed" % (label, what, args.workers),
+                       pools(what, use, None, ""), "at least 1"))
+    if cold:
+        for what, use in uses:
+            ratios.append(("%s: %s, pool of %d / one worker, speed, evicted" % (label, what, args.workers),
+                           pools(what, use, lambda: evict(paths), ", evicted"), "at least 1"))
+    # The record's call with the GIL released, as CDLL calls it.
+    held = library.record
+    released = ctypes.CDLL(library.path).vkbContextRecord
+    released.argtypes, released.restype = held.argtypes, held.restype
+    library.record = released
+    for context in _contexts(vkbcore):
+        context._record = released
+    try:
+        for what, use in uses:
+            pools(what, use, None, ", record's call without the GIL")
+    finally:
+        library.record = held
+        for context in _contexts(vkbcore):
+            context._record = held
+    return paths
+
+
+def _contexts(vkbcore):
+    from vkbcore import _context
+    with _context._registry_lock:
+        return [c for c in _context._registry if c._handle]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
     parser.add_argument("--copies", type=int, default=200)
+    parser.add_argument("--camera-copies", type=int, default=50)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1))
     parser.add_argument("--dask", action="store_true")
@@ -76,97 +211,39 @@ def main():
     sys.path.insert(0, os.path.join(args.build, "python"))
     import vkbcore
     from vkbcore import _library
+    library = _library.library()
 
-    korbu = os.path.join(args.build, "bin", "korbu")
-    photos = sorted(glob.glob(os.path.join(SOURCE, "samples", "*.jpg")) +
-                    glob.glob(os.path.join(SOURCE, "samples", "*.tiff")))
+    rows, ratios = Rows(), []
     work = tempfile.mkdtemp(prefix="vkbcore-bench-")
+    dask_speedup = None
     try:
-        for i in range(args.copies):
-            folder = os.path.join(work, "copy%03d" % i)
-            os.mkdir(folder)
-            for photo in photos:
-                shutil.copy(photo, folder)
-        paths = list(vkbcore.find_photos(work))
-        n = len(paths)
-        # korbu on one thread, as read() is: by default it takes every core.
-        run_korbu = lambda: subprocess.run([korbu, "-q", "-j", "1", "--json", "-r", work],
-                                           stdout=subprocess.DEVNULL, check=True)
-        lines = subprocess.run([korbu, "-q", "-j", "1", "--json", "-r", work], capture_output=True, check=True).stdout
-        assert lines.count(b"\n") == n, "korbu did not list every file"
-        entries = sum(len(vkbcore.read(p).entries) for p in paths)
-
-        def read_all(batch=paths):
-            for path in batch:
-                vkbcore.read(path)
-
-        def read_dict_all():
-            for path in paths:
-                vkbcore.read(path).to_dict()
-
-        def pooled(workers):
-            pool = ThreadPoolExecutor(max_workers=workers)
-            list(pool.map(read_all, chunks(paths, 50)))  # each thread's contexts made, outside the timing
-
-            def run():
-                list(pool.map(read_all, chunks(paths, 50)))
-            return pool, run
-
-        rows = []
-
-        def row(name, seconds, of=None):
-            rows.append((name, seconds, of))
-            return seconds
-
-        korbu_time = row("korbu -j 1 --json -r (one process)", best_of(args.runs, run_korbu))
-        read_time = row("vkbcore.read, one thread", best_of(args.runs, read_all))
-        row("vkbcore.read + to_dict, one thread", best_of(args.runs, read_dict_all))
-        speedups = {}
-        for label, before in (("warm cache", None), ("files evicted from the page cache", lambda: evict(paths))):
-            times = {}
-            for workers in (1, args.workers):
-                pool, run = pooled(workers)
-                times[workers] = row("pool of %d, %s" % (workers, label), best_of(args.runs, run, before))
-                pool.shutdown()
-            speedups[label] = times[1] / times[args.workers]
-        # The enumeration's calls with the GIL released too (the package
-        # keeps it for them): what that costs on a pool.
-        library = _library.library()
-        held = library.begin_held
-        library.begin_held = library.begin
-        try:
-            for workers in (1, args.workers):
-                pool, run = pooled(workers)
-                row("pool of %d, warm, GIL released for each entry" % workers, best_of(args.runs, run))
-                pool.shutdown()
-        finally:
-            library.begin_held = held
-        dask_speedup = None
+        copy_samples(os.path.join(work, "samples"), args.copies)
+        make_camera_files(os.path.join(work, "camera"), args.camera_copies)
+        os.sync()  # pages still to be written cannot be evicted
+        paths = measure_set("samples", os.path.join(work, "samples"), args, vkbcore, library, rows, ratios, True)
+        measure_set("camera", os.path.join(work, "camera"), args, vkbcore, library, rows, ratios, False)
         if args.dask:
             import vkbcore.dask
             from distributed import Client, LocalCluster
-            one = row("catalogue in this process", best_of(args.runs, lambda: vkbcore.dask.catalogue_frame(paths)))
+            n = len(paths)
+            one = rows.add("samples: Dask catalogue in this process",
+                           best_of(args.runs, lambda: vkbcore.dask.catalogue_frame(paths)), n)
             with LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True, host="127.0.0.1",
                               dashboard_address=None) as cluster, Client(cluster):
                 frame = vkbcore.dask.catalogue(paths, partition_size=max(1, n // (4 * args.workers)))
                 frame.compute()
-                many = row("catalogue on %d worker processes" % args.workers, best_of(args.runs, frame.compute))
+                many = rows.add("samples: Dask catalogue on %d worker processes" % args.workers,
+                                best_of(args.runs, frame.compute), n)
             dask_speedup = one / many
     finally:
         shutil.rmtree(work)
 
-    print("python_read: %d files (%.1f entries each), best of %d runs, %d cores" % (
-        n, entries / n, args.runs, os.cpu_count()))
+    print("best of %d runs, %d cores, load average %.1f at the end" % (args.runs, os.cpu_count(), os.getloadavg()[0]))
     print()
-    print("| %-52s | %9s | %12s |" % ("what", "total (s)", "us per file"))
-    print("|%s|%s|%s|" % ("-" * 54, "-" * 11, "-" * 14))
-    for name, seconds, _ in rows:
-        print("| %-52s | %9.3f | %12.1f |" % (name, seconds, seconds / n * 1e6))
+    rows.print()
     print()
-    print("vkbcore.read costs %.2f x korbu -j 1 --json per file (aim: at most 3)" % (read_time / korbu_time))
-    for label, speedup in speedups.items():
-        print("pool of %d workers, %s: %.2f x one worker (aim: at least %.1f)" % (
-            args.workers, label, speedup, 0.5 * args.workers))
+    for name, ratio, aim in ratios:
+        print("%-58s %5.2f  (aim: %s)" % (name, ratio, aim))
     if dask_speedup is not None:
         print("Dask catalogue on %d worker processes: %.2f x one process" % (args.workers, dask_speedup))
 

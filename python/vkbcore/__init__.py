@@ -7,11 +7,12 @@
     >>> m.to_dict()["summary"]["model"]
     'Canon EOS 40D'
 
-read() returns a Metadata; to_dict() is the line `korbu --json` writes for
-the same file and language. Files that cannot be read raise vkbcore.Error.
-Each thread reads through contexts of its own, and the library's Open runs
-without the GIL, so files can be read on a ThreadPoolExecutor.
-vkbcore.dask reads and catalogues files on a Dask cluster.
+read() returns a Metadata, made from the record the library makes of the
+file; to_dict() is that record, the line `korbu --json` writes for the same
+file and language. Files that cannot be read raise vkbcore.Error, in the
+record's words. Each thread reads through contexts of its own, and the
+library's Open runs without the GIL, so threads gain where it waits for the
+storage. vkbcore.dask reads and catalogues files on a Dask cluster.
 
 The package needs the standard library alone; the library is found beside
 the package (build or installed tree), where VKBCORE_LIBRARY points, or by

@@ -1,19 +1,19 @@
-"""The exceptions of vkbcore, and the library's result codes in words.
+"""The exceptions of vkbcore, and the words for the result codes of reports.
 
-The words are korbu's, so that a failed file reads the same in its JSON
-line and in the exception Python raises for it.
+A file that cannot be read is told in the words of its record (the
+library's message, which korbu writes too), so that it reads the same in
+its JSON line and in the exception Python raises for it.
 """
 
+import json
 import os
 
 from . import _records as r
 
-# What each result code means, in the words korbu uses after a file's name.
+# What the codes a report command returns mean, in the words korbu uses. The
+# codes of an Open come with their words in the file's record.
 _MESSAGES = {
     r.E_FAILED: "cannot be opened, or its TIFF header cannot be read",
-    r.E_THUMBNAIL_READ: "its thumbnail lies outside the file",
-    r.E_BAD_TIFF_HEADER: "its Exif segment holds no valid TIFF header",
-    r.E_NOT_EXIF: "is neither a JPEG file with Exif data nor a TIFF file",
     r.E_NO_MEMORY: "is too large to hold in memory, or has more than seven directories",
     r.E_NO_MODULE: "no language module is loaded",
     r.E_MODULE: "the language module cannot be loaded",
@@ -25,7 +25,7 @@ _MESSAGES = {
 
 
 def result_message(code):
-    """The words for a result code; "failed" for a code without words of its own."""
+    """The words for a report's result code; "failed" for a code without words of its own."""
     return _MESSAGES.get(code, "failed")
 
 
@@ -46,12 +46,19 @@ class Error(Exception):
         self.path = path
         self.code = code
         self.message = message
+        self._line = None  # the record of the failed Open, as JSON
+        self._path_fields = None  # its "path" and "path_hex" when the record lacks them
         super().__init__(message if path is None else "%s: %s" % (os.fsdecode(path), message))
 
     def to_dict(self):
         """The JSON line korbu --json writes for this failed file."""
-        from . import _json_line
-        return _json_line.failure(self.path, self.code, self.message)
+        if self._line is not None:
+            line = json.loads(self._line)
+            return {**self._path_fields, **line} if self._path_fields else line
+        # A file the library was never handed: its line is made here.
+        line = _path_fields(self.path) if self.path is not None else {}
+        line.update(result={"code": self.code, "message": self.message}, summary={}, entries=[])
+        return line
 
 
 class UnreadableFileError(Error):
@@ -63,7 +70,7 @@ class BadTiffHeaderError(Error):
 
 
 class NotExifError(Error):
-    """Neither JPEG with Exif data nor a TIFF file (-103)."""
+    """A file without Exif data, or of a kind whose Exif is not read (-103)."""
 
 
 class TooLargeError(Error):
@@ -92,3 +99,31 @@ _READING_ERRORS = {
 def reading_error(path, code, message):
     """The exception for a file that could not be read with `code`."""
     return _READING_ERRORS.get(code, Error)(path, code, message)
+
+
+def failed_open(path, record, path_fields=None):
+    """The exception for a failed Open of the file `path`, from its record
+    (JSON bytes, whole): the record's code and message, and the record as
+    the error's line, with `path_fields` first when the record has no path."""
+    result = json.loads(record)["result"]
+    error = reading_error(path, result["code"], result["message"])
+    error._line = record
+    error._path_fields = path_fields
+    return error
+
+
+def unopened(path, reason):
+    """The exception for a file this package could not even hand to the
+    library: UnreadableFileError, "cannot be opened: `reason`"."""
+    return UnreadableFileError(path, r.E_FAILED, coded("cannot be opened: " + reason, r.E_FAILED))
+
+
+def _path_fields(path):
+    from . import _paths
+    try:
+        encoded = os.fsencode(path)
+    except UnicodeEncodeError:
+        # A str no file name can be: its characters as the writer would have
+        # them, each code unit that is no character replaced.
+        encoded = os.fspath(path).encode("utf-8", "surrogatepass")
+    return _paths.record_fields(encoded)

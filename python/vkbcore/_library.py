@@ -12,12 +12,13 @@ The library is looked for, in this order:
 The library finds the language modules itself, by their bare names: beside
 itself, then in the data folder of the tree it is installed in.
 
-Two handles to the one loaded library: through ctypes.CDLL the GIL is
-released for the call, which lets Open (a file read, its parse and the
-rendering of every value) run beside other threads; through ctypes.PyDLL
-it is kept, for the enumeration calls that copy one entry out of memory in
-a fraction of a microsecond, where handing the GIL to another thread and
-taking it back would cost many times the call itself.
+Two handles to the one loaded library. Through ctypes.CDLL the GIL is
+released for the call: Open (reading the file, which may wait for a disk
+or a network share, parsing it and rendering every value), the thumbnail
+and the reports run beside other threads. Through ctypes.PyDLL it is kept,
+for the record, which the library writes from memory in a microsecond or
+a few: with several threads reading, each hand-over of the GIL and its
+taking back costs more than that (bench/python_read.py measures both).
 """
 
 import ctypes
@@ -38,7 +39,7 @@ class Library:
         self.path = path
         released = ctypes.CDLL(path)
         held = ctypes.PyDLL(path)
-        vp, u32, i32 = ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32
+        vp, u32, i32, u64 = ctypes.c_void_p, ctypes.c_uint32, ctypes.c_int32, ctypes.c_uint64
 
         self.create = released.vkbContextCreate
         self.create.argtypes = []
@@ -52,10 +53,9 @@ class Library:
         self.begin = released.vkbContextBegin
         self.begin.argtypes = [vp, u32, vp]
         self.begin.restype = i32
-        # The enumeration's calls take ctypes objects the caller made once
-        # (no argtypes: nothing to convert on each of the many calls).
-        self.begin_held = held.vkbContextBegin
-        self.begin_held.restype = i32
+        self.record = held.vkbContextRecord
+        self.record.argtypes = [vp, u32, vp, u64]
+        self.record.restype = ctypes.c_int64
 
 
 def _candidates():

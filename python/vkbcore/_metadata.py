@@ -1,27 +1,58 @@
-"""Reading a file: vkbcore.read, its Metadata, and the JSON line of any file."""
+"""Reading a file: vkbcore.read, its Metadata, and the JSON line of any file,
+all from the record the library makes of the file (vkbContextRecord).
 
-from . import _containers
+read() opens the file and takes nothing of its record yet. What is asked
+for first is taken from the context while it still has the file open: the
+few parts the summary, container and byte order are made of, or the whole
+record for the entries and to_dict(). Before the context opens the next
+file, it hands the whole record to the Metadata that still lacks it (see
+_context.Context.hold), and the fields are then cut from that.
+"""
+
+import json
+
 from . import _context
 from . import _errors
-from . import _json_line
 from . import _paths
 from . import _records as r
 from . import _reports
-from . import _summary
+from ._entry import Entry
+
+# What the Metadata's fields are made of, and the whole line.
+_FIELDS = r.RECORD_SUMMARY | r.RECORD_CONTAINER | r.RECORD_PATH
+_WHOLE = r.RECORD_ALL
+# Where the entries begin in a whole record: the last member, after the
+# fields. No text in a record holds a quotation mark that is not escaped, so
+# the first such mark followed by entries is this member's.
+_ENTRIES_MEMBER = b',"entries":['
+
+
+def _parts(parts, named):
+    # A record of an Open by another name of the file gives no path: the
+    # path is added here.
+    return parts if named else parts & ~r.RECORD_PATH
 
 
 def _open(context, given, encoded, capture):
-    """Opens the file in `context`: (its number of entries, why its thumbnail
-    was left out or ""). A file whose thumbnail alone cannot be read is
-    opened again without it, so that its entries are not lost."""
-    opened = context.open(encoded, r.CAPTURE_THUMBNAIL if capture else 0)
-    if capture and opened == r.E_THUMBNAIL_READ:
-        again = context.open(encoded, 0)
-        if again >= 0:
-            return again, _errors.coded(_errors.result_message(opened), opened)
+    """Opens the file in `context`: (its number of entries, whether the
+    library knows it by its own name, why its thumbnail was left out or "").
+    A file whose thumbnail alone cannot be read is opened again without it,
+    so that its entries are not lost. Raises Error for a file that cannot
+    be read. The caller holds the context's lock."""
+    try:
+        opened, named = context.open(encoded, r.CAPTURE_THUMBNAIL if capture else 0)
+        thumbnail_error = ""
+        if capture and opened == r.E_THUMBNAIL_READ:
+            why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
+            again, named = context.open(encoded, 0)
+            if again >= 0:
+                opened, thumbnail_error = again, why
+    except OSError as error:
+        raise _errors.unopened(given, error.strerror or str(error)) from None
     if opened < 0:
-        raise _errors.reading_error(given, opened, _containers.unread_message(encoded, opened))
-    return opened, ""
+        raise _errors.failed_open(given, context.record(_parts(_WHOLE, named)),
+                                  None if named else _paths.record_fields(encoded))
+    return opened, named, thumbnail_error
 
 
 def read(path, lang="en", thumbnail=False):
@@ -31,10 +62,12 @@ def read(path, lang="en", thumbnail=False):
     UnreadableFileError, ...) when the file cannot be read."""
     given, encoded = _paths.file_name(path)
     context = _context.context(lang)
-    opened, thumbnail_error = _open(context, given, encoded, thumbnail)
-    entries = context.entries(given) if opened > 0 else []
-    found = context.thumbnail() if thumbnail and not thumbnail_error else None
-    return Metadata(given, lang, entries, found, thumbnail_error)
+    with context.lock:
+        opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
+        found = context.thumbnail() if thumbnail and not thumbnail_error else None
+        metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error)
+        context.hold(metadata)
+    return metadata
 
 
 def record(path, lang="en"):
@@ -43,19 +76,40 @@ def record(path, lang="en"):
     code and message, no entries). Only a language module that cannot be
     loaded raises."""
     try:
-        return read(path, lang).to_dict()
+        given, encoded = _paths.file_name(path)
+    except _errors.Error as error:
+        return error.to_dict()
+    context = _context.context(lang)
+    with context.lock:
+        try:
+            _, named = context.open(encoded)
+        except OSError as error:
+            return _errors.unopened(given, error.strerror or str(error)).to_dict()
+        line = json.loads(context.record(_parts(_WHOLE, named)))
+    return line if named else {**_paths.record_fields(encoded), **line}
+
+
+def fields_of(path, lang="en"):
+    """(the JSON line of the file at `path` without its entries, how many
+    entries it has): what a catalogue's row is made of, at the cost of the
+    record's fields alone. Only a language module that cannot be loaded
+    raises."""
+    try:
+        metadata = read(path, lang)
     except _errors.ModuleError:
         raise
     except _errors.Error as error:
-        return error.to_dict()
+        return error.to_dict(), 0
+    return metadata._with_path(json.loads(metadata._fields_record())), metadata._count
 
 
 def open_for_report(context, metadata, capture):
     """Opens `metadata`'s file again in `context` for a report (the context may
-    have read other files since): why its thumbnail is left out, or ""."""
+    have read other files since): why its thumbnail is left out, or "". The
+    caller holds the context's lock."""
     given = metadata.path
     _, encoded = _paths.file_name(given)
-    return _open(context, given, encoded, capture)[1]
+    return _open(context, given, encoded, capture)[2]
 
 
 class Metadata:
@@ -65,6 +119,7 @@ class Metadata:
     lang            the language of the names and value texts
     entries         the entries, Entry each, in the library's order (IFD0,
                     Exif, Interoperability, GPS, IFD1)
+    container       what kind of file it is ("jpeg", "tiff", "heif", "dng", ...)
     byte_order      "II" or "MM", the order of the entries' raw bytes; None
                     without entries
     summary         the facts people search by, as in the JSON line
@@ -75,35 +130,97 @@ class Metadata:
                     cannot be read), or None
     """
 
-    __slots__ = ("path", "lang", "entries", "thumbnail", "thumbnail_kind", "thumbnail_error", "_summary")
+    __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
+                 "_entries", "_source", "_other_name", "__weakref__")
 
-    def __init__(self, path, lang, entries, thumbnail, thumbnail_error):
+    def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error):
         self.path = path
         self.lang = lang
-        self.entries = entries
         self.thumbnail_kind, self.thumbnail = thumbnail if thumbnail is not None else (None, None)
         self.thumbnail_error = thumbnail_error or None
-        self._summary = None
+        self._count = count
+        self._fields = None  # the record's path, result, container, byte order and summary, parsed
+        self._whole = None  # the whole record, once taken
+        self._entries = None
+        self._source = source  # the context that has the file open, while the whole record is not taken
+        self._other_name = other_name  # the name's bytes, when the library opened it by another name
+
+    # -- the record ---------------------------------------------------------
+
+    def _keep(self, context):
+        """Takes the whole record from `context`, which has this file open;
+        the caller holds its lock."""
+        if self._whole is None:
+            self._whole = context.record(_parts(_WHOLE, self._other_name is None))
+            self._source = None
+
+    def _whole_record(self):
+        if self._whole is None:
+            source = self._source
+            if source is not None:
+                # Another thread may be using the context: its lock keeps the
+                # file open until the record is taken.
+                with source.lock:
+                    self._keep(source)
+        return self._whole
+
+    def _fields_record(self):
+        """The record's fields without the entries: from the context while it
+        has the file open, else cut from the whole record."""
+        source = self._source
+        if source is not None:
+            with source.lock:
+                if self._whole is None:
+                    return source.record(_parts(_FIELDS, self._other_name is None))
+        whole = self._whole
+        return whole[:whole.index(_ENTRIES_MEMBER)] + b"}"
+
+    def _parsed_fields(self):
+        found = self._fields
+        if found is None:
+            found = self._fields = json.loads(self._fields_record())
+        return found
+
+    def _with_path(self, line):
+        if self._other_name is None:
+            return line
+        return {**_paths.record_fields(self._other_name), **line}
+
+    # -- the fields -----------------------------------------------------------
+
+    @property
+    def entries(self):
+        found = self._entries
+        if found is None:
+            line = json.loads(self._whole_record())
+            order = line.get("byte_order")
+            new = tuple.__new__
+            found = self._entries = [new(Entry, (entry, order)) for entry in line["entries"]]
+        return found
+
+    @property
+    def container(self):
+        return self._parsed_fields().get("container")
 
     @property
     def byte_order(self):
-        return self.entries[0].byte_order if self.entries else None
-
-    def _flat_summary(self):
-        if self._summary is None:
-            self._summary = _summary.collect([(e[0], e[1], e[5], e[6], e[7], e[4]) for e in self.entries])
-        return self._summary
+        return self._parsed_fields().get("byte_order")
 
     @property
     def summary(self):
         """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...}}:
         the fields the file has."""
-        return _summary.nested(self._flat_summary())
+        summary = dict(self._parsed_fields()["summary"])
+        if "gps" in summary:
+            summary["gps"] = dict(summary["gps"])
+        return summary
 
     def to_dict(self):
         """The object of the line korbu --json writes for this file (and
         language): the same keys and values, by the same schema."""
-        return _json_line.success(self.path, self.entries, self._flat_summary())
+        return self._with_path(json.loads(self._whole_record()))
+
+    # -- reports --------------------------------------------------------------
 
     def _write(self, place, style, encoding):
         return _reports.write(self, _context.context(self.lang), place, style, encoding)
@@ -124,4 +241,4 @@ class Metadata:
         return self._write(folder, "office", encoding)
 
     def __repr__(self):
-        return "<vkbcore.Metadata %r: %d entries>" % (self.path, len(self.entries))
+        return "<vkbcore.Metadata %r: %d entries>" % (self.path, self._count)

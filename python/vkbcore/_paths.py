@@ -1,11 +1,12 @@
-"""Paths as the library takes them.
+"""Paths as the library takes them, and as a record gives them.
 
 The library takes a path as NUL-terminated UTF-16, which cannot carry a
 file name whose bytes are not UTF-8 (Linux names are bytes). Such a file is
 opened here by its bytes and the library is handed a name of the open file
 instead, /proc/self/fd/N (korbu, whose workers keep tables of open files of
 their own, hands over /proc/thread-self/fd/N): Open reads all it needs
-before it returns.
+before it returns. The record of such an Open knows the file by that name
+alone, so its "path" and "path_hex" are made here, from the name's bytes.
 """
 
 import os
@@ -22,12 +23,9 @@ def file_name(path):
     try:
         encoded = os.fsencode(given)
     except UnicodeEncodeError:
-        raise _errors.UnreadableFileError(
-            given, r.E_FAILED, _errors.coded("cannot be opened: the name holds a character no file name has",
-                                             r.E_FAILED)) from None
+        raise _errors.unopened(given, "the name holds a character no file name has") from None
     if b"\x00" in encoded:
-        raise _errors.UnreadableFileError(
-            given, r.E_FAILED, _errors.coded("cannot be opened: the name holds a NUL byte", r.E_FAILED))
+        raise _errors.unopened(given, "the name holds a NUL byte")
     return given, encoded
 
 
@@ -36,21 +34,30 @@ def utf16(text):
     return text.encode("utf-16-le") + b"\x00\x00"
 
 
+def record_fields(encoded):
+    """The "path" of a record for the file name `encoded` (bytes), and its
+    "path_hex" when the name is not UTF-8: each maximal part of a sequence
+    that is not UTF-8 becomes one U+FFFD, as the library's writer makes it."""
+    try:
+        return {"path": encoded.decode("utf-8")}
+    except UnicodeDecodeError:
+        return {"path": encoded.decode("utf-8", "replace"), "path_hex": encoded.hex()}
+
+
 def open_with(open_utf16, encoded):
     """Calls open_utf16 (the library's Open) with a UTF-16 name of the file
-    whose path is `encoded`: its own name when that is UTF-8, else a name of
-    the file opened here. -1 when the file cannot be opened here."""
+    whose path is `encoded`: (its result, whether the library was given the
+    file's own name). The name is the file's own when it is UTF-8, else a
+    name of the file opened here. OSError when the file cannot be opened
+    here."""
     try:
         text = encoded.decode("utf-8")
     except UnicodeDecodeError:
         pass
     else:
-        return open_utf16(utf16(text))
+        return open_utf16(utf16(text)), True
+    fd = os.open(encoded, os.O_RDONLY | os.O_CLOEXEC)
     try:
-        fd = os.open(encoded, os.O_RDONLY | os.O_CLOEXEC)
-    except OSError:
-        return r.E_FAILED
-    try:
-        return open_utf16(utf16("/proc/self/fd/%d" % fd))
+        return open_utf16(utf16("/proc/self/fd/%d" % fd)), False
     finally:
         os.close(fd)

@@ -76,11 +76,13 @@ BYTE_ORDER_MM = 0x4D4D
 RAW_VALUE_OFFSET = 12
 TEMPLATE_SLOTS = 11
 
-# The largest buffers NextEntry fills: a name of 511 bytes and its NUL, a
-# value text of 65535 and its NUL, a raw value of 65536 bytes.
-NAME_LIMIT = 512
-VALUE_LIMIT = 65536
-RAW_LIMIT = 65536
+# The members vkbContextRecord puts into a file's record.
+RECORD_SUMMARY = 0x01
+RECORD_ENTRIES = 0x02
+RECORD_RAW = 0x04
+RECORD_CONTAINER = 0x08
+RECORD_PATH = 0x10
+RECORD_ALL = 0x1F
 
 _c16p = ctypes.c_void_p  # const char16_t*: a buffer of UTF-16 code units
 _char = ctypes.c_char

@@ -8,7 +8,6 @@ UTF-8.
 
 import ctypes
 import os
-import struct
 import tempfile
 import time
 import warnings
@@ -16,7 +15,6 @@ import warnings
 from . import _errors
 from . import _records as r
 from . import _thumbnail_image
-from . import _values
 from ._entry import DIRECTORY_NAMES
 from ._form_sections import FORM_SECTIONS
 
@@ -43,6 +41,8 @@ HEADINGS = (b"Directory", b"Tag", b"Name", b"Value")
 JAPANESE_HEADINGS = tuple(s.encode() for s in ("ディレクトリ", "タグ", "名前", "値"))
 
 _TAG_MAKE, _TAG_MODEL, _TAG_DATE_TIME, _TAG_DATE_TIME_ORIGINAL = 0x010F, 0x0110, 0x0132, 0x9003
+_ASCII = 2
+_TAG_IMAGE_WIDTH, _TAG_IMAGE_LENGTH = 0x0100, 0x0101
 
 
 class ReportWarning(UserWarning):
@@ -90,13 +90,14 @@ class Facts:
         self.size = st.st_size
         self.modified_utc = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(st.st_mtime)).encode()
         # The first of each, whatever its directory: IFD0 comes before the
-        # thumbnail directory.
+        # thumbnail directory. The stored bytes, up to the first NUL: the
+        # pages carry a camera's text as it is.
         found = {}
         for entry in entries:
             tag = entry.tag
-            if entry[5] == 2 and tag in (_TAG_MAKE, _TAG_MODEL, _TAG_DATE_TIME, _TAG_DATE_TIME_ORIGINAL):
+            if tag in (_TAG_MAKE, _TAG_MODEL, _TAG_DATE_TIME, _TAG_DATE_TIME_ORIGINAL) and entry.type.code == _ASCII:
                 if not found.get(tag):
-                    found[tag] = _values.ascii_text(len(entry.raw), entry.raw).rstrip(b" ")
+                    found[tag] = entry.raw.split(b"\x00", 1)[0].rstrip(b" ")
         self.make = found.get(_TAG_MAKE, b"")
         self.model = found.get(_TAG_MODEL, b"")
         captured = found.get(_TAG_DATE_TIME_ORIGINAL) or found.get(_TAG_DATE_TIME, b"")
@@ -187,20 +188,20 @@ def _fill_office(facts, folder, file_name, japanese, request):
     request.customPropertyCount = len(custom)
 
 
+# The types a thumbnail's size is given in: SHORT, LONG, SLONG.
+_SIZE_TYPES = (3, 4, 9)
+
+
 def thumbnail_directory_size(entries):
     """The size of a rebuilt TIFF thumbnail as the thumbnail directory says it:
     the first value of its last ImageWidth and ImageLength entries when they
     are SHORT, LONG or SLONG; 0 for a dimension no such entry gives."""
     size = [0, 0]
     for entry in entries:
-        if entry[0] != r.KIND_THUMBNAIL or entry.tag not in (0x0100, 0x0101):
+        if entry.directory.id != r.KIND_THUMBNAIL or entry.tag not in (_TAG_IMAGE_WIDTH, _TAG_IMAGE_LENGTH):
             continue
-        width = 2 if entry[5] == 3 else 4 if entry[5] in (4, 9) else 0
-        value = 0
-        if width and entry.count and len(entry.raw) >= width:
-            value = struct.unpack((">" if entry[4] else "<") + ("H" if width == 2 else "I"), entry.raw[:width])[0]
-            value = value - (1 << 32) if value >= 1 << 31 else value
-        size[0 if entry.tag == 0x0100 else 1] = value
+        values = entry.values if entry.type.code in _SIZE_TYPES else None
+        size[0 if entry.tag == _TAG_IMAGE_WIDTH else 1] = values[0] if values else 0
     return tuple(size)
 
 
@@ -291,15 +292,24 @@ def _joined(folder, name, like):
 
 def write(metadata, context, place, style, encoding):
     """Writes one report of `metadata`'s file; the path of the file written."""
+    given = metadata.path
+    what = {"csv": "CSV report", "html": "HTML report", "office": "office report"}[style]
+    parameter = _encoding(encoding, CSV_ENCODING if style == "csv" else HTML_ENCODING)
+    # Taken before the context's lock: they may come from another thread's
+    # context, whose lock is then taken alone.
+    entries = metadata.entries
+    with context.lock:
+        return _write_open(metadata, entries, context, place, style, what, parameter)
+
+
+def _write_open(metadata, entries, context, place, style, what, parameter):
     from ._metadata import open_for_report
     given = metadata.path
     encoded = os.fsencode(given)
-    what = {"csv": "CSV report", "html": "HTML report", "office": "office report"}[style]
-    parameter = _encoding(encoding, CSV_ENCODING if style == "csv" else HTML_ENCODING)
     pages = style != "csv"
     thumbnail_problem = open_for_report(context, metadata, capture=pages)
     try:
-        facts = Facts(encoded, metadata.entries)
+        facts = Facts(encoded, entries)
     except OSError as error:
         _fail(given, r.E_FAILED, what, "the file cannot be examined: %s" % error.strerror)
 
@@ -322,7 +332,7 @@ def write(metadata, context, place, style, encoding):
             code = context.begin(r.CMD_LOAD_HTML_TEMPLATE, ctypes.byref(template))
             if code != 0:
                 _fail(given, code, what)
-            staged = _StagedThumbnail(context, metadata.entries)
+            staged = _StagedThumbnail(context, entries)
             if style == "office":
                 request = r.OfficeReportRequest()
                 _fill_office(facts, folder, name, metadata.lang == "ja", request)
@@ -346,7 +356,7 @@ def write(metadata, context, place, style, encoding):
     missing = thumbnail_problem or (staged.missing if staged is not None else "")
     if missing:
         warnings.warn("%s: the %s was written to %s without its thumbnail: %s" % (
-            os.fsdecode(given), what, os.fsdecode(written), missing), ReportWarning, stacklevel=3)
+            os.fsdecode(given), what, os.fsdecode(written), missing), ReportWarning, stacklevel=5)
     elif staged is not None and staged.note:
-        warnings.warn("%s: %s" % (os.fsdecode(given), staged.note), ReportWarning, stacklevel=3)
+        warnings.warn("%s: %s" % (os.fsdecode(given), staged.note), ReportWarning, stacklevel=5)
     return written

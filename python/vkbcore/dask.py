@@ -13,9 +13,9 @@ import dask.dataframe
 import pandas
 
 from . import _metadata
-from . import _summary
 
-# One row per file: where it is, whether it was read, and the summary.
+# One row per file: where it is, whether it was read, and the fields of the
+# summary (docs/json.md), gps.latitude as gps_latitude and so on.
 COLUMNS = (("path", "object"), ("code", "int64"), ("message", "object"), ("container", "object"),
            ("byte_order", "object"), ("entries", "int64"),
            ("datetime_original", "object"), ("make", "object"), ("model", "object"), ("lens", "object"),
@@ -24,7 +24,6 @@ COLUMNS = (("path", "object"), ("code", "int64"), ("message", "object"), ("conta
            ("width", "Int64"), ("height", "Int64"),
            ("gps_latitude", "float64"), ("gps_longitude", "float64"), ("gps_altitude", "float64"),
            ("gps_timestamp", "object"))
-assert [name for name, _ in COLUMNS[6:]] == [f.replace(".", "_") for f in _summary.FIELDS]
 
 
 def _partition_size(paths, partition_size):
@@ -44,12 +43,16 @@ def read_bag(paths, lang="en", partition_size=None):
 def catalogue_row(line):
     """The catalogue's row of a file, as a dict of COLUMNS, from its JSON line
     (vkbcore.record's, or korbu's)."""
+    return _row(line, len(line["entries"]))
+
+
+def _row(line, entries):
+    # `line` need not hold the entries: their number is given.
     summary = dict(line["summary"])
     for field, value in summary.pop("gps", {}).items():
         summary["gps_" + field] = value
     row = {"path": line["path"], "code": line["result"]["code"], "message": line["result"]["message"],
-           "container": line.get("container"), "byte_order": line.get("byte_order"),
-           "entries": len(line["entries"])}
+           "container": line.get("container"), "byte_order": line.get("byte_order"), "entries": entries}
     for name, _ in COLUMNS[6:]:
         row[name] = summary.get(name)
     return row
@@ -64,7 +67,9 @@ def frame(rows, start=0):
 
 
 def _catalogue_partition(paths, start):
-    return frame((catalogue_row(_metadata.record(path)) for path in paths), start)
+    # A row needs the fields of a record and the number of entries, not the
+    # entries themselves.
+    return frame((_row(*_metadata.fields_of(path)) for path in paths), start)
 
 
 def catalogue_frame(paths):

@@ -49,7 +49,7 @@ def installed(tmp_path_factory):
 
 def test_the_installed_package_lies_beside_the_library(installed):
     package = installed / "lib" / "python3" / "dist-packages" / "vkbcore"
-    assert (package / "__init__.py").exists() and (package / "_tag_names.py").exists()
+    assert (package / "__init__.py").exists() and (package / "_form_sections.py").exists()
     # The library's place relative to the package, so found in the moved tree.
     found = {}
     exec((package / "_location.py").read_text(), found)

@@ -1,7 +1,8 @@
 """to_dict() is korbu's JSON line: for every sample, every file of
 tests/data, the files korbu's tests build and files made here to break each
 rule, in English and in Japanese, the same keys in the same order, the same
-values of the same types; and every line is valid against the schema."""
+values of the same types (but for the words korbu still makes itself, see
+conftest); and every line is valid against the schema."""
 
 import json
 import os
@@ -11,7 +12,7 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples
+from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, in_record_words, korbu_lines, sample, samples
 
 
 @pytest.fixture(scope="module")
@@ -34,7 +35,8 @@ def test_every_file_reads_as_korbus_line(every_file, lang):
     wanted = korbu_lines(every_file, lang)
     problems = []
     for path, want in zip(every_file, wanted):
-        found = difference(_line(path, lang), want)
+        got = _line(path, lang)
+        found = difference(got, in_record_words(got, want))
         if found:
             problems.append("%s: %s" % (os.fsdecode(path), found))
     assert not problems, "\n".join(problems)
@@ -55,15 +57,33 @@ def test_record_is_the_line_of_read_and_of_the_error(every_file):
         assert vkbcore.record(path) == _line(path, "en"), path
 
 
-def test_failed_files_name_their_container_and_reason(every_file):
-    lines = {os.path.basename(os.fsdecode(p)): vkbcore.record(p) for p in every_file}
-    # Neither a JPEG with Exif nor a TIFF file: which container, in words.
-    assert lines["text.jpg"]["result"] == {"code": -103, "message": "is neither a JPEG file with Exif data nor a "
-                                                                   "TIFF file (error -103)"}
-    assert lines["text.jpg"]["container"] == "unknown"
-    assert lines["cut.jpg"]["container"] == "jpeg"
-    assert lines["codestream.jxl"]["result"]["message"] == "is a JPEG XL file without Exif data (error -103)"
-    for line in lines.values():
+@pytest.mark.parametrize("name,container,message", [
+    ("canon_40d.avif", "avif", "ok"),
+    ("canon_40d.heic", "heif", "ok"),
+    ("canon_40d.jxl", "jxl", "ok"),
+    ("canon_40d.png", "png", "ok"),
+    ("canon_40d.webp", "webp", "ok"),
+    ("Jobagent.tiff", "tiff", "ok"),
+    ("codestream.jxl", "jxl", "is a JPEG XL file without Exif data (error -103)"),
+    ("cut.jpg", "jpeg", "is a JPEG file without Exif data (error -103)"),
+    ("text.jpg", "unknown", "is not a photograph of a format that is read (error -103)"),
+    ("README.md", "unknown", "is not a photograph of a format that is read (error -103)"),
+])
+def test_lines_name_the_container_and_the_reason(every_file, name, container, message):
+    """The record's words, which korbu does not have for all of these yet."""
+    path, = [p for p in every_file if os.path.basename(os.fsdecode(p)) == name]
+    line = vkbcore.record(path)
+    assert (line["container"], line["result"]["message"]) == (container, message)
+    if message != "ok":
+        with pytest.raises(vkbcore.NotExifError) as raised:
+            vkbcore.read(path)
+        assert raised.value.message == message and raised.value.to_dict() == line
+
+
+def test_failed_files_have_no_entries(every_file):
+    lines = [vkbcore.record(p) for p in every_file]
+    assert sum(1 for line in lines if line["result"]["code"] < 0) >= 5
+    for line in lines:
         if line["result"]["code"] < 0:
             assert line["entries"] == [] and line["summary"] == {} and "byte_order" not in line
 

@@ -12,7 +12,7 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import BUILD_DIR, KORBU, SOURCE_DIR, korbu, korbu_lines, sample, samples
+from conftest import BUILD_DIR, KORBU, SOURCE_DIR, in_record_words, korbu, korbu_lines, sample, samples
 
 CANON = sample("Canon_40D.jpg")
 
@@ -119,15 +119,16 @@ def test_a_thumbnail_outside_the_file_loses_no_entry(hostile):
 
 @pytest.mark.parametrize("name,error,code,message", [
     ("missing.jpg", vkbcore.UnreadableFileError, -1, "cannot be opened: No such file or directory (error -1)"),
-    ("text.jpg", vkbcore.NotExifError, -103, "is neither a JPEG file with Exif data nor a TIFF file (error -103)"),
-    ("empty.jpg", vkbcore.NotExifError, -103, "is neither a JPEG file with Exif data nor a TIFF file (error -103)"),
-    ("cut.jpg", vkbcore.NotExifError, -103, None),
-    ("folder", vkbcore.UnreadableFileError, -1, "cannot be opened, or its TIFF header cannot be read (error -1)"),
+    (b"missing\xff.jpg", vkbcore.UnreadableFileError, -1, "cannot be opened: No such file or directory (error -1)"),
+    ("text.jpg", vkbcore.NotExifError, -103, "is not a photograph of a format that is read (error -103)"),
+    ("empty.jpg", vkbcore.NotExifError, -103, "is not a photograph of a format that is read (error -103)"),
+    ("cut.jpg", vkbcore.NotExifError, -103, "is a JPEG file without Exif data (error -103)"),
+    ("folder", vkbcore.UnreadableFileError, -1, "cannot be opened: Is a directory (error -1)"),
     (b"caf\xe9 \xe0 l'\xe9cole.jpg", vkbcore.NotExifError, -103, None),
 ])
 def test_files_that_cannot_be_read_raise(hostile, tmp_path, name, error, code, message):
-    if name in ("missing.jpg", "folder"):
-        path = str(tmp_path / name)
+    if name in ("missing.jpg", b"missing\xff.jpg", "folder"):
+        path = os.fsencode(tmp_path) + b"/" + name if isinstance(name, bytes) else str(tmp_path / name)
         if name == "folder":
             os.mkdir(path)
     else:
@@ -142,7 +143,8 @@ def test_files_that_cannot_be_read_raise(hostile, tmp_path, name, error, code, m
     # lists no folder: it asks for -r).
     assert str(raised.value) == "%s: %s" % (os.fsdecode(path), raised.value.message)
     if name != "folder":
-        assert raised.value.to_dict() == korbu_lines([path])[0]
+        line = raised.value.to_dict()
+        assert line == in_record_words(line, korbu_lines([path])[0])
 
 
 def test_other_containers_without_exif_say_what_they_are(tmp_path):
@@ -170,6 +172,33 @@ def test_wrong_arguments():
 def test_a_file_without_entries(hostile):
     metadata = vkbcore.read(named(hostile, "no_entries.tif"))
     assert metadata.entries == [] and metadata.byte_order is None and metadata.summary == {}
+
+
+@pytest.mark.parametrize("others_read,file_replaced", [(False, False), (True, False), (False, True), (True, True)])
+def test_fields_and_entries_are_those_of_the_read_whenever_they_are_asked_for(tmp_path, others_read, file_replaced):
+    """read() takes nothing of the record yet; the fields, the entries and the
+    line, taken later, are still those of the file as read(): after the
+    context has read other files (then cut from the whole record, whatever
+    the path holds), and after the file has been replaced on disk."""
+    path = str(tmp_path / 'a ,"entries":[ name.jpg')
+    shutil.copy(CANON, path)
+    want = vkbcore.read(path).to_dict()
+    assert want["path"] == path
+    metadata = vkbcore.read(path)
+    if file_replaced:
+        shutil.copy(sample("Nikon_D70.jpg"), path)
+    if others_read:
+        for other in samples():
+            vkbcore.read(other)
+    assert (metadata.summary, metadata.container, metadata.byte_order) == (want["summary"], "jpeg", "II")
+    assert [e.to_dict() for e in metadata.entries] == want["entries"]
+    line = metadata.to_dict()
+    assert line == want
+    # Each line is the caller's own.
+    line["entries"].clear()
+    line["summary"]["make"] = "changed"
+    assert metadata.to_dict() == want and metadata.summary == want["summary"]
+    assert [e.to_dict() for e in metadata.entries] == want["entries"]
 
 
 def test_find_photos_finds_what_korbu_r_reads(tmp_path, hostile):

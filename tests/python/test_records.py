@@ -75,8 +75,7 @@ def test_constants_are_the_headers():
     # The pattern finds the header's constants, those on continued lines too.
     assert {"OK", "E_FAILED", "E_COMPANION", "CMD_WRITE_REPORT", "BYTE_ORDER_MM"} <= set(defines)
     mirrored = {name: value for name, value in vars(_records).items() if name.isupper() and isinstance(value, int)}
-    own = {"NAME_LIMIT", "VALUE_LIMIT", "RAW_LIMIT"}  # the largest buffers, not constants of the header
-    assert {n: v for n, v in mirrored.items() if n not in own} == defines
+    assert mirrored == defines
 
 
 def test_the_encoding_parameter_takes_its_bits():
@@ -84,11 +83,11 @@ def test_the_encoding_parameter_takes_its_bits():
     assert _records.encoding_parameter(0xFFFF) == 0xFFF << 16
 
 
-def test_the_package_tables_are_those_the_build_makes():
-    """The package in python/ carries the tables for pip; the build makes them
-    from the language modules' sources."""
-    for name in ("_tag_names.py", "_form_sections.py"):
-        with open(os.path.join(SOURCE_DIR, "python", "vkbcore", name), encoding="utf-8") as kept, \
-                open(os.path.join(BUILD_DIR, "python", "vkbcore", name), encoding="utf-8") as built:
-            assert kept.read() == built.read(), (
-                "python/vkbcore/%s is out of date: copy it from %s/python/vkbcore/" % (name, BUILD_DIR))
+def test_the_package_table_is_the_one_the_build_makes():
+    """The package in python/ carries the templates' slot sizes for pip; the
+    build makes them from the language modules' sources."""
+    name = "_form_sections.py"
+    with open(os.path.join(SOURCE_DIR, "python", "vkbcore", name), encoding="utf-8") as kept, \
+            open(os.path.join(BUILD_DIR, "python", "vkbcore", name), encoding="utf-8") as built:
+        assert kept.read() == built.read(), (
+            "python/vkbcore/%s is out of date: copy it from %s/python/vkbcore/" % (name, BUILD_DIR))

@@ -4,6 +4,7 @@ what threads read is what one thread reads."""
 
 import gc
 import os
+import queue
 import subprocess
 import sys
 import threading
@@ -60,6 +61,36 @@ def test_each_thread_has_a_context_per_language_until_it_ends():
     assert len(set(contexts)) == 8  # two per thread, none shared
     gc.collect()
     assert _context.live_contexts() == before
+
+
+def test_metadata_handed_to_other_threads_gives_what_was_read():
+    """One thread reads on and on while others take the entries and lines of
+    what it read: taken from its context while it still has the file open,
+    or handed over before it opens the next."""
+    work = _work()
+    expected = {item: vkbcore.read(*item).to_dict() for item in set(work)}
+    handed = queue.Queue()
+    taken = []
+
+    def reader():
+        for item in work:
+            handed.put((item, vkbcore.read(*item)))
+        for _ in range(4):
+            handed.put(None)
+
+    def taker():
+        while (got := handed.get()) is not None:
+            item, metadata = got
+            taken.append((item, metadata.to_dict(), [e.to_dict() for e in metadata.entries]))
+
+    threads = [threading.Thread(target=reader)] + [threading.Thread(target=taker) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert len(taken) == len(work)
+    for item, line, entries in taken:
+        assert line == expected[item] and entries == expected[item]["entries"], item
 
 
 def test_errors_on_one_thread_leave_the_others_reading(tmp_path):
