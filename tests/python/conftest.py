@@ -1,12 +1,8 @@
 """What the Python tests share: where the build and korbu are, korbu's JSON
 lines, and a comparison that tells 1 from 1.0.
 
-The package hands out the library's record of a file, which is korbu's
-line but for two words korbu still works out itself, from the file's
-signature: the container of a kind other than JPEG and TIFF, which korbu
-calls "unknown" (or "tiff" for a raw format built on it), and one sentence
-for every file without Exif data. in_record_words() takes the record's
-word there, and nowhere else.
+The package hands out the library's record of a file, which korbu writes
+as its line: the two are compared as they stand.
 
 The ctests set VKB_SOURCE_DIR, VKB_BUILD_DIR (whose python/ folder is on
 PYTHONPATH), VKB_KORBU and VKB_PEER_FILES; run by hand, the tests take the
@@ -52,24 +48,6 @@ def korbu_lines(paths, lang="en"):
     lines = [json.loads(line.decode("utf-8")) for line in run.stdout.splitlines()]
     assert len(lines) == len(paths), (len(lines), paths)
     return lines
-
-
-# What korbu knows a file to be, and says of every file without Exif data.
-KORBU_CONTAINERS = ("jpeg", "tiff", "unknown")
-KORBU_NOT_EXIF = "is neither a JPEG file with Exif data nor a TIFF file (error -103)"
-
-
-def in_record_words(ours, korbus):
-    """korbu's line `korbus` with our line's container where korbu cannot name
-    the kind, and our message where korbu has its one sentence for a file
-    without Exif data; otherwise korbu's line as it is."""
-    agreed = dict(korbus)
-    if ours.get("container") not in KORBU_CONTAINERS and korbus.get("container") in ("unknown", "tiff"):
-        agreed["container"] = ours["container"]
-    result = ours.get("result", {})
-    if result.get("code") == -103 and korbus["result"] == {"code": -103, "message": KORBU_NOT_EXIF}:
-        agreed["result"] = dict(result)
-    return agreed
 
 
 def difference(got, want, where="line"):

@@ -18,7 +18,7 @@ from distributed import Client, LocalCluster
 import hostile_files
 import vkbcore
 import vkbcore.dask
-from conftest import SOURCE_DIR, in_record_words, korbu_lines, sample, samples
+from conftest import SOURCE_DIR, korbu_lines, sample, samples
 
 
 @pytest.fixture(scope="module")
@@ -57,7 +57,7 @@ def test_the_catalogue_on_the_cluster_is_the_one_of_one_process(cluster, tree):
     on_cluster = frame.compute()
     pandas.testing.assert_frame_equal(on_cluster, vkbcore.dask.catalogue_frame(paths))
     # And the one korbu's lines make.
-    lines = [in_record_words(vkbcore.record(p), line) for p, line in zip(paths, korbu_lines(paths))]
+    lines = korbu_lines(paths)
     from_korbu = vkbcore.dask.frame(vkbcore.dask.catalogue_row(line) for line in lines)
     pandas.testing.assert_frame_equal(on_cluster, from_korbu)
     # The tree holds what the columns are for.
@@ -71,7 +71,7 @@ def test_the_bag_holds_korbus_lines(cluster, tree):
     bag = vkbcore.dask.read_bag(paths, lang="ja", partition_size=5)
     assert bag.npartitions == -(-len(paths) // 5)
     ours = bag.compute()
-    assert ours == [in_record_words(line, want) for line, want in zip(ours, korbu_lines(paths, "ja"))]
+    assert ours == korbu_lines(paths, "ja")
 
 
 @pytest.mark.parametrize("where", ["on the cluster", "on a LocalCluster of its own"])

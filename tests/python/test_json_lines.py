@@ -12,7 +12,7 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, in_record_words, korbu_lines, sample, samples
+from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples
 
 
 @pytest.fixture(scope="module")
@@ -36,7 +36,7 @@ def test_every_file_reads_as_korbus_line(every_file, lang):
     problems = []
     for path, want in zip(every_file, wanted):
         got = _line(path, lang)
-        found = difference(got, in_record_words(got, want))
+        found = difference(got, want)
         if found:
             problems.append("%s: %s" % (os.fsdecode(path), found))
     assert not problems, "\n".join(problems)
@@ -65,7 +65,7 @@ def test_record_is_the_line_of_read_and_of_the_error(every_file):
     ("canon_40d.webp", "webp", "ok"),
     ("Jobagent.tiff", "tiff", "ok"),
     ("codestream.jxl", "jxl", "is a JPEG XL file without Exif data (error -103)"),
-    ("cut.jpg", "jpeg", "is a JPEG file without Exif data (error -103)"),
+    ("cut.jpg", "jpeg", "is a JPEG file whose segments end before its image data (error -103)"),
     ("text.jpg", "unknown", "is not a photograph of a format that is read (error -103)"),
     ("README.md", "unknown", "is not a photograph of a format that is read (error -103)"),
 ])

@@ -12,7 +12,7 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import BUILD_DIR, KORBU, SOURCE_DIR, in_record_words, korbu, korbu_lines, sample, samples
+from conftest import BUILD_DIR, KORBU, SOURCE_DIR, korbu, korbu_lines, sample, samples
 
 CANON = sample("Canon_40D.jpg")
 
@@ -122,7 +122,7 @@ def test_a_thumbnail_outside_the_file_loses_no_entry(hostile):
     (b"missing\xff.jpg", vkbcore.UnreadableFileError, -1, "cannot be opened: No such file or directory (error -1)"),
     ("text.jpg", vkbcore.NotExifError, -103, "is not a photograph of a format that is read (error -103)"),
     ("empty.jpg", vkbcore.NotExifError, -103, "is not a photograph of a format that is read (error -103)"),
-    ("cut.jpg", vkbcore.NotExifError, -103, "is a JPEG file without Exif data (error -103)"),
+    ("cut.jpg", vkbcore.NotExifError, -103, "is a JPEG file whose segments end before its image data (error -103)"),
     ("folder", vkbcore.UnreadableFileError, -1, "cannot be opened: Is a directory (error -1)"),
     (b"caf\xe9 \xe0 l'\xe9cole.jpg", vkbcore.NotExifError, -103, None),
 ])
@@ -144,7 +144,7 @@ def test_files_that_cannot_be_read_raise(hostile, tmp_path, name, error, code, m
     assert str(raised.value) == "%s: %s" % (os.fsdecode(path), raised.value.message)
     if name != "folder":
         line = raised.value.to_dict()
-        assert line == in_record_words(line, korbu_lines([path])[0])
+        assert line == korbu_lines([path])[0]
 
 
 def test_other_containers_without_exif_say_what_they_are(tmp_path):
