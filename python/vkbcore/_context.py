@@ -18,6 +18,7 @@ read is handed its whole record (see hold()).
 import atexit
 import ctypes
 import threading
+import time
 import weakref
 
 from . import _errors
@@ -30,6 +31,14 @@ MODULES = {"en": "vkb4enu.dll", "ja": "vkb4jpn.dll"}
 # Most records are a few to some tens of kilobytes; a larger one grows the
 # buffer, which is then kept for the context's next files.
 _FIRST_CAPACITY = 1 << 16
+
+# An Open of a photograph in the page cache takes 5 to 10 us; one that waits
+# for a disk, hundreds. While this context's recent Opens take less than
+# this on average, the next runs with the GIL kept: on a pool of 8 threads,
+# releasing it for such short calls made reading 2 to 3 times slower than on
+# one thread (bench/python_read.py). Once an Open waits, the GIL is released
+# again, so that threads read files from slow storage side by side.
+_QUICK_OPEN_NS = 50_000
 
 
 class Context:
@@ -46,6 +55,8 @@ class Context:
         self.thread = threading.current_thread()
         self.lock = threading.Lock()
         self._held = None
+        # The first Opens release the GIL until they show they are quick.
+        self._open_ns = _QUICK_OPEN_NS
         handle = lib.create()
         if not handle:
             raise MemoryError("vkbcore: no memory for a context")
@@ -75,7 +86,12 @@ class Context:
         opened here. The caller holds the lock."""
         self._settle()
         command = r.CMD_OPEN | options
-        return _paths.open_with(lambda name: self._lib.begin(self._handle, command, name), encoded)
+        begin = self._lib.begin_held if self._open_ns < _QUICK_OPEN_NS else self._lib.begin
+        started = time.perf_counter_ns()
+        opened = _paths.open_with(lambda name: begin(self._handle, command, name), encoded)
+        # A running average of the last few Opens.
+        self._open_ns = (3 * self._open_ns + time.perf_counter_ns() - started) // 4
+        return opened
 
     def record(self, parts):
         """The record of the last Open with the members `parts` asks for

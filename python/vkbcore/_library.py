@@ -13,12 +13,13 @@ The library finds the language modules itself, by their bare names: beside
 itself, then in the data folder of the tree it is installed in.
 
 Two handles to the one loaded library. Through ctypes.CDLL the GIL is
-released for the call: Open (reading the file, which may wait for a disk
-or a network share, parsing it and rendering every value), the thumbnail
-and the reports run beside other threads. Through ctypes.PyDLL it is kept,
-for the record, which the library writes from memory in a microsecond or
-a few: with several threads reading, each hand-over of the GIL and its
-taking back costs more than that (bench/python_read.py measures both).
+released for the call: an Open that waits for a disk or a network share,
+the thumbnail and the reports run beside other threads. Through
+ctypes.PyDLL it is kept: for the record, which the library writes from
+memory in a microsecond or a few, and for an Open of a file in the page
+cache, which takes a few microseconds more. With several threads reading,
+each hand-over of the GIL and its taking back costs more than such a call
+(bench/python_read.py measures both); _context.py chooses per Open.
 """
 
 import ctypes
@@ -53,6 +54,9 @@ class Library:
         self.begin = released.vkbContextBegin
         self.begin.argtypes = [vp, u32, vp]
         self.begin.restype = i32
+        self.begin_held = held.vkbContextBegin
+        self.begin_held.argtypes = [vp, u32, vp]
+        self.begin_held.restype = i32
         self.record = held.vkbContextRecord
         self.record.argtypes = [vp, u32, vp, u64]
         self.record.restype = ctypes.c_int64
