@@ -10,9 +10,8 @@
 read() returns a Metadata, made from the record the library makes of the
 file; to_dict() is that record, the line `korbu --json` writes for the same
 file and language. Files that cannot be read raise vkbcore.Error, in the
-record's words. Each thread reads through contexts of its own, and the
-library's Open runs without the GIL, so threads gain where it waits for the
-storage. vkbcore.dask reads and catalogues files on a Dask cluster.
+record's words. Each thread reads through contexts of its own, and an Open
+that waits for the storage runs without the GIL, so threads gain there. vkbcore.dask reads and catalogues files on a Dask cluster.
 
 The package needs the standard library alone; the library is found beside
 the package (build or installed tree), where VKBCORE_LIBRARY points, or by
