@@ -75,6 +75,7 @@ int32_t WalkContainerExif(SourceFile& file, ExifLocation location, ValueArray& v
         visitor.OnTiffHeader(header.order);
         walk.order = header.order;
         walk.base = place.base;
+        walk.walked.Clear();
         const int32_t result = WalkDirectory(walk, place.kind, header.firstOffset, place.base + 8);
         if (file.Failed()) return -1;
         if (result < 0) return result;

@@ -213,6 +213,12 @@ void ConvertWords(std::span<const uint8_t> raw, size_t fieldBytes, uint64_t want
     }
 }
 
+// Where the directory an offset leads to begins: base + offset, or, for an
+// offset of 0, `position` (where the walk stands).
+uint64_t DirectoryPosition(const WalkContext& walk, uint32_t offset, uint64_t position) {
+    return offset != 0 ? walk.base + offset : position;
+}
+
 // What the visitor asked of one directory's entries.
 struct DirectoryNeeds {
     bool values;   // their converted values
@@ -272,10 +278,13 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
     }
 
     // Pointer tags lead into sub-directories from every directory but the
-    // thumbnail directory, whatever their type and count.
+    // thumbnail directory, whatever their type and count. One that leads back
+    // to a directory walked already, or being walked, stays an entry and
+    // leads nowhere: the file's entries are each listed once.
     if (kind != kIfdThumbnail && IsPointerTag(hostTag)) {
-        const int32_t r =
-            WalkDirectory(walk, static_cast<IfdKind>(hostTag), Load32(walk.order, field), position);
+        const uint32_t offset = Load32(walk.order, field);
+        if (walk.walked.Holds(DirectoryPosition(walk, offset, position))) return 0;
+        const int32_t r = WalkDirectory(walk, static_cast<IfdKind>(hostTag), offset, position);
         if (r < 0) return r;
     }
     return 0;
@@ -284,7 +293,8 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
 }  // namespace
 
 int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t position) {
-    if (offset != 0) position = walk.base + offset;
+    position = DirectoryPosition(walk, offset, position);
+    const uint64_t start = position;
 
     // 2 bytes: the number of entries. A directory cut off here has none.
     std::array<uint8_t, 2> countBytes;
@@ -298,6 +308,7 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     // walked from this one do not move it.
     std::vector<Entry>& directory = walk.store.AddDirectory();
     walk.store.directoryKinds[walk.store.directories.size() - 1] = kind;
+    walk.walked.Add(start);
     {
         // Room for the entries the file can still hold, not for what it claims.
         const uint64_t left = walk.file.Size() > position ? walk.file.Size() - position : 0;
@@ -332,7 +343,10 @@ int32_t WalkDirectory(WalkContext& walk, IfdKind kind, uint32_t offset, uint64_t
     }
     // Only a directory cut off before its first entry can be empty; it has
     // led nowhere, so its slot is the last one.
-    if (directory.empty()) walk.store.DropLastDirectory();
+    if (directory.empty()) {
+        walk.store.DropLastDirectory();
+        walk.walked.DropLast();
+    }
 
     if (kind != kIfdTiff) return 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -57,6 +58,35 @@ public:
 // memory.
 uint64_t StoreBudget(uint64_t fileSize);
 
+// Where the directories of one TIFF structure that took a slot begin, in
+// the file. A pointer that leads back to one of them (a loop, or a second
+// way to the same directory) is not followed: walking it again would add
+// its entries twice, and a loop would fill the store's slots. There are no
+// more of them than slots, so a fixed array holds them.
+class WalkedDirectories {
+public:
+    bool Holds(uint64_t position) const {
+        for (uint32_t i = 0; i < count_; ++i)
+            if (positions_[i] == position) return true;
+        return false;
+    }
+    // Called when a directory takes its slot: the slots are counted before,
+    // so there is room.
+    void Add(uint64_t position) {
+        if (count_ < positions_.size()) positions_[count_++] = position;
+    }
+    // The last one taken off again, with its slot.
+    void DropLast() {
+        if (count_ > 0) --count_;
+    }
+    // A new TIFF structure: its offsets count from another base.
+    void Clear() { count_ = 0; }
+
+private:
+    std::array<uint64_t, EntryStore::kMaxDirectories> positions_{};
+    uint32_t count_ = 0;
+};
+
 // The fixed facts of one walk.
 struct WalkContext {
     SourceFile& file;
@@ -67,6 +97,7 @@ struct WalkContext {
     ValueArray& values;                          // reused for every entry
     uint64_t bytesHeld = 0;                      // raw bytes and texts held by the store so far
     uint64_t budget = StoreBudget(file.Size());  // what they may hold
+    WalkedDirectories walked;                    // of the structure being walked
 };
 
 // Walks the directory at base + offset (or at `position` when offset is 0)

@@ -91,6 +91,21 @@ TEST(OpenTest, FileWithoutEntriesReplacesTheStore) {
     EXPECT_EQ(Begin(), -1);
 }
 
+// Exif to Interoperability and back: the Open counts each entry once, the
+// pointer back among them, and the enumeration delivers them directory by
+// directory.
+TEST(OpenTest, DirectoryLoopOpensWithEachEntryOnce) {
+    TiffBuilder tiff;
+    Ifd& exif = tiff.NewIfd();
+    Ifd& interop = tiff.NewIfd();
+    tiff.Ifd0().Ascii(0x010F, "Maker").Pointer(0x8769, exif);
+    exif.Pointer(0xA005, interop).Short(0xA002, {640});
+    interop.Ascii(0x0001, "R98").Pointer(0x8769, exif);
+    ASSERT_EQ(Open(WriteTempFile("loop.jpg", WrapInJpeg(tiff.Build()))), 6);
+    ASSERT_EQ(Begin(), 6);
+    EXPECT_EQ(RawTags(6), (std::vector<uint16_t>{0x010F, 0x8769, 0xA005, 0xA002, 0x0001, 0x8769}));
+}
+
 TEST(EnumerationTest, ForwardThenTheLastEntryAgainWith100) {
     ASSERT_EQ(Open(ThreeDirectoryFile()), 6);
     ASSERT_EQ(Begin(), 6);

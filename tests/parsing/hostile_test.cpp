@@ -78,14 +78,20 @@ TEST(HostileTest, DirectoryOf65535EntriesAtTheEndOfTheFile) {
     EXPECT_EQ(opened.store.EntryCount(), 3);
 }
 
-TEST(HostileTest, DirectoriesPointingToEachOtherEndAtTheLimit) {
+// A loop ends where it comes back: each directory is walked once and the
+// file opens (it once ran on to the seven-directory limit and failed as out
+// of memory).
+TEST(HostileTest, DirectoriesPointingToEachOtherAreWalkedOnce) {
     TiffBuilder tiff;
     Ifd& exif = tiff.NewIfd();
     Ifd& gps = tiff.NewIfd();
     tiff.Ifd0().Pointer(0x8769, exif);
     exif.Pointer(0x8825, gps);
     gps.Pointer(0x8769, exif);
-    EXPECT_EQ(OpenImage(tiff.Build()).result, VKB_E_NO_MEMORY);
+    const Opened opened = OpenImage(tiff.Build());
+    EXPECT_EQ(opened.result, 0);
+    EXPECT_EQ(Kinds(opened), (std::vector<uint32_t>{vkb::kIfdTiff, vkb::kIfdExif, vkb::kIfdGps}));
+    EXPECT_EQ(opened.store.EntryCount(), 3);
 }
 
 TEST(HostileTest, ThumbnailLinkBackToTheFirstDirectory) {

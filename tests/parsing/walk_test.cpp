@@ -80,14 +80,18 @@ TEST(WalkTest, PointerWithCountZeroIsStillFollowed) {
     EXPECT_FALSE(opened.visitor.seen[0].hasValues);
 }
 
-TEST(WalkTest, DirectoryPointingToItselfEndsWithTheSevenDirectoryLimit) {
+// The pointer back to its own directory is kept but not followed: the file
+// opens with its two directories (it once filled the seven slots with copies
+// of the Exif directory and failed as out of memory).
+TEST(WalkTest, DirectoryPointingToItselfIsWalkedOnce) {
     TiffBuilder tiff;
     Ifd& exif = tiff.NewIfd();
     tiff.Ifd0().Pointer(0x8769, exif);
     exif.Pointer(0x8769, exif);
     const Opened opened = OpenImage(tiff.Build());
-    EXPECT_EQ(opened.result, VKB_E_NO_MEMORY);
-    EXPECT_EQ(opened.visitor.directories.size(), 7u);
+    EXPECT_EQ(opened.result, 0);
+    EXPECT_EQ(Kinds(opened), (std::vector<uint32_t>{kIfdTiff, kIfdExif}));
+    EXPECT_EQ(opened.store.EntryCount(), 2);
 }
 
 TEST(WalkTest, EmptyDirectoryTakesNoSlot) {
