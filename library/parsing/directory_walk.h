@@ -79,7 +79,8 @@ public:
     void DropLast() {
         if (count_ > 0) --count_;
     }
-    // A new TIFF structure: its offsets count from another base.
+    // A new TIFF structure: only its own directories count as walked, and
+    // each structure of a file is walked in full, as it is alone.
     void Clear() { count_ = 0; }
 
 private:
