@@ -14,23 +14,37 @@ namespace {
 struct KindNames {
     FileKind kind;
     std::string_view container;
+    std::string_view article;  // as the name is spoken: "an MP4", "a Minolta MRW"
     std::string_view display;
     bool read;  // its Exif is read
 };
 
+// The kinds that are not read are named by what they are, their maker's or
+// program's name before the format's where people know them by it.
 constexpr KindNames kKinds[] = {
-    {FileKind::kUnknown, "unknown", "", false},  {FileKind::kJpeg, "jpeg", "JPEG", true},
-    {FileKind::kTiff, "tiff", "TIFF", true},     {FileKind::kOrf, "orf", "ORF", true},
-    {FileKind::kRw2, "rw2", "RW2", true},        {FileKind::kCr2, "cr2", "CR2", true},
-    {FileKind::kHeif, "heif", "HEIF", true},     {FileKind::kAvif, "avif", "AVIF", true},
-    {FileKind::kCr3, "cr3", "CR3", true},        {FileKind::kPng, "png", "PNG", true},
-    {FileKind::kWebp, "webp", "WebP", true},     {FileKind::kJxl, "jxl", "JPEG XL", true},
-    {FileKind::kMp4, "mp4", "MP4", false},       {FileKind::kMov, "mov", "QuickTime", false},
-    {FileKind::kPsd, "psd", "Photoshop", false}, {FileKind::kRaf, "raf", "RAF", false},
-    {FileKind::kCrw, "crw", "CRW", false},       {FileKind::kMrw, "mrw", "MRW", false},
-    {FileKind::kX3f, "x3f", "X3F", false},       {FileKind::kJp2, "jp2", "JPEG 2000", false},
-    {FileKind::kGif, "gif", "GIF", false},       {FileKind::kBmp, "bmp", "BMP", false},
-    {FileKind::kAvi, "avi", "AVI", false},
+    {FileKind::kUnknown, "unknown", "a", "", false},
+    {FileKind::kJpeg, "jpeg", "a", "JPEG", true},
+    {FileKind::kTiff, "tiff", "a", "TIFF", true},
+    {FileKind::kOrf, "orf", "an", "ORF", true},
+    {FileKind::kRw2, "rw2", "an", "RW2", true},
+    {FileKind::kCr2, "cr2", "a", "CR2", true},
+    {FileKind::kHeif, "heif", "a", "HEIF", true},
+    {FileKind::kAvif, "avif", "an", "AVIF", true},
+    {FileKind::kCr3, "cr3", "a", "CR3", true},
+    {FileKind::kPng, "png", "a", "PNG", true},
+    {FileKind::kWebp, "webp", "a", "WebP", true},
+    {FileKind::kJxl, "jxl", "a", "JPEG XL", true},
+    {FileKind::kMp4, "mp4", "an", "MP4", false},
+    {FileKind::kMov, "mov", "a", "QuickTime MOV", false},
+    {FileKind::kPsd, "psd", "a", "Photoshop PSD", false},
+    {FileKind::kRaf, "raf", "a", "Fujifilm RAF", false},
+    {FileKind::kCrw, "crw", "a", "Canon CRW", false},
+    {FileKind::kMrw, "mrw", "a", "Minolta MRW", false},
+    {FileKind::kX3f, "x3f", "a", "Sigma X3F", false},
+    {FileKind::kJp2, "jp2", "a", "JPEG 2000", false},
+    {FileKind::kGif, "gif", "a", "GIF", false},
+    {FileKind::kBmp, "bmp", "a", "BMP", false},
+    {FileKind::kAvi, "avi", "an", "AVI", false},
 };
 
 const KindNames& NamesOf(FileKind kind) {
@@ -121,8 +135,9 @@ std::string_view ContainerName(FileKind kind, const EntryStore* entries) {
     return NamesOf(kind).container;
 }
 
-std::string_view DisplayName(FileKind kind) {
-    return NamesOf(kind).display;
+std::string NameWithArticle(FileKind kind) {
+    const KindNames& names = NamesOf(kind);
+    return std::string(names.article) + " " + std::string(names.display);
 }
 
 bool IsReadKind(FileKind kind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "exif/entry_store.h"
@@ -14,8 +15,9 @@ namespace vkb {
 // the file holds raw data. `ifd0` is null when the file was not read.
 std::string_view ContainerName(FileKind kind, const EntryStore* entries);
 
-// How a message names the kind: "JPEG", "JPEG XL", "QuickTime", ...
-std::string_view DisplayName(FileKind kind);
+// How a message names the kind, after the article it is spoken with: "a
+// JPEG", "an MP4", "a Fujifilm RAF", ...
+std::string NameWithArticle(FileKind kind);
 
 // Whether the library reads the kind's Exif: a file of such a kind without
 // Exif is a photograph that has none, not a file of another sort.

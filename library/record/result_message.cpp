@@ -14,12 +14,6 @@ std::string WithCode(std::string text, int32_t code) {
     return text + " (error " + std::to_string(code) + ")";
 }
 
-// "a" or "an" before the display name of a kind, as it is spoken: the
-// names that start with a vowel's sound ("AVIF", "MP4", "ORF", "X3F").
-std::string_view Article(std::string_view name) {
-    return !name.empty() && std::string_view("AEIMOX").find(name[0]) != std::string_view::npos ? "an " : "a ";
-}
-
 }  // namespace
 
 const char* ResultText(int32_t code) {
@@ -59,11 +53,10 @@ std::string ResultMessage(int32_t code, const SourceFacts& facts) {
         // strerrordesc_np: the English text, the same on every thread.
         return WithCode(std::string("cannot be opened: ") + ::strerrordesc_np(facts.openError), code);
     if (code == VKB_E_NOT_EXIF && facts.read && facts.kind != FileKind::kUnknown) {
-        const std::string_view name = DisplayName(facts.kind);
-        const std::string kind = std::string(Article(name)) + std::string(name);
+        const std::string kind = NameWithArticle(facts.kind);
         if (facts.cut) return WithCode("is " + kind + " file whose segments end before its image data", code);
         if (IsReadKind(facts.kind)) return WithCode("is " + kind + " file without Exif data", code);
-        return WithCode("is " + kind + " file, a kind whose metadata is not read", code);
+        return WithCode("is " + kind + " file, which korbu does not read", code);
     }
     return WithCode(ResultText(code), code);
 }

@@ -152,14 +152,15 @@ TEST(KorbuCatalogue, TablesHaveAHeadingAndARowPerFile) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), korbutest::SampleCount() + 1);
+    // The result code follows the path: 0 for every sample, each read.
     EXPECT_EQ(lines[0],
-              "path\tdatetime_original\tmake\tmodel\tlens\texposure_time\tf_number\tiso\tfocal_length\t"
-              "focal_length_35mm\torientation\twidth\theight\tgps.latitude\tgps.longitude\tgps.altitude\t"
-              "gps.timestamp");
+              "path\tresult\tdatetime_original\tmake\tmodel\tlens\texposure_time\tf_number\tiso\t"
+              "focal_length\tfocal_length_35mm\torientation\twidth\theight\tgps.latitude\tgps.longitude\t"
+              "gps.altitude\tgps.timestamp");
     EXPECT_EQ(lines[1], kSamples +
-                            "/Canon_40D.jpg\t2008-05-30T15:56:01\tCanon\tCanon EOS 40D\t\t0.00625\t7.1\t100\t"
-                            "135\t\t1\t100\t68\t\t\t\t");
-    for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 16) << line;
+                            "/Canon_40D.jpg\t0\t2008-05-30T15:56:01\tCanon\tCanon EOS 40D\t\t0.00625\t7.1\t"
+                            "100\t135\t\t1\t100\t68\t\t\t\t");
+    for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 17) << line;
 }
 
 TEST(KorbuCatalogue, TableCellsAsTextOrNumbersQuotedForCsv) {
@@ -172,27 +173,52 @@ TEST(KorbuCatalogue, TableCellsAsTextOrNumbersQuotedForCsv) {
     ASSERT_EQ(tsv.status, 0) << tsv.err;
     EXPECT_EQ(Lines(tsv.out),
               (std::vector<std::string>{
-                  "path\tMake\tModel\tExposureTime\tGPSLatitude\tLensModel\tgps.altitude",
-                  phone + "\tMaker, \"Inc\"\tPhone One Pro\t1/50 sec.\t37deg 46' 30.00\"\t\t-2.5",
-                  kodak + "\tEASTMAN KODAK COMPANY\tKODAK CX7530 ZOOM DIGITAL CAMERA\t1/250 sec.\t"
+                  "path\tresult\tMake\tModel\tExposureTime\tGPSLatitude\tLensModel\tgps.altitude",
+                  phone + "\t0\tMaker, \"Inc\"\tPhone One Pro\t1/50 sec.\t37deg 46' 30.00\"\t\t-2.5",
+                  kodak + "\t0\tEASTMAN KODAK COMPANY\tKODAK CX7530 ZOOM DIGITAL CAMERA\t1/250 sec.\t"
                           "0deg 22.278' 0\"\t\t"}));
     const auto csv = Korbu("--table=csv -n" + columns + phone + " " + kodak);
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out, "path,Make,Model,ExposureTime,GPSLatitude,LensModel,gps.altitude\r\n" + phone +
-                           ",\"Maker, \"\"Inc\"\"\",\"Phone\tOne\nPro\",0.02,37 46 30,,-2.5\r\n" + kodak +
-                           ",EASTMAN KODAK COMPANY,KODAK CX7530 ZOOM DIGITAL CAMERA,0.004,0 22.278 0,,\r\n");
+    EXPECT_EQ(csv.out,
+              "path,result,Make,Model,ExposureTime,GPSLatitude,LensModel,gps.altitude\r\n" + phone +
+                  ",0,\"Maker, \"\"Inc\"\"\",\"Phone\tOne\nPro\",0.02,37 46 30,,-2.5\r\n" + kodak +
+                  ",0,EASTMAN KODAK COMPANY,KODAK CX7530 ZOOM DIGITAL CAMERA,0.004,0 22.278 0,,\r\n");
+    // --bom: the same table after a UTF-8 byte order mark, and nothing else changed.
+    const auto marked = Korbu("--table=csv --bom -n" + columns + phone + " " + kodak);
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.out, "\xEF\xBB\xBF" + csv.out);
 }
 
-TEST(KorbuCatalogue, AFileThatCannotBeReadHasNoRow) {
+// Every file given or found has its row, so that "which files have no
+// date" finds those not read too: their result code and empty cells. They
+// are reported and counted as in every listing.
+TEST(KorbuCatalogue, EveryFileHasARowThoseNotReadWithTheirCode) {
     const korbutest::TempFolder folder;
     korbutest::WriteBrokenBatch(folder.path());
-    const auto run = Korbu("--table -t Make -r " + folder.path());
+    const std::string png = folder.Write("plain.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    const std::string missing = folder.path() + "/missing.jpg";
+    const auto run = Korbu("--table -t Make -t gps.latitude -r " + folder.path() + " " + missing);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"path\tMake", folder.path() + "/good.jpg\tCanon"}));
-    EXPECT_NE(run.err.find("text.jpg"), std::string::npos) << run.err;
+    const std::string& p = folder.path();
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  "path\tresult\tMake\tgps.latitude",
+                                  p + "/cut.jpg\t-103\t\t",
+                                  p + "/empty.jpg\t-103\t\t",
+                                  p + "/good.jpg\t0\tCanon\t",
+                                  p + "/plain.png\t-103\t\t",
+                                  p + "/text.jpg\t-103\t\t",
+                                  missing + "\t-1\t\t",
+                              }));
+    EXPECT_NE(run.err.find("text.jpg: is not a photograph"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing.jpg: cannot be opened"), std::string::npos) << run.err;
     const auto summary = korbutest::ReadSummary(run.err);
     ASSERT_TRUE(summary) << run.err;
-    EXPECT_EQ(summary->failed, 3u);
+    EXPECT_EQ(summary->failed, 4u);
+    // A photo without Exif alone has its row too, and its own status.
+    const auto plain = Korbu("--table " + png);
+    EXPECT_EQ(plain.status, 3) << plain.err;
+    EXPECT_EQ(Lines(plain.out).at(1), png + "\t-103" + std::string(16, '\t'));  // the 16 summary fields
+    EXPECT_NE(plain.err.find("plain.png: is a PNG file without Exif data"), std::string::npos) << plain.err;
 }
 
 }  // namespace

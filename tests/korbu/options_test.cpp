@@ -88,13 +88,15 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
          [](const korbu::Options& o) { return o.encoding == uint32_t{VKB_ENCODING_UTF8}; },
          korbu::Listing::kText},
         {{"--table", "-r", "a"},
-         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kTabs && o.NeedsModule(); },
+         [](const korbu::Options& o) {
+             return o.table->format == korbu::TableFormat::kTabs && !o.table->bom && o.NeedsModule();
+         },
          korbu::Listing::kTable},
         {{"--table=csv", "-n", "a"},
-         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kCsv && o.numbers; },
+         [](const korbu::Options& o) { return o.table->format == korbu::TableFormat::kCsv && o.numbers; },
          korbu::Listing::kTable},
         {{"--table=tsv", "a"},
-         [](const korbu::Options& o) { return o.table == korbu::TableFormat::kTabs; },
+         [](const korbu::Options& o) { return o.table->format == korbu::TableFormat::kTabs; },
          korbu::Listing::kTable},
         // A directory comes with an entry's text only: a selection needs the module even for --raw.
         {{"--raw", "-t", "Make", "a"},
@@ -119,6 +121,9 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
              return !o.jobs && o.Jobs() == std::clamp(korbu::UsableCores(), 1u, korbu::kMaxJobs);
          },
          korbu::Listing::kText},
+        {{"--table=csv", "--bom", "a"},
+         [](const korbu::Options& o) { return o.table->format == korbu::TableFormat::kCsv && o.table->bom; },
+         korbu::Listing::kTable},
         {{"--", "-r", "--json"},
          [](const korbu::Options& o) {
              return !o.recursive && !o.json && o.files == std::vector<std::string>{"-r", "--json"};
@@ -131,6 +136,73 @@ TEST(KorbuOptions, ReadsBatchOptionsAndOutputs) {
         EXPECT_TRUE(row.holds(*p.options)) << row.args[0] << " " << row.args[1];
         EXPECT_EQ(p.options->StdoutListing(), row.listing) << row.args[0] << " " << row.args[1];
     }
+}
+
+// What a command line sets, as one text, so that two spellings of it can
+// be compared whole.
+std::string Described(const korbu::ParsedOptions& p) {
+    if (!p.options) return "error: " + p.error;
+    const korbu::Options& o = *p.options;
+    std::string text;
+    auto add = [&](const std::string& what) { text += what + ";"; };
+    add(std::string("help ") + (o.help ? "1" : "0") + " raw " + (o.raw ? "1" : "0") + " json " +
+        (o.json ? "1" : "0") + " recursive " + (o.recursive ? "1" : "0") + " quiet " + (o.quiet ? "1" : "0") +
+        " numbers " + (o.numbers ? "1" : "0") + " no-units " + (o.noUnits ? "1" : "0"));
+    add("jobs " + (o.jobs ? std::to_string(*o.jobs) : std::string("-")));
+    add("lang " + std::string(korbu::ModuleName(o.language)));
+    add("table " + (o.table ? std::to_string(static_cast<int>(o.table->format)) + (o.table->bom ? " bom" : "")
+                            : std::string("-")));
+    for (const auto* path : {&o.thumbnail, &o.csv, &o.html, &o.office}) add("path " + path->value_or("-"));
+    add("encoding " + (o.encoding ? std::to_string(*o.encoding) : std::string("-")));
+    for (const auto& tag : o.tags.selectors()) add("tag " + tag.heading);
+    for (const auto& file : o.files) add("file " + file);
+    for (const auto& file : o.checksumFiles) add("checksum " + file);
+    for (const auto& file : o.versionFiles) add("version " + file);
+    return text;
+}
+
+// Short options glued to their values and grouped, long ones with '=',
+// options after the files: each row reads as its spelled-out line does.
+TEST(KorbuOptions, ReadsTheSpellingsGetoptUsersWrite) {
+    struct Row {
+        std::vector<const char*> args;
+        std::vector<const char*> spelledOut;
+    };
+    const Row rows[] = {
+        {{"-tMake", "a"}, {"--tag", "Make", "a"}},
+        {{"-t=Make", "a"}, {"-t", "Make", "a"}},  // as korbu has always read it
+        {{"--tag=Make", "-tGPS:GPSLatitude", "a"}, {"-t", "Make", "--tag", "GPS:GPSLatitude", "a"}},
+        {{"-rq", "a"}, {"-r", "-q", "a"}},
+        {{"-rqj8", "a"}, {"-r", "-q", "-j", "8", "a"}},
+        {{"-rqj", "8", "a"}, {"--recursive", "--quiet", "--jobs", "8", "a"}},
+        {{"-qrntMake", "--table", "a"}, {"-q", "-r", "-n", "-t", "Make", "--table", "a"}},
+        {{"-rj=4", "a"}, {"-r", "-j", "4", "a"}},
+        {{"a", "-rq", "b"}, {"-r", "-q", "a", "b"}},
+        {{"-hr"}, {"--help", "--recursive"}},
+        {{"--lang=ja", "--encoding=utf-16le", "--csv=c", "--html=h", "--office=o", "a"},
+         {"--lang", "ja", "--encoding", "utf-16le", "--csv", "c", "--html", "h", "--office", "o", "a"}},
+        {{"--thumbnail=t.jpg", "--jobs=2", "a"}, {"--thumbnail", "t.jpg", "-j2", "a"}},
+        {{"--checksum=m.dll", "--file-version=x.so"}, {"--checksum", "m.dll", "--file-version", "x.so"}},
+        {{"--tag", "0x9999", "-j", "3", "a"}, {"-t0x9999", "-j3", "a"}},
+        // The word after an option that needs a value is its value, whatever it starts with.
+        {{"--thumbnail", "-t.jpg", "a"}, {"--thumbnail=-t.jpg", "a"}},
+        // After "--" every word is a file, "-" among them.
+        {{"-rq", "--", "-tMake", "--json", "-"}, {"-r", "-q", "--", "-tMake", "--json", "-"}},
+    };
+    for (const Row& row : rows) {
+        const auto p = Parse(row.args);
+        ASSERT_TRUE(p.options) << row.args[0] << ": " << p.error;
+        EXPECT_EQ(Described(p), Described(Parse(row.spelledOut))) << row.args[0];
+    }
+    // What the rows set, lest two spellings agree on reading nothing.
+    const auto grouped = Parse({"-rqj8", "-ntMake", "--table=csv", "--bom", "a", "--", "-x"});
+    ASSERT_TRUE(grouped.options) << grouped.error;
+    EXPECT_TRUE(grouped.options->recursive && grouped.options->quiet && grouped.options->numbers);
+    EXPECT_EQ(grouped.options->jobs, 8u);
+    ASSERT_EQ(grouped.options->tags.selectors().size(), 1u);
+    EXPECT_EQ(grouped.options->tags.selectors()[0].heading, "Make");
+    EXPECT_EQ(grouped.options->files, (std::vector<std::string>{"a", "-x"}));
+    EXPECT_TRUE(grouped.options->table->bom);
 }
 
 // Without -j, as many jobs as the cores korbu may run on: a run kept to one
@@ -206,10 +278,27 @@ TEST(KorbuOptions, RefusesWrongCommandLines) {
         {{"-j4x", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '4x'"},
         {{"a", "-j"}, "-j (--jobs) needs a number of jobs"},
         {{"--jobs=", "a"}, "-j (--jobs) needs a number of jobs"},
+        // Grouped and glued short options, and long ones with '='.
+        {{"-x", "a"}, "unknown option '-x'"},
+        {{"-rx", "a"}, "unknown option '-x' in '-rx'"},
+        {{"-rqj"}, "-j (--jobs) needs a number of jobs"},
+        {{"-j8r", "a"}, "-j (--jobs) takes a whole number from 1 to 256, not '8r'"},
+        {{"-rt"}, "--tag needs a tag name"},
+        {{"-rtMaker", "a"},
+         "--tag 'Maker' names no tag: give an English key as --json writes it (\"Make\", "
+         "\"GPS:GPSLatitude\"), 0x and the tag number, or a summary field"},
+        {{"--raw=yes", "a"}, "--raw takes no value"},
+        {{"--colour=red", "a"}, "unknown option '--colour'"},
+        {{"--lang=", "a"}, "--lang takes en or ja"},
+        // A byte order mark is for a CSV table alone.
+        {{"--bom", "a"}, "--bom goes with --table=csv: it marks the CSV table as UTF-8"},
+        {{"--table", "--bom", "a"}, "--bom goes with --table=csv: it marks the CSV table as UTF-8"},
+        {{"--json", "--bom", "a"}, "--bom goes with --table=csv: it marks the CSV table as UTF-8"},
+        {{"--csv", "-", "--bom", "a"}, "--bom goes with --table=csv: it marks the CSV table as UTF-8"},
     };
     for (const BadLine& b : bad) {
         const auto p = Parse(b.args);
-        EXPECT_FALSE(p.options);
+        EXPECT_FALSE(p.options) << b.error;
         EXPECT_EQ(p.error, b.error);
     }
 }

@@ -157,7 +157,8 @@ def korbu_table(korbu, files):
     if result.returncode != 0:
         sys.exit("korbu --table failed: " + result.stderr)
     rows = result.stdout.splitlines()
-    return {os.path.basename(row.split("\t")[0]): row.split("\t")[1:] for row in rows[1:]}
+    # The path and the result code come before the tags' cells.
+    return {os.path.basename(row.split("\t")[0]): row.split("\t")[2:] for row in rows[1:]}
 
 
 def flat_summary(summary):

@@ -147,12 +147,22 @@ def test_files_that_cannot_be_read_raise(hostile, tmp_path, name, error, code, m
         assert line == korbu_lines([path])[0]
 
 
-def test_other_containers_without_exif_say_what_they_are(tmp_path):
-    png = tmp_path / "plain.png"
-    png.write_bytes(b"\x89PNG\r\n\x1a\n" + bytes(30))
+# korbu's status: 3 for a photograph without Exif, 1 for a file it does not read.
+@pytest.mark.parametrize("name,head,message,status", [
+    ("plain.png", b"\x89PNG\r\n\x1a\n", "is a PNG file without Exif data (error -103)", 3),
+    # Kinds that are named but not read say what the file is.
+    ("clip.mp4", b"\0\0\0\x10ftypisom\0\0\x02\0", "is an MP4 file, which korbu does not read (error -103)", 1),
+    ("photo.raf", b"FUJIFILMCCD-RAW 0201", "is a Fujifilm RAF file, which korbu does not read (error -103)", 1),
+])
+def test_other_files_without_exif_say_what_they_are(tmp_path, name, head, message, status):
+    path = tmp_path / name
+    path.write_bytes(head + bytes(30))
     with pytest.raises(vkbcore.NotExifError) as raised:
-        vkbcore.read(png)
-    assert raised.value.message == "is a PNG file without Exif data (error -103)"
+        vkbcore.read(path)
+    assert raised.value.message == message
+    run = korbu("-q", "--json", str(path), check=False)
+    assert run.returncode == status
+    assert raised.value.to_dict() == json.loads(run.stdout)
 
 
 @pytest.mark.parametrize("name", ["with\x00nul.jpg", "lone\ud800surrogate.jpg"])

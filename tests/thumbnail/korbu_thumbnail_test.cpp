@@ -85,8 +85,17 @@ TEST(KorbuThumbnail, WarnsWhenTheNameSaysAnotherFormat) {
         {strips, "t.jpg", "the thumbnail is a TIFF image, but the name says JPEG"},
         {strips, "t.JPEG", "the thumbnail is a TIFF image, but the name says JPEG"},
         {jpeg, "t.tif", "the thumbnail is a JPEG image, but the name says TIFF"},
+        // Names of the other image formats promise those.
+        {jpeg, "t.png", "the thumbnail is a JPEG image, but the name says PNG"},
+        {strips, "t.Png", "the thumbnail is a TIFF image, but the name says PNG"},
+        {jpeg, "t.webp", "the thumbnail is a JPEG image, but the name says WebP"},
+        {jpeg, "t.heic", "the thumbnail is a JPEG image, but the name says HEIF"},
+        {jpeg, "t.gif", "the thumbnail is a JPEG image, but the name says GIF"},
+        {jpeg, "t.jxl", "the thumbnail is a JPEG image, but the name says JPEG XL"},
         {strips, "t.tif", nullptr},
+        {strips, "t.TIFF", nullptr},
         {jpeg, "t.jpg", nullptr},
+        {jpeg, "t.jfif", nullptr},
         {jpeg, "t.bin", nullptr},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "cli/command_words.h"
 #include "outputs/report_command.h"
 
 namespace korbu {
@@ -45,10 +46,15 @@ const char* const kUsage =
     "                       are not UTF-8 become U+FFFD; a path that is not UTF-8 is\n"
     "                       given as it is in \"path_hex\" as well. docs/json.md\n"
     "                       describes every field\n"
-    "  --table[=tsv|csv]    one row per file after a heading row: the path and the\n"
-    "                       summary fields, or the tags given with -t; tab-separated\n"
-    "                       (the default) or CSV (RFC 4180). A missing tag is an empty\n"
-    "                       cell\n"
+    "  --table[=tsv|csv]    one row per file given or found, after a heading row: the\n"
+    "                       path, the result code (0 for a file read, as \"code\" in\n"
+    "                       JSON) and the summary fields, or the tags given with -t;\n"
+    "                       tab-separated (the default) or CSV (RFC 4180). A missing\n"
+    "                       tag is an empty cell, and a file that could not be read\n"
+    "                       has empty cells\n"
+    "  --bom                with --table=csv: begin the table with a UTF-8 byte order\n"
+    "                       mark, so that spreadsheet programs read its paths and\n"
+    "                       texts as UTF-8\n"
     "  --csv -              every file's CSV report, one after the other\n"
     "When only files are asked for (below), nothing is listed. In the table and\n"
     "the raw listing, control characters in names, values and paths are shown as\n"
@@ -121,7 +127,9 @@ const char* const kUsage =
     "  -h, --help           show this help\n"
     "  --                   every later argument is a file, even when it starts with -\n"
     "\n"
-    "Options that take a value accept it as the next argument or after '='.\n"
+    "Options that take a value accept it as the next argument or after '='\n"
+    "(--tag=Make); a short option also glued to it (-tMake, -j8). Short options\n"
+    "combine, the last of a group taking the rest as its value: -rq, -rqj8.\n"
     "--checksum and --file-version may be given more than once and together with\n"
     "files to read.\n"
     "\n"
@@ -180,116 +188,174 @@ Listing Options::StdoutListing() const {
     return Listing::kText;
 }
 
-ParsedOptions ParseOptions(int argc, char** argv) {
-    Options options;
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto is = [&](std::string_view name) {
-            return arg == name ||
-                   (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
-        };
-        // Options that take a value accept it as the next word or after '='.
-        auto value = [&](std::string_view name) -> std::optional<std::string> {
-            if (arg.size() > name.size() && arg[name.size()] == '=')
-                return std::string(arg.substr(name.size() + 1));
-            if (arg == name && i + 1 < argc) return std::string(argv[++i]);
-            return std::nullopt;
-        };
-        // A folder or path option: given once, not empty.
-        auto path = [&](std::string_view name, std::optional<std::string>& into) -> std::string {
-            if (into) return std::string(name) + " is given twice";
-            into = value(name);
-            if (!into || into->empty())
-                return std::string(name) + " needs a " +
-                       (name == "--thumbnail" ? "file or folder" : "folder");
-            return {};
-        };
-        std::string error;
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.files.emplace_back(arg);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
+namespace {
+
+enum OptionId : int {
+    kHelp,
+    kVersion,
+    kRaw,
+    kFull,
+    kJson,
+    kRecursive,
+    kQuiet,
+    kNumbers,
+    kTable,
+    kBom,
+    kTag,
+    kJobs,
+    kNoUnits,
+    kLang,
+    kEncoding,
+    kThumbnail,
+    kCsv,
+    kHtml,
+    kOffice,
+    kChecksum,
+    kFileVersion,
+};
+
+constexpr OptionSpec kOptions[] = {
+    {kHelp, 'h', "help", OptionValue::kNone},
+    {kVersion, '\0', "version", OptionValue::kNone},
+    {kRaw, '\0', "raw", OptionValue::kNone},
+    {kFull, '\0', "full", OptionValue::kNone},
+    {kJson, '\0', "json", OptionValue::kNone},
+    {kRecursive, 'r', "recursive", OptionValue::kNone},
+    {kQuiet, 'q', "quiet", OptionValue::kNone},
+    {kNumbers, 'n', "numbers", OptionValue::kNone},
+    // Only after '=': a word after --table is a file.
+    {kTable, '\0', "table", OptionValue::kAfterEquals},
+    {kBom, '\0', "bom", OptionValue::kNone},
+    {kTag, 't', "tag", OptionValue::kRequired},
+    {kJobs, 'j', "jobs", OptionValue::kRequired},
+    {kNoUnits, '\0', "no-units", OptionValue::kNone},
+    {kLang, '\0', "lang", OptionValue::kRequired},
+    {kEncoding, '\0', "encoding", OptionValue::kRequired},
+    {kThumbnail, '\0', "thumbnail", OptionValue::kRequired},
+    {kCsv, '\0', "csv", OptionValue::kRequired},
+    {kHtml, '\0', "html", OptionValue::kRequired},
+    {kOffice, '\0', "office", OptionValue::kRequired},
+    {kChecksum, '\0', "checksum", OptionValue::kRequired},
+    {kFileVersion, '\0', "file-version", OptionValue::kRequired},
+};
+
+// A folder or path option: given once, not empty. Empty when it is right,
+// else what is wrong.
+std::string PathOption(const char* name, const std::optional<std::string>& value,
+                       std::optional<std::string>& into) {
+    if (into) return std::string(name) + " is given twice";
+    into = value;
+    if (!into || into->empty())
+        return std::string(name) + " needs a " +
+               (std::string_view(name) == "--thumbnail" ? "file or folder" : "folder");
+    return {};
+}
+
+// Sets what one option says; empty when it is right, else what is wrong.
+std::string Apply(OptionId id, const std::optional<std::string>& value, Options& options, bool& bom) {
+    std::string error;
+    switch (id) {
+        case kHelp:
             options.help = true;
-        } else if (arg == "--version") {
+            break;
+        case kVersion:
             options.version = true;
-        } else if (arg == "--raw") {
+            break;
+        case kRaw:
             options.raw = true;
-        } else if (arg == "--full") {
+            break;
+        case kFull:
             options.full = true;
-        } else if (arg == "--json") {
+            break;
+        case kJson:
             options.json = true;
-        } else if (arg == "-r" || arg == "--recursive") {
+            break;
+        case kRecursive:
             options.recursive = true;
-        } else if (arg == "-q" || arg == "--quiet") {
+            break;
+        case kQuiet:
             options.quiet = true;
-        } else if (arg == "-n" || arg == "--numbers") {
+            break;
+        case kNumbers:
             options.numbers = true;
-        } else if (arg == "--table" || arg.starts_with("--table=")) {
-            // Only after '=': a word after --table is a file.
-            const std::string_view format = arg == "--table" ? "tsv" : arg.substr(8);
-            if (format != "tsv" && format != "csv")
-                return {std::nullopt, "--table takes tsv or csv (as --table=csv)"};
-            options.table = format == "csv" ? TableFormat::kCsv : TableFormat::kTabs;
-        } else if (is("--tag") || is("-t")) {
-            const auto name = value(arg.starts_with("--") ? "--tag" : "-t");
-            if (!name || name->empty()) return {std::nullopt, "--tag needs a tag name"};
-            auto selector = ParseTagSelector(*name, error);
-            if (!selector) return {std::nullopt, "--tag " + error};
+            break;
+        case kTable: {
+            const std::string_view format = value ? std::string_view(*value) : "tsv";
+            if (format != "tsv" && format != "csv") return "--table takes tsv or csv (as --table=csv)";
+            options.table = TableLayout{format == "csv" ? TableFormat::kCsv : TableFormat::kTabs};
+            break;
+        }
+        case kBom:
+            bom = true;
+            break;
+        case kTag: {
+            if (!value || value->empty()) return "--tag needs a tag name";
+            auto selector = ParseTagSelector(*value, error);
+            if (!selector) return "--tag " + error;
             options.tags.Add(std::move(*selector));
-        } else if (arg.starts_with("-j") || is("--jobs")) {
-            // -j N, -jN, --jobs N, --jobs=N.
-            std::optional<std::string> count;
-            if (arg.starts_with("--"))
-                count = value("--jobs");
-            else if (arg.size() > 2)
-                count = std::string(arg.substr(2));
-            else if (i + 1 < argc)
-                count = argv[++i];
-            if (!count || count->empty()) return {std::nullopt, "-j (--jobs) needs a number of jobs"};
-            options.jobs = ParseJobs(*count);
+            break;
+        }
+        case kJobs:
+            if (!value || value->empty()) return "-j (--jobs) needs a number of jobs";
+            options.jobs = ParseJobs(*value);
             if (!options.jobs)
-                return {std::nullopt, "-j (--jobs) takes a whole number from 1 to " +
-                                          std::to_string(kMaxJobs) + ", not '" + *count + "'"};
-        } else if (arg == "--no-units") {
+                return "-j (--jobs) takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+                       *value + "'";
+            break;
+        case kNoUnits:
             options.noUnits = true;
-        } else if (is("--lang")) {
-            const auto lang = value("--lang");
-            if (lang == "en") {
+            break;
+        case kLang:
+            if (value == "en") {
                 options.language = Language::kEnglish;
-            } else if (lang == "ja") {
+            } else if (value == "ja") {
                 options.language = Language::kJapanese;
             } else {
-                return {std::nullopt, "--lang takes en or ja"};
+                return "--lang takes en or ja";
             }
-        } else if (is("--encoding")) {
-            const auto name = value("--encoding");
-            const auto parameter = name ? EncodingParameter(*name) : std::nullopt;
-            if (!parameter)
-                return {std::nullopt, "--encoding takes utf-8, utf-8-bom, utf-16le, utf-16be or ansi"};
+            break;
+        case kEncoding: {
+            const auto parameter = value ? EncodingParameter(*value) : std::nullopt;
+            if (!parameter) return "--encoding takes utf-8, utf-8-bom, utf-16le, utf-16be or ansi";
             options.encoding = parameter;
-        } else if (is("--thumbnail")) {
-            error = path("--thumbnail", options.thumbnail);
-        } else if (is("--csv")) {
-            error = path("--csv", options.csv);
-        } else if (is("--html")) {
-            error = path("--html", options.html);
-        } else if (is("--office")) {
-            error = path("--office", options.office);
-        } else if (is("--checksum")) {
-            const auto file = value("--checksum");
-            if (!file || file->empty()) return {std::nullopt, "--checksum needs a file"};
-            options.checksumFiles.push_back(*file);
-        } else if (is("--file-version")) {
-            const auto file = value("--file-version");
-            if (!file || file->empty()) return {std::nullopt, "--file-version needs a file"};
-            options.versionFiles.push_back(*file);
-        } else {
-            return {std::nullopt, "unknown option '" + std::string(arg) + "'"};
+            break;
         }
+        case kThumbnail:
+            return PathOption("--thumbnail", value, options.thumbnail);
+        case kCsv:
+            return PathOption("--csv", value, options.csv);
+        case kHtml:
+            return PathOption("--html", value, options.html);
+        case kOffice:
+            return PathOption("--office", value, options.office);
+        case kChecksum:
+            if (!value || value->empty()) return "--checksum needs a file";
+            options.checksumFiles.push_back(*value);
+            break;
+        case kFileVersion:
+            if (!value || value->empty()) return "--file-version needs a file";
+            options.versionFiles.push_back(*value);
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(int argc, char** argv) {
+    Options options;
+    bool bom = false;
+    CommandWords words(argc, argv, kOptions);
+    std::string error;
+    while (const std::optional<CommandWord> word = words.Next(error)) {
+        if (word->option == nullptr) {
+            options.files.push_back(*word->value);
+            continue;
+        }
+        error = Apply(static_cast<OptionId>(word->option->id), word->value, options, bom);
         if (!error.empty()) return {std::nullopt, error};
     }
+    if (!error.empty()) return {std::nullopt, error};
     if (options.help || options.version) return {options, {}};
     if (options.files.empty() && options.checksumFiles.empty() && options.versionFiles.empty())
         return {std::nullopt, "no file named"};
@@ -300,6 +366,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         return {std::nullopt,
                 "--raw, --json, --table and --csv - cannot be combined: each fills standard output"};
     if (options.numbers && !options.table) return {std::nullopt, "-n (--numbers) goes with --table"};
+    if (bom && (!options.table || options.table->format != TableFormat::kCsv))
+        return {std::nullopt, "--bom goes with --table=csv: it marks the CSV table as UTF-8"};
+    if (bom) options.table->bom = true;
     const Listing listing = options.StdoutListing();
     if (!options.tags.Empty() && (listing == Listing::kCsv || listing == Listing::kNone))
         return {std::nullopt,

@@ -38,7 +38,7 @@ struct Options {
     std::optional<std::string> html;         // --html DIR
     std::optional<std::string> office;       // --office DIR
     std::optional<uint32_t> encoding;        // --encoding NAME, as the encoding parameter
-    std::optional<TableFormat> table;        // --table, --table=csv
+    std::optional<TableLayout> table;        // --table, --table=csv, --bom
     bool numbers = false;                    // -n: the table's cells as numbers
     TagSelection tags;                       // -t NAME...: what is listed
     std::vector<std::string> files;          // files and folders to read

@@ -31,19 +31,11 @@ bool SaysWithoutExif(std::string_view message) {
     return message.ends_with(" file without Exif data (error -103)");
 }
 
-// A member of the record as text.
-std::string RecordText(const RecordView& view, std::string_view name) {
-    std::string text;
-    AppendJsonText(text, view.Member(name));
-    return text;
-}
-
 // A member of the record's "result" as text.
 std::string ResultMember(const RecordView& view, std::string_view name) {
-    // "result" is an object of its own: taken apart as a record is.
-    RecordView result;
-    if (!result.Parse(view.Member("result"))) return {};
-    return RecordText(result, name);
+    std::string text;
+    AppendJsonText(text, view.ResultMember(name));
+    return text;
 }
 
 std::string ReportFailure(const char* what, const ReportOutcome& outcome) {
@@ -146,7 +138,7 @@ int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damaged
 void FileProcessor::Unread(const FoundFile& file, int32_t code, FileOutput& to, RunCounts& counts) {
     const std::string_view record = Record(file);
     RecordView view;
-    view.Parse(record);
+    if (!view.Parse(record)) view = RecordView();
     const std::string message = ResultMember(view, "message");
     if (code == VKB_E_NOT_EXIF && SaysWithoutExif(message)) {
         // A photo in a container we read that simply holds no Exif is not damaged.
@@ -161,6 +153,10 @@ void FileProcessor::Unread(const FoundFile& file, int32_t code, FileOutput& to, 
         AppendJsonLine(to.lines(), record, pathMembers_, &view, options_.tags);
         to.EndLine();
     }
+    // A catalogue lists every file, so that what the files lack (a date, a
+    // camera) finds those that could not be read too: their row has their
+    // result code and empty cells.
+    if (settings_.listing == Listing::kTable) table_->WriteRow(to.out(), file.path, view);
 }
 
 std::string_view FileProcessor::Record(const FoundFile& file) {

@@ -175,6 +175,11 @@ std::string_view RecordView::SummaryField(std::string_view name) const {
     return {};
 }
 
+std::string_view RecordView::ResultMember(std::string_view name) const {
+    std::vector<JsonMember> result;
+    return Members(Member("result"), result) ? Find(result, name) : std::string_view();
+}
+
 void AppendJsonText(std::string& out, std::string_view json) {
     if (json.size() < 2 || json.front() != '"') {
         out += json;

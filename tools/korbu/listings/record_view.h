@@ -55,6 +55,9 @@ public:
     std::string_view Member(std::string_view name) const;
     // The JSON text of the summary field `name` ("make", "gps.latitude").
     std::string_view SummaryField(std::string_view name) const;
+    // The JSON text of the member `name` of the record's "result" ("code",
+    // "message"); empty when there is none.
+    std::string_view ResultMember(std::string_view name) const;
 
 private:
     std::vector<JsonMember> members_;

@@ -4,8 +4,8 @@
 
 namespace korbu {
 
-TableOutput::TableOutput(TableFormat format, bool numbers, const TagSelection& selection)
-    : format_(format), numbers_(numbers) {
+TableOutput::TableOutput(const TableLayout& layout, bool numbers, const TagSelection& selection)
+    : format_(layout.format), bom_(layout.bom), numbers_(numbers) {
     if (!selection.Empty()) {
         columns_ = selection.selectors();
         return;
@@ -44,7 +44,9 @@ void TableOutput::EndRow(std::FILE* out) {
 }
 
 void TableOutput::WriteHeading(std::FILE* out) {
+    if (bom_) std::fputs("\xEF\xBB\xBF", out);
     Cell("path");
+    Cell("result");
     for (const TagSelector& column : columns_) Cell(column.heading);
     EndRow(out);
 }
@@ -82,6 +84,9 @@ void AppendNumbers(std::string& cell, const RecordEntry& entry) {
 
 void TableOutput::WriteRow(std::FILE* out, const std::string& path, const RecordView& record) {
     Cell(path);
+    cell_.clear();
+    AppendJsonText(cell_, record.ResultMember("code"));
+    Cell(cell_);
     for (const TagSelector& column : columns_) {
         cell_.clear();
         if (column.field) {

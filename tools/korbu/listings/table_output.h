@@ -1,8 +1,8 @@
 #pragma once
 
 // --table: one row per file, for catalogues. A heading row, then per file
-// its path and one cell per column: the selected tags and summary fields,
-// or, without -t, the summary fields. Tab-separated values (tabs and line
+// its path, its result code and one cell per column: the selected tags and
+// summary fields, or, without -t, the summary fields. Tab-separated values (tabs and line
 // breaks inside a cell shown as blanks, as the listing shows them) or CSV
 // after RFC 4180 (cells quoted where needed, rows ended by CRLF).
 
@@ -18,17 +18,28 @@ namespace korbu {
 
 enum class TableFormat { kTabs, kCsv };
 
+// How --table writes its rows.
+struct TableLayout {
+    TableFormat format = TableFormat::kTabs;
+    // --bom: a CSV table starts with a UTF-8 byte order mark, by which
+    // spreadsheet programs know its paths and texts are UTF-8.
+    bool bom = false;
+};
+
 class TableOutput {
 public:
     // `numbers` (-n): tag cells hold the entry's values as JSON gives them
     // (numbers separated by blanks, ASCII text, BYTE and UNDEFINED in
     // hexadecimal) rather than its value text.
-    TableOutput(TableFormat format, bool numbers, const TagSelection& selection);
+    TableOutput(const TableLayout& layout, bool numbers, const TagSelection& selection);
 
     void WriteHeading(std::FILE* out);
-    // The row of one file from its record; a tag it does not have is an
-    // empty cell, and of a tag it has in several directories the first is
-    // shown (IFD0's before the thumbnail's).
+    // The row of one file from its record, whether it was read or not: its
+    // result code (0 for a file read), then its cells. A tag it does not
+    // have is an empty cell, and of a tag it has in several directories the
+    // first is shown (IFD0's before the thumbnail's); a file that was not
+    // read has only empty cells, so that a search for what files lack
+    // finds it too.
     void WriteRow(std::FILE* out, const std::string& path, const RecordView& record);
 
 private:
@@ -36,6 +47,7 @@ private:
     void EndRow(std::FILE* out);
 
     TableFormat format_;
+    bool bom_;
     bool numbers_;
     std::vector<TagSelector> columns_;
     std::string line_;  // the row being written

@@ -42,17 +42,29 @@ const char* FormatText(ImageFormat format) {
                                           : "compressed stream";
 }
 
-// The format a file name's extension promises, in any case; unknown for
-// names that promise neither JPEG nor TIFF.
-ImageFormat FormatOfName(const std::string& path) {
+// The image formats file names promise by their extensions, in any case.
+struct ExtensionFormat {
+    std::string_view extension;
+    std::string_view format;  // as FormatText names it
+};
+constexpr ExtensionFormat kExtensionFormats[] = {
+    {".jpg", "JPEG"},      {".jpeg", "JPEG"},     {".jpe", "JPEG"}, {".jfif", "JPEG"}, {".tif", "TIFF"},
+    {".tiff", "TIFF"},     {".png", "PNG"},       {".gif", "GIF"},  {".bmp", "BMP"},   {".webp", "WebP"},
+    {".heic", "HEIF"},     {".heif", "HEIF"},     {".hif", "HEIF"}, {".avif", "AVIF"}, {".jxl", "JPEG XL"},
+    {".jp2", "JPEG 2000"}, {".j2k", "JPEG 2000"},
+};
+
+// The format a file name's extension promises; empty for a name that
+// promises none.
+std::string_view FormatOfName(const std::string& path) {
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return ImageFormat::kUnknown;
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
     std::string ext = path.substr(dot);
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe" || ext == ".jfif") return ImageFormat::kJpeg;
-    if (ext == ".tif" || ext == ".tiff") return ImageFormat::kTiff;
-    return ImageFormat::kUnknown;
+    for (const ExtensionFormat& named : kExtensionFormats)
+        if (named.extension == ext) return named.format;
+    return {};
 }
 
 }  // namespace
@@ -88,10 +100,10 @@ ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget&
         path += ThumbnailFileName(request.kind, bytes);
     } else if (std::filesystem::is_directory(path, error)) {
         path = (std::filesystem::path(path) / ThumbnailFileName(request.kind, bytes)).string();
-    } else if (const ImageFormat promised = FormatOfName(path);
-               promised != ImageFormat::kUnknown && format != ImageFormat::kUnknown && promised != format) {
+    } else if (const std::string_view promised = FormatOfName(path);
+               !promised.empty() && format != ImageFormat::kUnknown && promised != FormatText(format)) {
         outcome.warning = path + ": the thumbnail is a " + FormatText(format) + " image, but the name says " +
-                          FormatText(promised);
+                          std::string(promised);
     }
     outcome.path = path;
     outcome.error = WriteFile(path, bytes);
