@@ -1,0 +1,99 @@
+// Value texts as a caller of the C interface reads them: a built JPEG
+// opened in a context with one of the two modules, each entry's value text
+// from NextEntry.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tiff_builder.h"
+#include "vkbcore.h"
+
+namespace vkbtest {
+namespace {
+
+struct ContextDeleter {
+    void operator()(VkbContext* context) const { vkbContextDestroy(context); }
+};
+using Context = std::unique_ptr<VkbContext, ContextDeleter>;
+
+struct Listed {
+    uint32_t kind;
+    uint16_t tag;
+    std::string value;
+};
+
+// Every entry of the file at `path`, opened with `options`, as the module
+// renders it.
+std::vector<Listed> ValueTexts(const std::string& path, const char16_t* module, uint32_t options = 0) {
+    Context context(vkbContextCreate());
+    const InitializeRequest load{module};
+    EXPECT_EQ(vkbContextInitialize(context.get(), &load), 0);
+    std::u16string wide(path.begin(), path.end());
+    EXPECT_GT(vkbContextBegin(context.get(), VKB_CMD_OPEN | options, wide.data()), 0);
+    EnumerationRequest limits{512, 65536, 65536};
+    const int32_t count = vkbContextBegin(context.get(), VKB_CMD_BEGIN_ENUMERATION, &limits);
+    EXPECT_GT(count, 0);
+    std::vector<Listed> listed;
+    std::vector<char> name(512), value(65536);
+    EntryRequest request{0, 0, 0, name.data(), value.data()};
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t r = vkbContextBegin(context.get(), VKB_CMD_NEXT_ENTRY, &request);
+        EXPECT_GE(r, 0);
+        if (r < 0) break;
+        listed.push_back({request.kind, request.tag, value.data()});
+    }
+    return listed;
+}
+
+std::string ValueOf(const std::vector<Listed>& listed, uint32_t kind, uint16_t tag) {
+    for (const Listed& entry : listed)
+        if (entry.kind == kind && entry.tag == tag) return entry.value;
+    ADD_FAILURE() << "no entry " << std::hex << tag;
+    return {};
+}
+
+// A JPEG whose Exif directory holds what `fill` adds.
+std::string ExifJpeg(const std::string& name, void (*fill)(Ifd&), Order order = Order::kLittle) {
+    TiffBuilder tiff(order);
+    Ifd& exif = tiff.NewIfd();
+    tiff.Ifd0().Ascii(0x010F, "Maker").Pointer(0x8769, exif);
+    fill(exif);
+    return WriteTempFile(name, WrapInJpeg(tiff.Build()));
+}
+
+struct ModuleCase {
+    const char16_t* module;
+    uint32_t options;
+};
+
+TEST(ValueTextsThroughTheInterface, ExposureTimes) {
+    const std::string path = ExifJpeg("exposure_times.jpg", [](Ifd& exif) {
+        exif.Rational(0x829A, {{2, 782}}).SRational(0x9201, {{1, 2}});
+    });
+    // The unit is the same in both languages.
+    const struct {
+        ModuleCase with;
+        const char* exposure;
+        const char* shutter;
+    } cases[] = {
+        {{u"vkb4enu.dll", 0}, "1/391 sec.", "0.7 sec."},
+        {{u"vkb4jpn.dll", 0}, "1/391 sec.", "0.7 sec."},
+        {{u"vkb4enu.dll", VKB_NO_UNITS}, "1/391", "0.7"},
+    };
+    for (const auto& c : cases) {
+        const auto listed = ValueTexts(path, c.with.module, c.with.options);
+        EXPECT_EQ(ValueOf(listed, VKB_KIND_EXIF, 0x829A), c.exposure);
+        EXPECT_EQ(ValueOf(listed, VKB_KIND_EXIF, 0x9201), c.shutter);
+    }
+    const std::string tenths = ExifJpeg("exposure_tenths.jpg", [](Ifd& exif) {
+        exif.Rational(0x829A, {{6, 10}});
+    });
+    EXPECT_EQ(ValueOf(ValueTexts(tenths, u"vkb4enu.dll"), VKB_KIND_EXIF, 0x829A), "0.6 sec.");
+    EXPECT_EQ(ValueOf(ValueTexts(tenths, u"vkb4enu.dll", VKB_NO_UNITS), VKB_KIND_EXIF, 0x829A), "0.6");
+}
+
+}  // namespace
+}  // namespace vkbtest
