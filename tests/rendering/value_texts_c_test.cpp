@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tiff_builder.h"
@@ -93,6 +94,35 @@ TEST(ValueTextsThroughTheInterface, ExposureTimes) {
     });
     EXPECT_EQ(ValueOf(ValueTexts(tenths, u"vkb4enu.dll"), VKB_KIND_EXIF, 0x829A), "0.6 sec.");
     EXPECT_EQ(ValueOf(ValueTexts(tenths, u"vkb4enu.dll", VKB_NO_UNITS), VKB_KIND_EXIF, 0x829A), "0.6");
+}
+
+// UTF-16LE, whatever the file's order.
+Bytes Utf16Le(std::u16string_view text) {
+    Bytes bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST(ValueTextsThroughTheInterface, WindowsTextsInEitherByteOrder) {
+    for (const Order order : {Order::kLittle, Order::kBig}) {
+        TiffBuilder tiff(order);
+        tiff.Ifd0()
+            .Byte(0x9C9B, Utf16Le(u"Sunset at the lake"))
+            .Byte(0x9C9C, Utf16Le(u"caf\u00e9 \u2615"))
+            .Byte(0x9C9F, Utf16Le(u"\u5915\u713c\u3051"));
+        const std::string path = WriteTempFile("windows_texts.jpg", WrapInJpeg(tiff.Build()));
+        for (const char16_t* module : {u"vkb4enu.dll", u"vkb4jpn.dll"}) {
+            const auto listed = ValueTexts(path, module);
+            EXPECT_EQ(ValueOf(listed, VKB_KIND_TIFF, 0x9C9B), "Sunset at the lake");
+            EXPECT_EQ(ValueOf(listed, VKB_KIND_TIFF, 0x9C9C), "caf\xc3\xa9 \xe2\x98\x95");
+            EXPECT_EQ(ValueOf(listed, VKB_KIND_TIFF, 0x9C9F), "\xe5\xa4\x95\xe7\x84\xbc\xe3\x81\x91");
+        }
+    }
 }
 
 }  // namespace
