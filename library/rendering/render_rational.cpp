@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exif/tags.h"
+#include "exif/tiff_types.h"
 #include "exif/value_array.h"
 #include "rendering/lists.h"
 #include "rendering/number_format.h"
@@ -197,6 +198,7 @@ void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUni
 
 void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs, bool noUnits,
                          const TextSource& texts, ValueText& out) {
+    const uint32_t storedDenominator = pairs.Word(1);
     // No rule divides by zero: 28/0 reads as 28, here and for every later
     // reader of the array.
     pairs.NormaliseDenominators();
@@ -240,6 +242,12 @@ void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray
             RenderOneDecimal(numerator, denominator, " bit/pixel", noUnits, out);
             return;
         case kTagSubjectDistance:
+            // Exif writes infinity as 0xFFFFFFFF/1 exactly; 0xFFFFFFFF/0 was
+            // made .../1 above and keeps the number it showed before.
+            if (type == kTypeRational && numerator == kInfiniteDistance && storedDenominator == 1) {
+                LoadText(texts, kInfiniteDistanceText, out);
+                return;
+            }
             RenderOneDecimal(numerator, denominator, " m", noUnits, out);
             return;
         case kTagFocalLength:

@@ -142,9 +142,35 @@ TEST(RationalRules, LengthsWithOneDecimal) {
         {"CompressedBitsPerPixel", 0x9102, {{4, 1}}, "4.0 bit/pixel"},
         {"without units", 0x920A, {{185, 10}}, "18.5", true},
         {"SubjectDistance without units", 0x9206, {{5, 2}}, "2.5", true},
-        {"SubjectDistance infinity is shown as the number", 0x9206, {{0xFFFFFFFFu, 1}}, "4294967295.0 m"},
         {"SubjectDistance 0", 0x9206, {{0, 1}}, "0.0 m"},
     });
+}
+
+// 0xFFFFFFFF/1 is how Exif writes an infinite distance (it used to show as
+// "4294967295.0 m"); pairs near it are numbers.
+TEST(RationalRules, SubjectDistanceInfinity) {
+    FakeTexts texts;
+    texts.Set(65401, "Infinity");
+    Check(
+        {
+            {"infinity", 0x9206, {{0xFFFFFFFFu, 1}}, "Infinity"},
+            {"infinity without units", 0x9206, {{0xFFFFFFFFu, 1}}, "Infinity", true},
+            {"only the first pair", 0x9206, {{0xFFFFFFFFu, 1}, {5, 2}}, "Infinity"},
+            {"zero denominator", 0x9206, {{0xFFFFFFFFu, 0}}, "4294967295.0 m"},
+            {"over 2", 0x9206, {{0xFFFFFFFFu, 2}}, "2147483647.5 m"},
+            {"one less", 0x9206, {{0xFFFFFFFEu, 1}}, "4294967294.0 m"},
+            {"SRATIONAL -1/1 is no distance",
+             0x9206,
+             {{0xFFFFFFFFu, 1}},
+             "4294967295.0 m",
+             false,
+             kTypeSRational},
+            {"FocalLength has no infinity", 0x920A, {{0xFFFFFFFFu, 1}}, "4294967295.0 mm"},
+        },
+        texts);
+    FakeTexts bare;
+    bare.Remove(65401);
+    Check({{"a module without the text", 0x9206, {{0xFFFFFFFFu, 1}}, ""}}, bare);
 }
 
 TEST(RationalRules, ResolutionDigitalZoomAndTheGenericList) {

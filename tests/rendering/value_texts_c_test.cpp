@@ -125,5 +125,28 @@ TEST(ValueTextsThroughTheInterface, WindowsTextsInEitherByteOrder) {
     }
 }
 
+TEST(ValueTextsThroughTheInterface, SubjectDistanceInfinity) {
+    const std::string path = ExifJpeg("subject_distance.jpg", [](Ifd& exif) {
+        exif.Rational(0x9206, {{0xFFFFFFFFu, 1}});
+    });
+    const struct {
+        ModuleCase with;
+        const char* text;
+    } cases[] = {
+        {{u"vkb4enu.dll", 0}, "Infinity"},
+        {{u"vkb4enu.dll", VKB_NO_UNITS}, "Infinity"},
+        {{u"vkb4jpn.dll", 0}, "\xe7\x84\xa1\xe9\x99\x90\xe9\x81\xa0"},
+        {{u"vkb4jpn.dll", VKB_NO_UNITS}, "\xe7\x84\xa1\xe9\x99\x90\xe9\x81\xa0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueOf(ValueTexts(path, c.with.module, c.with.options), VKB_KIND_EXIF, 0x9206), c.text);
+
+    // Over 0 it is a number, as before.
+    const std::string overZero = ExifJpeg("subject_distance_0.jpg", [](Ifd& exif) {
+        exif.Rational(0x9206, {{0xFFFFFFFFu, 0}});
+    });
+    EXPECT_EQ(ValueOf(ValueTexts(overZero, u"vkb4enu.dll"), VKB_KIND_EXIF, 0x9206), "4294967295.0 m");
+}
+
 }  // namespace
 }  // namespace vkbtest
