@@ -35,6 +35,13 @@ inline constexpr uint16_t kTagJpegInterchangeFormatLength = 0x0202;
 inline constexpr uint16_t kTagYCbCrSubSampling = 0x0212;
 inline constexpr uint16_t kTagYCbCrPositioning = 0x0213;
 
+// The Windows Explorer properties in IFD0: UTF-16LE texts in BYTE entries.
+inline constexpr uint16_t kTagXpTitle = 0x9C9B;
+inline constexpr uint16_t kTagXpComment = 0x9C9C;
+inline constexpr uint16_t kTagXpAuthor = 0x9C9D;
+inline constexpr uint16_t kTagXpKeywords = 0x9C9E;
+inline constexpr uint16_t kTagXpSubject = 0x9C9F;
+
 // The pointers to the sub-directories.
 inline constexpr uint16_t kTagExifIfdPointer = 0x8769;
 inline constexpr uint16_t kTagGpsInfoIfdPointer = 0x8825;

@@ -9,6 +9,10 @@ namespace vkb {
 // values have no mark and are not shown.
 inline constexpr uint16_t kGpsCoordinateMarks[] = {65533, 65534, 65535};
 
+// SubjectDistance: the numerator that, over 1, means infinity, and its text.
+inline constexpr uint32_t kInfiniteDistance = 0xFFFFFFFF;
+inline constexpr uint16_t kInfiniteDistanceText = 65401;
+
 // LensSpecification: the pieces around the four values shortest
 // and longest focal length, F-number at each. `prefix` comes before the
 // number, `suffix` after it; the fraction, when the denominator is 10^k with

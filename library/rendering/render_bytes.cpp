@@ -5,6 +5,7 @@
 #include "rendering/byte_rules.h"
 #include "rendering/lists.h"
 #include "rendering/text_pieces.h"
+#include "rendering/utf16_text.h"
 
 namespace vkb {
 
@@ -85,6 +86,14 @@ void RenderCfaPattern(uint32_t count, const ValueArray& bytes, const TextSource&
     DropTrailingSeparator(out);
 }
 
+// The Windows Explorer properties: UTF-16 code units, little-endian whatever
+// the file's byte order, up to the zero unit that ends them or the end of
+// the value. Unlike the UserComment they have no character code and no byte
+// order mark.
+void RenderWindowsText(uint32_t count, const ValueArray& bytes, ValueText& out) {
+    AppendUtf16(bytes, 0, count / 2, Endian::kLittle, out);
+}
+
 // The rule of the tag, if it has one and the value fits it.
 bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes, ByteOrder order,
                     const TextSource& texts, ValueText& out) {
@@ -108,6 +117,15 @@ bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArra
             return true;
         case kTagCfaPattern:
             RenderCfaPattern(count, bytes, texts, out);
+            return true;
+        case kTagXpTitle:
+        case kTagXpComment:
+        case kTagXpAuthor:
+        case kTagXpKeywords:
+        case kTagXpSubject:
+            // Stored as another type they are not this text: the generic rule.
+            if (type != kTypeByte) return false;
+            RenderWindowsText(count, bytes, out);
             return true;
         default:
             if (const auto id = FindTextId(kByteValueTextsTable, tag, bytes.Byte(0))) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exif/tags.h"
+#include "exif/tiff_types.h"
 #include "exif/value_array.h"
 #include "rendering/lists.h"
 #include "rendering/number_format.h"
@@ -70,33 +71,54 @@ void RenderSeconds(int64_t seconds, bool noUnits, ValueText& out) {
     AppendUnit(out, " sec.", noUnits);
 }
 
-void RenderFractionOfSecond(double reciprocal, bool noUnits, ValueText& out) {
+void RenderFractionOfSecond(int64_t reciprocal, bool noUnits, ValueText& out) {
     out.Append("1/");
-    out.AppendDecimal(TruncateToInt64(reciprocal));
+    out.AppendDecimal(reciprocal);
     AppendUnit(out, " sec.", noUnits);
 }
 
-// Whole seconds (truncated), or 1/N seconds below one second. An exposure
-// time of 0 has no reciprocal and shows as 0 seconds.
-void RenderExposureTime(uint32_t numerator, uint32_t denominator, bool noUnits, ValueText& out) {
-    const double v = UnsignedRatio(numerator, denominator);
-    const int64_t whole = TruncateToInt64(v);
-    if (whole >= 1 || v == 0) {
-        RenderSeconds(whole, noUnits, out);
-    } else {
-        RenderFractionOfSecond(1 / v, noUnits, out);
-    }
+// A time above half a second and below one has no 1/N of its own (it would
+// read 1/1, a whole second): it is shown in tenths, "0.6 sec.".
+void RenderTenthsOfSecond(const SplitNumber& split, bool noUnits, ValueText& out) {
+    out.AppendDecimal(split.whole);
+    out.Append('.');
+    out.AppendPadded(split.fraction, 1);
+    AppendUnit(out, " sec.", noUnits);
 }
 
-// The APEX time value t as the exposure time 2^-t, truncated. A t so large
-// that 2^-t is 0 shows as 0 seconds, like an exposure time of 0; times
-// beyond the int64 range saturate.
+// Whole seconds (truncated), or 1/N seconds below one second, N the
+// reciprocal truncated; between half a second and one, tenths. All worked
+// out in integers, so that 1/N reads 1/N for every N. An exposure time of 0
+// has no reciprocal and shows as 0 seconds.
+void RenderExposureTime(uint32_t numerator, uint32_t denominator, bool noUnits, ValueText& out) {
+    if (numerator >= denominator || numerator == 0) {
+        RenderSeconds(numerator / denominator, noUnits, out);
+        return;
+    }
+    const uint32_t reciprocal = denominator / numerator;
+    if (reciprocal >= 2) {
+        RenderFractionOfSecond(reciprocal, noUnits, out);
+        return;
+    }
+    // Tenths rounded half up: (10n + d/2) / d, in 64 bits since 10n need not
+    // fit in 32. The time is below 1, so at most 10 tenths.
+    const uint64_t tenths = (20 * uint64_t{numerator} + denominator) / (2 * uint64_t{denominator});
+    RenderTenthsOfSecond({static_cast<int64_t>(tenths / 10), static_cast<int32_t>(tenths % 10)}, noUnits,
+                         out);
+}
+
+// The APEX time value t as the exposure time 2^-t, truncated, and shown by
+// the ranges of the exposure time. A t so large that 2^-t is 0 shows as 0
+// seconds, like an exposure time of 0; times and reciprocals beyond the
+// int64 range saturate.
 void RenderShutterSpeed(uint32_t numerator, uint32_t denominator, bool noUnits, ValueText& out) {
     const double p = std::pow(2.0, -SignedRatio(numerator, denominator));
     if (p == 0) {
         RenderSeconds(0, noUnits, out);
+    } else if (p < 1 && p > 0.5) {
+        RenderTenthsOfSecond(SplitDecimal(p, 10), noUnits, out);
     } else if (p < 1) {
-        RenderFractionOfSecond(1 / p, noUnits, out);
+        RenderFractionOfSecond(TruncateToInt64(1 / p), noUnits, out);
     } else {
         RenderSeconds(TruncateToInt64(p), noUnits, out);
     }
@@ -176,6 +198,7 @@ void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUni
 
 void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs, bool noUnits,
                          const TextSource& texts, ValueText& out) {
+    const uint32_t storedDenominator = pairs.Word(1);
     // No rule divides by zero: 28/0 reads as 28, here and for every later
     // reader of the array.
     pairs.NormaliseDenominators();
@@ -219,6 +242,12 @@ void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray
             RenderOneDecimal(numerator, denominator, " bit/pixel", noUnits, out);
             return;
         case kTagSubjectDistance:
+            // Exif writes infinity as 0xFFFFFFFF/1 exactly; 0xFFFFFFFF/0 was
+            // made .../1 above and keeps the number it showed before.
+            if (type == kTypeRational && numerator == kInfiniteDistance && storedDenominator == 1) {
+                LoadText(texts, kInfiniteDistanceText, out);
+                return;
+            }
             RenderOneDecimal(numerator, denominator, " m", noUnits, out);
             return;
         case kTagFocalLength:

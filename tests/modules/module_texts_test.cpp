@@ -25,6 +25,7 @@ constexpr IdRange kRendererIds[] = {
     {65338, 65338},  // no flash function
     {65340, 65400},  // flash phrases, light sources, metering, sensitivity, exposure program,
                      // components, colour space
+    {65401, 65401},  // SubjectDistance infinity
     {65443, 65460},  // TIFF enumerations
     {65470, 65500},
     {65508, 65520},  // shared words, NoValueText, CFA colours

@@ -1,9 +1,11 @@
 // BYTE, ASCII and UNDEFINED entries: GPS references, versions, components,
-// user comments, the colour filter pattern and the two column tables.
+// user comments, the Windows texts, the colour filter pattern and the two
+// column tables.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render_fixture.h"
@@ -166,6 +168,71 @@ TEST(ByteRules, UnicodeCommentFillsTheTextWithWholeCharactersOnly) {
     // A comment that claims 2^31 - 1 bytes is read up to its first zero unit.
     const std::string huge = Render(0x9286, kTypeUndefined, ByteValues(S("UNICODE\0O\0K\0", 12), 0x7fffffff));
     EXPECT_EQ(huge, "OK");
+}
+
+// A text's UTF-16 units, little-endian.
+std::string Utf16Le(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST(ByteRules, WindowsTextsAreLittleEndianUtf16InEitherFile) {
+    const struct {
+        const char* what;
+        uint16_t tag;
+        std::string bytes;
+        std::string text;
+        uint16_t type = kTypeByte;
+        vkb::IfdKind directory = vkb::kIfdTiff;
+    } cases[] = {
+        {"XPTitle", 0x9C9B, Utf16Le(u"Sunset at the lake") + S("\0\0", 2), "Sunset at the lake"},
+        {"XPComment", 0x9C9C, Utf16Le(u"caf\u00e9 \u2615") + S("\0\0", 2), "caf\xc3\xa9 \xe2\x98\x95"},
+        {"XPAuthor", 0x9C9D, Utf16Le(u"\u65e5\u672c") + S("\0\0", 2), "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"XPKeywords", 0x9C9E, Utf16Le(u"lake;sunset") + S("\0\0", 2), "lake;sunset"},
+        {"XPSubject", 0x9C9F, Utf16Le(u"Evening") + S("\0\0", 2), "Evening"},
+        {"without a zero unit", 0x9C9B, Utf16Le(u"Hi"), "Hi"},
+        {"up to the zero unit", 0x9C9B, S("a\0\0\0b\0", 6), "a"},
+        {"odd last byte dropped", 0x9C9B, S("a\0b", 3), "a"},
+        {"empty", 0x9C9B, S("\0\0", 2), ""},
+        {"one byte", 0x9C9B, "a", ""},
+        {"trailing blanks kept", 0x9C9B, Utf16Le(u"ok  "), "ok  "},
+        {"surrogate pair", 0x9C9C, S("\x3d\xd8\x00\xde", 4), "\xf0\x9f\x98\x80"},
+        {"lone surrogates", 0x9C9C, S("\x00\xdcx\0\x3d\xd8", 6), "\xef\xbf\xbdx\xef\xbf\xbd"},
+        {"lead surrogate before a letter", 0x9C9C, S("\x3d\xd8y\0", 4), "\xef\xbf\xbdy"},
+        {"no byte order mark: FF FE is U+FEFF", 0x9C9B, S("\xff\xfeH\0", 4), "\xef\xbb\xbfH"},
+        {"UNDEFINED keeps the generic rule", 0x9C9B, Utf16Le(u"Sunset"), "S", kTypeUndefined},
+        {"ASCII keeps the generic rule", 0x9C9B, "Sunset", "Sunset", kTypeAscii},
+        {"no tag rules in Interoperability", 0x9C9B, Utf16Le(u"Sunset"), "S", kTypeByte,
+         vkb::kIfdInteroperability},
+    };
+    for (const vkb::ByteOrder order : {vkb::ByteOrder::kLittle, vkb::ByteOrder::kBig}) {
+        for (const auto& c : cases) {
+            RenderOptions options;
+            options.directory = c.directory;
+            options.order = order;
+            EXPECT_EQ(Render(c.tag, c.type, ByteValues(c.bytes), options), c.text)
+                << c.what << (order == vkb::ByteOrder::kBig ? " (MM)" : " (II)");
+        }
+    }
+}
+
+TEST(ByteRules, WindowsTextFillsTheTextWithWholeCharactersOnly) {
+    // 32000 units of U+3042, three UTF-8 bytes each: 21845 characters fit,
+    // and the 21846th is not begun.
+    std::string bytes;
+    for (int i = 0; i < 32000; ++i) bytes += "\x42\x30";
+    const std::string text = Render(0x9C9C, kTypeByte, ByteValues(bytes));
+    EXPECT_EQ(text.size(), 65535u);
+    EXPECT_EQ(text.substr(text.size() - 3), "\xe3\x81\x82");
+    bytes.insert(0, "a\0", 2);
+    EXPECT_EQ(Render(0x9C9C, kTypeByte, ByteValues(bytes)).size(), 1u + 21844 * 3);
+
+    // A value that claims 2^31 - 1 bytes is read up to its first zero unit.
+    EXPECT_EQ(Render(0x9C9C, kTypeByte, ByteValues(S("O\0K\0", 4), 0x7fffffff)), "OK");
 }
 
 TEST(ByteRules, CfaPattern) {

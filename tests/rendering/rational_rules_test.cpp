@@ -55,6 +55,48 @@ TEST(RationalRules, ExposureTimeAndShutterSpeed) {
         {"Tv without units", 0x9201, {{7, 1}}, "1/128", true},
         {"Tv -3 without units", 0x9201, {{Neg(-3), 1}}, "8", true},
         {"Tv reads signed even as RATIONAL", 0x9201, {{Neg(-1), 1}}, "2 sec."},
+        {"half a second", 0x829A, {{1, 2}}, "1/2 sec."},
+        {"5/10 is half a second", 0x829A, {{5, 10}}, "1/2 sec."},
+        {"1/391", 0x829A, {{1, 391}}, "1/391 sec."},
+        {"2/782", 0x829A, {{2, 782}}, "1/391 sec."},
+        {"1/93", 0x829A, {{1, 93}}, "1/93 sec."},
+        {"10/1251 truncates its reciprocal", 0x829A, {{10, 1251}}, "1/125 sec."},
+        {"Tv 1", 0x9201, {{1, 1}}, "1/2 sec."},
+        {"Tv 13", 0x9201, {{13, 1}}, "1/8192 sec."},
+    });
+}
+
+// One over the exact integer reciprocal: a reciprocal worked out in doubles
+// lands just below N for most N and was truncated to N - 1.
+TEST(RationalRules, EveryOneOverNReadsAsOneOverN) {
+    FakeTexts texts;
+    for (uint32_t n = 2; n <= 8000; ++n) {
+        const std::string expected = "1/" + std::to_string(n) + " sec.";
+        for (const uint32_t k : {1u, 2u, 3u, 7u, 10u, 100u, 1000u, 65536u}) {
+            auto values = PairValues({{k, k * n}});
+            EXPECT_EQ(Render(0x829A, kTypeRational, values, texts), expected) << k << "/" << k * n;
+        }
+    }
+}
+
+// Between a half and one second 1/N would read 1/1: tenths instead, rounded
+// half up, worked out without overflow for any pair of words.
+TEST(RationalRules, ExposureBetweenAHalfAndOneSecondInTenths) {
+    Check({
+        {"6/10", 0x829A, {{6, 10}}, "0.6 sec."},
+        {"8/10", 0x829A, {{8, 10}}, "0.8 sec."},
+        {"2/3", 0x829A, {{2, 3}}, "0.7 sec."},
+        {"6/10 without units", 0x829A, {{6, 10}}, "0.6", true},
+        {"just above a half", 0x829A, {{501, 1000}}, "0.5 sec."},
+        {"an exact half tenth rounds up", 0x829A, {{65, 100}}, "0.7 sec."},
+        {"85/100", 0x829A, {{85, 100}}, "0.9 sec."},
+        {"just below one rounds to 1.0", 0x829A, {{95, 100}}, "1.0 sec."},
+        {"words past 2^31", 0x829A, {{4294967294u, 4294967295u}}, "1.0 sec."},
+        {"words past 2^31, near a half", 0x829A, {{2147483648u, 4294967295u}}, "0.5 sec."},
+        {"Tv 1/2", 0x9201, {{1, 2}}, "0.7 sec.", false, kTypeSRational},
+        {"Tv 1/2 without units", 0x9201, {{1, 2}}, "0.7", true, kTypeSRational},
+        {"Tv 0.1", 0x9201, {{1, 10}}, "0.9 sec.", false, kTypeSRational},
+        {"Tv 0.9", 0x9201, {{9, 10}}, "0.5 sec.", false, kTypeSRational},
     });
 }
 
@@ -100,9 +142,35 @@ TEST(RationalRules, LengthsWithOneDecimal) {
         {"CompressedBitsPerPixel", 0x9102, {{4, 1}}, "4.0 bit/pixel"},
         {"without units", 0x920A, {{185, 10}}, "18.5", true},
         {"SubjectDistance without units", 0x9206, {{5, 2}}, "2.5", true},
-        {"SubjectDistance infinity is shown as the number", 0x9206, {{0xFFFFFFFFu, 1}}, "4294967295.0 m"},
         {"SubjectDistance 0", 0x9206, {{0, 1}}, "0.0 m"},
     });
+}
+
+// 0xFFFFFFFF/1 is how Exif writes an infinite distance (it used to show as
+// "4294967295.0 m"); pairs near it are numbers.
+TEST(RationalRules, SubjectDistanceInfinity) {
+    FakeTexts texts;
+    texts.Set(65401, "Infinity");
+    Check(
+        {
+            {"infinity", 0x9206, {{0xFFFFFFFFu, 1}}, "Infinity"},
+            {"infinity without units", 0x9206, {{0xFFFFFFFFu, 1}}, "Infinity", true},
+            {"only the first pair", 0x9206, {{0xFFFFFFFFu, 1}, {5, 2}}, "Infinity"},
+            {"zero denominator", 0x9206, {{0xFFFFFFFFu, 0}}, "4294967295.0 m"},
+            {"over 2", 0x9206, {{0xFFFFFFFFu, 2}}, "2147483647.5 m"},
+            {"one less", 0x9206, {{0xFFFFFFFEu, 1}}, "4294967294.0 m"},
+            {"SRATIONAL -1/1 is no distance",
+             0x9206,
+             {{0xFFFFFFFFu, 1}},
+             "4294967295.0 m",
+             false,
+             kTypeSRational},
+            {"FocalLength has no infinity", 0x920A, {{0xFFFFFFFFu, 1}}, "4294967295.0 mm"},
+        },
+        texts);
+    FakeTexts bare;
+    bare.Remove(65401);
+    Check({{"a module without the text", 0x9206, {{0xFFFFFFFFu, 1}}, ""}}, bare);
 }
 
 TEST(RationalRules, ResolutionDigitalZoomAndTheGenericList) {
