@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "exif/tag_space.h"
 #include "rendering/render_value.h"
 #include "thumbnail/thumbnail_finish.h"
 #include "vkbcore.h"
@@ -44,7 +45,11 @@ int32_t OpenVisitor::OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) {
 void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) {
     entry.kind = facts.kind;
     entry.tag = facts.tag;
-    const auto name = facts.kind == kIfdInteroperability ? std::nullopt : texts_->Find(facts.tag);
+    // The directory, and for an RW2's IFD0 the file, decides which tag a
+    // number is: a GPS name belongs to the GPS directory alone, and the
+    // Interoperability directory's tags have no names in the modules.
+    const auto id = NameStringId(TagSpaceOf(fileKind_, facts.kind, facts.tag), facts.tag);
+    const auto name = id ? texts_->Find(*id) : std::nullopt;
     // While the store holds the module, names view its strings: a module
     // never changes, and it lives as long as the entries.
     const bool viewTexts = staging_.texts.get() == texts_;

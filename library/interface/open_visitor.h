@@ -34,6 +34,7 @@ public:
     }
     // Without a module only the thumbnail directory's entries are looked at.
     bool WantsEntries(IfdKind kind) const override { return texts_ != nullptr || kind == kIfdThumbnail; }
+    void OnFileKind(FileKind kind) override { fileKind_ = kind; }
     void OnTiffHeader(ByteOrder order) override { order_ = order; }
     void OnDirectoryStart(IfdKind kind, uint16_t entryCount) override;
     int32_t OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) override;
@@ -46,6 +47,7 @@ private:
     const TextSource* texts_;
     uint32_t options_;
     EntryStore& staging_;
+    FileKind fileKind_ = FileKind::kUnknown;  // which numbering IFD0's small tags follow
     ByteOrder order_ = ByteOrder::kLittle;
     std::unique_ptr<ThumbnailCapture>& captureRecord_;
     // Set when the thumbnail directory starts, if the Open asked for it.

@@ -7,6 +7,7 @@
 #include "exif/byte_order.h"
 #include "exif/entry.h"
 #include "exif/entry_store.h"
+#include "exif/file_kind.h"
 #include "exif/value_array.h"
 #include "platform/source_file.h"
 
@@ -36,6 +37,9 @@ public:
     // Whether the visitor looks at the entries of this directory at all;
     // when not, OnEntry is not called for them.
     virtual bool WantsEntries(IfdKind /*kind*/) const { return true; }
+    // What kind of file the Exif was found in, before its first TIFF header:
+    // the numbering of some tags depends on it (an RW2's IFD0).
+    virtual void OnFileKind(FileKind /*kind*/) {}
     // The TIFF header has been read: the file's byte order, before any directory.
     virtual void OnTiffHeader(ByteOrder /*order*/) {}
 

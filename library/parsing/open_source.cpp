@@ -23,6 +23,7 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
         // Only a file that shows itself a JPEG can be a JPEG cut short.
         facts.cut &= facts.kind == FileKind::kJpeg;
     }
+    visitor.OnFileKind(facts.kind);
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

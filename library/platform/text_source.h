@@ -8,7 +8,8 @@
 namespace vkb {
 
 // The texts of a language module by 16-bit string id: tag names under the
-// tag number, value texts and text pieces under ids 65240 to 65535.
+// tag number (the names of an RW2 file's own IFD0 tags under 0xF000 plus
+// theirs), value texts and text pieces under ids 65240 to 65535.
 class TextSource {
 public:
     virtual ~TextSource() = default;

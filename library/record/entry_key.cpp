@@ -5,16 +5,10 @@
 #include <iterator>
 
 #include "tag_names.h"
-#include "vkbcore.h"
 
 namespace vkb {
 
 namespace {
-
-// The English module names the GPS tags by their own numbers, 0x0000 to
-// 0x001F, which no tag of the image directories uses (those start at
-// 0x00FE): one table holds both, and the range tells them apart.
-constexpr uint16_t kLastGpsTag = 0x001F;
 
 // The module has no names for the Interoperability directory, whose tags
 // reuse small numbers; these are the names the Exif standard gives them.
@@ -24,17 +18,17 @@ constexpr TagNameRow kInteroperabilityNames[] = {
     {0x1002, "RelatedImageLength"},
 };
 
-// The English names by tag number in two levels: the high byte picks a page
+// The English names by string id in two levels: the high byte picks a page
 // of 256 slots, each holding the row's index + 1 (0: no name). The tags
 // fill few pages, so the index is small and one lookup is two loads.
-constexpr size_t kNoPage = 0xFF;
+constexpr uint8_t kNoPage = 0xFF;
 struct NameIndex {
     std::array<uint8_t, 256> pageOf{};
-    std::array<std::array<uint8_t, 256>, 32> pages{};
+    std::array<std::array<uint16_t, 256>, 32> pages{};
 };
 
 constexpr NameIndex BuildNameIndex() {
-    static_assert(std::size(kEnglishTagNames) < 255, "row indices fit a byte");
+    static_assert(std::size(kEnglishTagNames) < 0xFFFF, "row indices fit 16 bits");
     NameIndex index;
     index.pageOf.fill(kNoPage);
     size_t used = 0;
@@ -42,17 +36,17 @@ constexpr NameIndex BuildNameIndex() {
         const uint16_t tag = kEnglishTagNames[i].tag;
         uint8_t& page = index.pageOf[tag >> 8];
         if (page == kNoPage) page = static_cast<uint8_t>(used++);  // more than 32 pages fails to compile
-        index.pages.at(page)[tag & 0xFF] = static_cast<uint8_t>(i + 1);
+        index.pages.at(page)[tag & 0xFF] = static_cast<uint16_t>(i + 1);
     }
     return index;
 }
 
 constexpr NameIndex kNameIndex = BuildNameIndex();
 
-std::string_view FindEnglish(uint16_t tag) {
-    const uint8_t page = kNameIndex.pageOf[tag >> 8];
+std::string_view FindEnglish(uint16_t id) {
+    const uint8_t page = kNameIndex.pageOf[id >> 8];
     if (page == kNoPage) return {};
-    const uint8_t row = kNameIndex.pages[page][tag & 0xFF];
+    const uint16_t row = kNameIndex.pages[page][id & 0xFF];
     return row == 0 ? std::string_view() : kEnglishTagNames[row - 1].name;
 }
 
@@ -63,12 +57,24 @@ std::string_view FindIn(const TagNameRow (&rows)[N], uint16_t tag) {
     return row != std::end(rows) && row->tag == tag ? row->name : std::string_view();
 }
 
-constexpr bool IsSorted() {
-    for (size_t i = 1; i < std::size(kEnglishTagNames); ++i)
-        if (kEnglishTagNames[i - 1].tag >= kEnglishTagNames[i].tag) return false;
+template <size_t N>
+constexpr bool IsSorted(const TagNameRow (&rows)[N]) {
+    for (size_t i = 1; i < N; ++i)
+        if (rows[i - 1].tag >= rows[i].tag) return false;
     return true;
 }
-static_assert(IsSorted(), "the generated table is sorted by tag");
+static_assert(IsSorted(kEnglishTagNames) && IsSorted(kEnglishRw2TagNames), "the generated tables are sorted");
+
+// The RW2 names lie in their own range of ids, which the image
+// directories' names keep out of.
+constexpr bool Rw2NamesInTheirRange() {
+    for (const TagNameRow& row : kEnglishRw2TagNames)
+        if (row.tag < kRw2NameIdBase || row.tag >= kRw2NameIdBase + kFirstTiffTag) return false;
+    for (const TagNameRow& row : kEnglishTagNames)
+        if (row.tag >= kRw2NameIdBase && row.tag < kRw2NameIdBase + kFirstTiffTag) return false;
+    return true;
+}
+static_assert(Rw2NamesInTheirRange(), "rw2_tags.str holds ids 0xF001 to 0xF0FD, and tags.str none of them");
 
 // Keys are written into JSON as they are and matched by scripts: letters,
 // digits and '-', starting with a letter (what docs/korbu.schema.json says).
@@ -84,6 +90,8 @@ constexpr bool IsKey(std::string_view name) {
 constexpr bool AreKeys() {
     for (const TagNameRow& row : kEnglishTagNames)
         if (!IsKey(row.name)) return false;
+    for (const TagNameRow& row : kEnglishRw2TagNames)
+        if (!IsKey(row.name)) return false;
     for (const TagNameRow& row : kInteroperabilityNames)
         if (!IsKey(row.name)) return false;
     return true;
@@ -92,27 +100,11 @@ static_assert(AreKeys(), "every English name can stand as a key, unescaped");
 
 }  // namespace
 
-KeySpace KeySpaceOf(uint32_t kind) {
-    switch (kind) {
-        case VKB_KIND_GPS:
-            return KeySpace::kGps;
-        case VKB_KIND_INTEROPERABILITY:
-            return KeySpace::kInteroperability;
-        default:
-            return KeySpace::kImage;
-    }
-}
-
-std::string_view EnglishName(KeySpace space, uint16_t tag) {
-    switch (space) {
-        case KeySpace::kInteroperability:
-            return FindIn(kInteroperabilityNames, tag);
-        case KeySpace::kGps:
-            return tag <= kLastGpsTag ? FindEnglish(tag) : std::string_view();
-        case KeySpace::kImage:
-            break;
-    }
-    return tag > kLastGpsTag ? FindEnglish(tag) : std::string_view();
+std::string_view EnglishName(TagSpace space, uint16_t tag) {
+    if (space == TagSpace::kInteroperability) return FindIn(kInteroperabilityNames, tag);
+    const auto id = NameStringId(space, tag);
+    if (!id) return {};
+    return space == TagSpace::kRw2 ? FindIn(kEnglishRw2TagNames, *id) : FindEnglish(*id);
 }
 
 NumberKey::NumberKey(uint16_t tag) {
@@ -122,7 +114,8 @@ NumberKey::NumberKey(uint16_t tag) {
     for (int i = 0; i < 4; ++i) hex_[2 + i] = kDigits[(tag >> (12 - 4 * i)) & 0xF];
 }
 
-EntryKey::EntryKey(uint32_t kind, uint16_t tag) : name_(EnglishName(KeySpaceOf(kind), tag)) {
+EntryKey::EntryKey(FileKind file, uint32_t kind, uint16_t tag)
+    : name_(EnglishName(TagSpaceOf(file, kind, tag), tag)) {
     if (name_.empty()) number_.emplace(tag);
 }
 

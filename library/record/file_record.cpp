@@ -157,7 +157,7 @@ void WriteValues(JsonWriter& json, const RawValue& value) {
 
 // "entries": every entry of every directory, in the order of the
 // enumeration; names and value texts when the entries have them.
-void WriteEntries(JsonWriter& json, const EntryStore* store, bool named, bool raw) {
+void WriteEntries(JsonWriter& json, const EntryStore* store, FileKind file, bool named, bool raw) {
     json.Literal(",\"entries\":[");
     bool first = true;
     for (size_t d = 0; store != nullptr && d < store->directories.size(); ++d) {
@@ -169,7 +169,7 @@ void WriteEntries(JsonWriter& json, const EntryStore* store, bool named, bool ra
             first = false;
             WriteDirectoryOpening(json, kind);
             json.Integer(tag);
-            json.Literal(",\"key\":\"").Literal(EntryKey(kind, tag).view()).Literal("\"");
+            json.Literal(",\"key\":\"").Literal(EntryKey(file, kind, tag).view()).Literal("\"");
             if (named) json.Literal(",\"name\":").String(entry.name);
             WriteTypeOpening(json, value.type);
             json.Integer(value.count);
@@ -220,7 +220,8 @@ void WriteRecord(const OpenOutcome& outcome, uint32_t parts, TextBuffer& out) {
         json.Literal(",\"summary\":");
         WriteSummary(json, entries);
     }
-    if (parts & VKB_RECORD_ENTRIES) WriteEntries(json, entries, outcome.named, (parts & VKB_RECORD_RAW) != 0);
+    if (parts & VKB_RECORD_ENTRIES)
+        WriteEntries(json, entries, outcome.facts.kind, outcome.named, (parts & VKB_RECORD_RAW) != 0);
     json.Literal("}");
 }
 

@@ -8,12 +8,19 @@
 namespace vkb {
 
 // The texts of enumerated integer values (SHORT, LONG, SLONG), looked up by
-// the first value; the whole value text is the string. The tags are those of
-// TIFF 6.0, Exif and GPS, and a tag number has the same rule in every
-// directory.
-inline constexpr ValueTextRule kIntegerValueTexts[] = {
+// the first value; the whole value text is the string.
+//
+// The GPS directory's, which apply there alone: elsewhere these numbers are
+// other tags (an RW2's IFD0 keeps its BlackLevelBlue at 0x001E).
+inline constexpr ValueTextRule kGpsIntegerValueTexts[] = {
     {kTagGpsDifferential, 0, 65241},
     {kTagGpsDifferential, 1, 65240},
+};
+static_assert(RulesAreSorted(kGpsIntegerValueTexts));
+inline constexpr auto kGpsIntegerValueTextsTable = MakeRuleTable(kGpsIntegerValueTexts);
+
+// The tags of TIFF 6.0 and Exif, in every directory but the GPS one.
+inline constexpr ValueTextRule kIntegerValueTexts[] = {
     {kTagSubfileType, 1, 65500},
     {kTagSubfileType, 2, 65499},
     {kTagSubfileType, 3, 65498},

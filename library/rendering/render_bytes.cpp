@@ -94,13 +94,23 @@ void RenderWindowsText(uint32_t count, const ValueArray& bytes, ValueText& out) 
     AppendUtf16(bytes, 0, count / 2, Endian::kLittle, out);
 }
 
-// The rule of the tag, if it has one and the value fits it.
+// The rule of a GPS directory's tag, if it has one and the value fits it.
+bool RenderGpsByteRule(uint16_t tag, const ValueArray& bytes, const TextSource& texts, ValueText& out) {
+    if (tag == kTagGpsVersionId) {
+        RenderGpsVersion(bytes, out);
+        return true;
+    }
+    if (const auto id = FindTextId(kGpsByteValueTextsTable, tag, bytes.Byte(0))) {
+        LoadText(texts, *id, out);
+        return true;
+    }
+    return false;
+}
+
+// The rule of an image directory's tag, if it has one and the value fits it.
 bool RenderByteRule(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes, ByteOrder order,
                     const TextSource& texts, ValueText& out) {
     switch (tag) {
-        case kTagGpsVersionId:
-            RenderGpsVersion(bytes, out);
-            return true;
         case kTagOecf:
         case kTagSpatialFrequencyResponse:
             RenderColumnTable(type, bytes, count, out);
@@ -142,8 +152,16 @@ void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t co
                      ByteOrder order, const TextSource& texts, ValueText& out) {
     out.Clear();
     if (count == 0) return;
-    if (directory != kIfdInteroperability && RenderByteRule(tag, type, count, bytes, order, texts, out))
-        return;
+    switch (directory) {
+        case kIfdInteroperability:
+            break;
+        case kIfdGps:
+            if (RenderGpsByteRule(tag, bytes, texts, out)) return;
+            break;
+        default:
+            if (RenderByteRule(tag, type, count, bytes, order, texts, out)) return;
+            break;
+    }
     RenderGenericBytes(type, count, bytes, out);
 }
 

@@ -11,10 +11,12 @@ namespace vkb {
 
 class ValueArray;
 
-// The value text of a BYTE, ASCII or UNDEFINED entry: the rule of its tag, or
-// the generic byte rule (texts copied, other data as a hexadecimal list). In
-// the Interoperability directory no tag rule applies: its tag numbers 1 and
-// 2 are GPS tag numbers too. `order` is the file's byte order.
+// The value text of a BYTE, ASCII or UNDEFINED entry: the rule of its tag in
+// its directory, or the generic byte rule (texts copied, other data as a
+// hexadecimal list). The GPS rules apply in the GPS directory alone, the
+// image directories' rules outside it, and in the Interoperability
+// directory no tag rule applies: its tag numbers 1 and 2 are GPS tag
+// numbers too. `order` is the file's byte order.
 void RenderByteValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count, const ValueArray& bytes,
                      ByteOrder order, const TextSource& texts, ValueText& out);
 

@@ -77,11 +77,19 @@ bool RenderEnumeration(uint16_t tag, uint32_t value, const TextSource& texts, Va
 
 }  // namespace
 
-void RenderIntegerValue(uint16_t tag, uint16_t type, uint32_t count, const ValueArray& words, bool noUnits,
-                        const TextSource& texts, ValueText& out) {
+void RenderIntegerValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count,
+                        const ValueArray& words, bool noUnits, const TextSource& texts, ValueText& out) {
     out.Clear();
     if (count == 0) return;
     const uint32_t first = words.Word(0);
+    if (directory == kIfdGps) {
+        if (const auto id = FindTextId(kGpsIntegerValueTextsTable, tag, first)) {
+            LoadText(texts, *id, out);
+            return;
+        }
+        AppendList(out, WordItem::kHex, count, words);
+        return;
+    }
     switch (tag) {
         case kTagImageWidth:
         case kTagImageLength:

@@ -194,10 +194,28 @@ void RenderLensSpecification(uint32_t count, const ValueArray& pairs, bool noUni
     }
 }
 
+// The rule of a GPS directory's tag, if it has one.
+bool RenderGpsRational(uint16_t tag, uint32_t count, const ValueArray& pairs, const TextSource& texts,
+                       ValueText& out) {
+    switch (tag) {
+        case kTagGpsLatitude:
+        case kTagGpsLongitude:
+        case kTagGpsDestLatitude:
+        case kTagGpsDestLongitude:
+            RenderGpsCoordinate(count, pairs, texts, out);
+            return true;
+        case kTagGpsTimeStamp:
+            RenderTimeStamp(count, pairs, out);
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs, bool noUnits,
-                         const TextSource& texts, ValueText& out) {
+void RenderRationalValue(IfdKind directory, uint16_t tag, uint16_t type, uint32_t count, ValueArray& pairs,
+                         bool noUnits, const TextSource& texts, ValueText& out) {
     const uint32_t storedDenominator = pairs.Word(1);
     // No rule divides by zero: 28/0 reads as 28, here and for every later
     // reader of the array.
@@ -206,16 +224,11 @@ void RenderRationalValue(uint16_t tag, uint16_t type, uint32_t count, ValueArray
     if (count == 0) return;
     const uint32_t numerator = pairs.Word(0);
     const uint32_t denominator = pairs.Word(1);
+    if (directory == kIfdGps) {
+        if (!RenderGpsRational(tag, count, pairs, texts, out)) FormatRationalList(out, count, type, pairs);
+        return;
+    }
     switch (tag) {
-        case kTagGpsLatitude:
-        case kTagGpsLongitude:
-        case kTagGpsDestLatitude:
-        case kTagGpsDestLongitude:
-            RenderGpsCoordinate(count, pairs, texts, out);
-            return;
-        case kTagGpsTimeStamp:
-            RenderTimeStamp(count, pairs, out);
-            return;
         case kTagXResolution:
         case kTagYResolution:
             // The unsigned quotient, printed with "%d" as a signed number.

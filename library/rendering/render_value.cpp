@@ -21,11 +21,13 @@ void RenderValue(const RenderFacts& facts, ValueArray* values, const TextSource&
         case kTypeShort:
         case kTypeLong:
         case kTypeSLong:
-            RenderIntegerValue(facts.tag, facts.type, count, *values, facts.noUnits, texts, out);
+            RenderIntegerValue(facts.directory, facts.tag, facts.type, count, *values, facts.noUnits, texts,
+                               out);
             return;
         case kTypeRational:
         case kTypeSRational:
-            RenderRationalValue(facts.tag, facts.type, count, *values, facts.noUnits, texts, out);
+            RenderRationalValue(facts.directory, facts.tag, facts.type, count, *values, facts.noUnits, texts,
+                                out);
             return;
         // No tag has a rule for these types: each shows its generic list.
         case kTypeSByte:

@@ -13,7 +13,7 @@ class ValueArray;
 
 // What the renderer is told about one entry.
 struct RenderFacts {
-    IfdKind directory;  // only the byte rules look at it (Interoperability)
+    IfdKind directory;  // the GPS rules apply in the GPS directory alone
     uint16_t tag;
     uint16_t type;  // TIFF type code
     int32_t count;  // the entry's count; every entry with values has one below 2^31

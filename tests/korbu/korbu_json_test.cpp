@@ -10,6 +10,7 @@
 
 #include "json_lines_reader.h"
 #include "korbu_run.h"
+#include "standard_tag_names.h"
 #include "temp_folder.h"
 #include "tiff_builder.h"
 
@@ -95,6 +96,52 @@ TEST(KorbuJsonLines, EveryFileOfABatchHasItsObjectBrokenOrNot) {
         const bool cut = file.path.ends_with("/cut.jpg");
         EXPECT_EQ(file.container, good || cut ? "jpeg" : "unknown") << file.path;
     }
+}
+
+// The tags of TIFF/EP, Exif 2.31 to 3.0 and DNG have their keys and names
+// in both languages, and an RW2's own IFD0 tags have theirs.
+TEST(KorbuJsonLines, KeyAndNameEveryStandardTagAndAnRw2sOwn) {
+    const korbutest::TempFolder folder;
+    vkbtest::TiffBuilder tiff;
+    for (const vkbtest::NamedTag& tag : vkbtest::kStandardTagNames) tiff.Ifd0().Short(tag.tag, {5});
+    const std::string path = folder.Write("standard.dng", tiff.Build());
+    const auto en = Korbu("--json " + path);
+    const auto ja = Korbu("--json --lang ja " + path);
+    ASSERT_EQ(en.status, 0) << en.err;
+    ASSERT_EQ(ja.status, 0) << ja.err;
+    const std::vector<JsonFile> english = ReadJsonLines(en.out);
+    const std::vector<JsonFile> japanese = ReadJsonLines(ja.out);
+    ASSERT_EQ(english.size(), 1u);
+    ASSERT_EQ(japanese.size(), 1u);
+    ASSERT_EQ(english[0].entries.size(), std::size(vkbtest::kStandardTagNames));
+    ASSERT_EQ(japanese[0].entries.size(), std::size(vkbtest::kStandardTagNames));
+    for (size_t i = 0; i < english[0].entries.size(); ++i) {
+        const vkbtest::NamedTag& tag = vkbtest::kStandardTagNames[i];
+        SCOPED_TRACE(tag.key);
+        EXPECT_EQ(english[0].entries[i].key, tag.key);
+        EXPECT_EQ(english[0].entries[i].name, tag.key);
+        EXPECT_EQ(japanese[0].entries[i].key, tag.key);
+        EXPECT_FALSE(japanese[0].entries[i].name.starts_with("0x")) << japanese[0].entries[i].name;
+        EXPECT_NE(japanese[0].entries[i].name, tag.key);
+    }
+
+    vkbtest::TiffBuilder rw2;
+    rw2.Ifd0().Short(0x0002, {3000}).Short(0x0017, {80});
+    vkbtest::Bytes bytes = rw2.Build();
+    bytes[2] = 0x55;
+    const std::string raw = folder.Write("raw.rw2", bytes);
+    const auto listed = Korbu("--json " + raw);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::vector<JsonFile> files = ReadJsonLines(listed.out);
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files[0].entries.size(), 2u);
+    EXPECT_EQ(files[0].container, "rw2");
+    EXPECT_EQ(files[0].entries[0].key, "SensorWidth");
+    EXPECT_EQ(files[0].entries[0].name, "SensorWidth");
+    EXPECT_EQ(files[0].entries[1].key, "ISO");
+    EXPECT_EQ(files[0].entries[1].value, "0x0050");
+    const auto text = Korbu("--lang ja " + raw);
+    EXPECT_NE(text.out.find("\nTiff       0x0017  ISO感度"), std::string::npos) << text.out;
 }
 
 // Every line names the kind of its file as the library tells it: the

@@ -32,11 +32,16 @@ TEST(KorbuProgram, ListsNamesInEitherLanguage) {
     const KorbuRun english = Korbu(kPhoto);
     EXPECT_EQ(english.status, 0) << english.out;
     EXPECT_NE(english.out.find("\nTiff              0x010f  Make"), std::string::npos) << english.out;
-    EXPECT_NE(english.out.find("\nInteroperability  0x0001"), std::string::npos) << english.out;
+    // The library names the Interoperability entries by number; the
+    // listing shows their English keys, in either language.
+    EXPECT_NE(english.out.find("\nInteroperability  0x0001  InteroperabilityIndex   "), std::string::npos)
+        << english.out;
 
     const KorbuRun japanese = Korbu("--lang ja --no-units " + kPhoto);
     EXPECT_EQ(japanese.status, 0) << japanese.out;
     EXPECT_NE(japanese.out.find("メーカー名"), std::string::npos) << japanese.out;
+    EXPECT_NE(japanese.out.find("\nInteroperability  0x0002  InteroperabilityVersion "), std::string::npos)
+        << japanese.out;
 }
 
 TEST(KorbuProgram, PrintsChecksumsAndVersions) {

@@ -1,6 +1,7 @@
 // What an Open takes from the loaded module: the tag's name, "0x%04x" for
-// Interoperability entries and tags the module does not name, and the
-// NoValueText for a value too large to read.
+// Interoperability entries, GPS numbers outside the GPS directory and tags
+// the module does not name, and the NoValueText for a value too large to
+// read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,7 +41,8 @@ TEST(OpenNaming, NamesEntriesFromTheModule) {
         EXPECT_EQ(dirs[0][0].name, "Model");
         EXPECT_EQ(dirs[0][0].kind, vkb::kIfdTiff);
         EXPECT_EQ(dirs[0][0].tag, 0x0110);
-        EXPECT_EQ(dirs[0][1].name, "one");
+        // Tag 1 of IFD0 is no GPS tag: the module's string 1 is not its name.
+        EXPECT_EQ(dirs[0][1].name, "0x0001");
         EXPECT_EQ(dirs[0][1].value, "(no value)");
         EXPECT_EQ(dirs[0][2].name, "0x0131");
         EXPECT_EQ(dirs[2][0].kind, vkb::kIfdInteroperability);

@@ -86,6 +86,14 @@ TEST(ByteRules, ReferenceLettersAndSingleByteTexts) {
         {"InteroperabilityIndex R98", 0x0001, kTypeAscii, "R98", "R98", vkb::kIfdInteroperability},
         {"no rule in Interoperability", 0x0001, kTypeAscii, "N", "N", vkb::kIfdInteroperability},
         {"InteroperabilityVersion", 0x0002, kTypeUndefined, "0100", "0100", vkb::kIfdInteroperability},
+        // The GPS rules are the GPS directory's, and the image directories'
+        // are not: an RW2 keeps its own tags in IFD0 from 0x0001.
+        {"GPSLatitudeRef's number in IFD0", 0x0001, kTypeAscii, "N", "N", vkb::kIfdTiff},
+        {"GPSAltitudeRef's number in Exif", 0x0005, kTypeByte, "\x01", "0x01", vkb::kIfdExif},
+        {"GPSDestDistanceRef's number in IFD1", 0x0019, kTypeAscii, "K", "K", vkb::kIfdThumbnail},
+        {"GPSVersionID's number in IFD0", 0x0000, kTypeByte, S("\x02\x02\0\0", 4), "0x02, 0x02, 0x00, 0x00",
+         vkb::kIfdTiff},
+        {"FileSource's number in GPS", 0xA300, kTypeUndefined, "\x03", "0x03"},
     });
     FakeTexts texts;
     texts.Remove(65295);

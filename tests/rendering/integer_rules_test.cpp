@@ -26,10 +26,11 @@ struct Case {
     bool noUnits = false;
 };
 
-void Check(const std::vector<Case>& cases, const FakeTexts& texts = FakeTexts()) {
+void Check(const std::vector<Case>& cases, const FakeTexts& texts = FakeTexts(),
+           vkb::IfdKind directory = vkb::kIfdExif) {
     for (const auto& c : cases) {
         auto values = WordValues(c.words);
-        EXPECT_EQ(Render(c.tag, c.type, values, texts, {c.noUnits}), c.text) << c.what;
+        EXPECT_EQ(Render(c.tag, c.type, values, texts, {c.noUnits, directory}), c.text) << c.what;
     }
 }
 
@@ -60,8 +61,19 @@ TEST(IntegerRules, EnumerationsAndTheirFallBack) {
         {"YCbCrSubSampling of one value", 0x0212, kTypeShort, {2}, "0x0002"},
         {"ExifIFDPointer shows its offset", 0x8769, kTypeLong, {626}, "0x0272"},
         {"ISOSpeed has no rule", 0x8833, kTypeLong, {400}, "0x0190"},
-        {"a tag of another directory's number", 0x001E, kTypeShort, {1}, T(65240)},
     });
+}
+
+// GPSDifferential's rule is the GPS directory's: elsewhere 0x001E is another
+// tag (an RW2's BlackLevelBlue in IFD0), and the image directories' rules
+// are not the GPS directory's.
+TEST(IntegerRules, RulesBelongToTheirDirectory) {
+    Check({{"GPSDifferential 1", 0x001E, kTypeShort, {1}, T(65240)},
+           {"Orientation's number", 0x0112, kTypeShort, {6}, "0x0006"},
+           {"ImageWidth's number", 0x0100, kTypeShort, {640}, "0x0280"}},
+          FakeTexts(), vkb::kIfdGps);
+    for (const vkb::IfdKind directory : {vkb::kIfdTiff, vkb::kIfdExif, vkb::kIfdThumbnail})
+        Check({{"GPSDifferential's number", 0x001E, kTypeShort, {1}, "0x0001"}}, FakeTexts(), directory);
 }
 
 TEST(IntegerRules, MissingTextGivesAnEmptyValueText) {
@@ -159,22 +171,21 @@ TEST(IntegerRules, EveryEnumeratedValueHasItsText) {
         uint16_t firstId;  // ids run downward from here
     };
     const Run runs[] = {
-        {0x001E, 0, 1, 65241},         {0x00FF, 1, 3, 65500},     {0x0103, 1, 1, 65460},
-        {0x0103, 2, 5, 65497},         {0x0103, 6, 6, 65459},     {0x0103, 32773, 32773, 65493},
-        {0x0106, 0, 1, 65492},         {0x0106, 2, 2, 65457},     {0x0106, 3, 5, 65490},
-        {0x0106, 6, 6, 65458},         {0x0106, 8, 8, 65487},     {0x0107, 1, 3, 65486},
-        {0x010A, 1, 2, 65483},         {0x0112, 1, 8, 65456},     {0x011C, 1, 2, 65448},
-        {0x0122, 1, 5, 65481},         {0x0128, 2, 2, 65529},     {0x0128, 3, 3, 65530},
-        {0xA210, 2, 2, 65529},         {0xA210, 3, 3, 65530},     {0x013D, 1, 2, 65476},
-        {0x014C, 1, 2, 65474},         {0x0152, 0, 2, 65472},     {0x0213, 1, 2, 65444},
-        {0x8822, 0, 0, 65510},         {0x8822, 1, 8, 65392},     {0x8830, 0, 7, 65384},
-        {0x9207, 1, 6, 65376},         {0x9208, 0, 0, 65509},     {0x9208, 1, 4, 65370},
-        {0x9208, 9, 24, 65366},        {0x9208, 255, 255, 65350}, {0xA001, 1, 1, 65400},
-        {0xA001, 65535, 65535, 65508}, {0xA217, 1, 1, 65510},     {0xA217, 2, 5, 65335},
-        {0xA217, 7, 8, 65331},         {0xA401, 0, 1, 65325},     {0xA402, 0, 2, 65323},
-        {0xA403, 0, 1, 65320},         {0xA406, 0, 3, 65318},     {0xA407, 0, 4, 65314},
-        {0xA408, 0, 2, 65309},         {0xA409, 0, 2, 65306},     {0xA40A, 0, 2, 65303},
-        {0xA40C, 0, 3, 65300},
+        {0x00FF, 1, 3, 65500},     {0x0103, 1, 1, 65460},         {0x0103, 2, 5, 65497},
+        {0x0103, 6, 6, 65459},     {0x0103, 32773, 32773, 65493}, {0x0106, 0, 1, 65492},
+        {0x0106, 2, 2, 65457},     {0x0106, 3, 5, 65490},         {0x0106, 6, 6, 65458},
+        {0x0106, 8, 8, 65487},     {0x0107, 1, 3, 65486},         {0x010A, 1, 2, 65483},
+        {0x0112, 1, 8, 65456},     {0x011C, 1, 2, 65448},         {0x0122, 1, 5, 65481},
+        {0x0128, 2, 2, 65529},     {0x0128, 3, 3, 65530},         {0xA210, 2, 2, 65529},
+        {0xA210, 3, 3, 65530},     {0x013D, 1, 2, 65476},         {0x014C, 1, 2, 65474},
+        {0x0152, 0, 2, 65472},     {0x0213, 1, 2, 65444},         {0x8822, 0, 0, 65510},
+        {0x8822, 1, 8, 65392},     {0x8830, 0, 7, 65384},         {0x9207, 1, 6, 65376},
+        {0x9208, 0, 0, 65509},     {0x9208, 1, 4, 65370},         {0x9208, 9, 24, 65366},
+        {0x9208, 255, 255, 65350}, {0xA001, 1, 1, 65400},         {0xA001, 65535, 65535, 65508},
+        {0xA217, 1, 1, 65510},     {0xA217, 2, 5, 65335},         {0xA217, 7, 8, 65331},
+        {0xA401, 0, 1, 65325},     {0xA402, 0, 2, 65323},         {0xA403, 0, 1, 65320},
+        {0xA406, 0, 3, 65318},     {0xA407, 0, 4, 65314},         {0xA408, 0, 2, 65309},
+        {0xA409, 0, 2, 65306},     {0xA40A, 0, 2, 65303},         {0xA40C, 0, 3, 65300},
     };
     for (const auto& run : runs) {
         for (uint32_t v = run.first; v <= run.last; ++v) {
@@ -183,6 +194,9 @@ TEST(IntegerRules, EveryEnumeratedValueHasItsText) {
                 << std::hex << "tag 0x" << run.tag << " value " << std::dec << v;
         }
     }
+    // GPSDifferential 0 and 1, in the GPS directory.
+    for (uint32_t v = 0; v <= 1; ++v)
+        EXPECT_EQ(Render(0x001E, kTypeShort, WordValues({v}), {false, vkb::kIfdGps}), T(65241 - v));
 }
 
 TEST(IntegerRules, HugeCountsStopWhenTheTextIsFull) {
@@ -219,7 +233,9 @@ void CheckTable(const vkb::RuleTable<N>& table, const vkb::ValueTextRule (&rules
 
 TEST(RuleTables, FindEveryRuleAndNothingBeside) {
     CheckTable(vkb::kIntegerValueTextsTable, vkb::kIntegerValueTexts, "integer");
+    CheckTable(vkb::kGpsIntegerValueTextsTable, vkb::kGpsIntegerValueTexts, "GPS integer");
     CheckTable(vkb::kByteValueTextsTable, vkb::kByteValueTexts, "byte");
+    CheckTable(vkb::kGpsByteValueTextsTable, vkb::kGpsByteValueTexts, "GPS byte");
 }
 
 }  // namespace

@@ -28,10 +28,11 @@ constexpr uint32_t Neg(int32_t v) {
     return static_cast<uint32_t>(v);
 }
 
-void Check(const std::vector<Case>& cases, const FakeTexts& texts = FakeTexts()) {
+void Check(const std::vector<Case>& cases, const FakeTexts& texts = FakeTexts(),
+           vkb::IfdKind directory = vkb::kIfdExif) {
     for (const auto& c : cases) {
         auto values = PairValues(c.pairs);
-        EXPECT_EQ(Render(c.tag, c.type, values, texts, {c.noUnits}), c.text) << c.what;
+        EXPECT_EQ(Render(c.tag, c.type, values, texts, {c.noUnits, directory}), c.text) << c.what;
     }
 }
 
@@ -212,10 +213,26 @@ TEST(RationalRules, GpsCoordinatesAndTime) {
             {"GPSTimeStamp pads and rounds", 0x0007, {{1, 1}, {2, 1}, {5996, 100}}, "01:02:60"},
             {"GPSTimeStamp of two values", 0x0007, {{1, 1}, {2, 1}}, "01:02:"},
         },
-        texts);
+        texts, vkb::kIfdGps);
     FakeTexts bare;
     bare.Remove(65533).Remove(65534).Remove(65535);
-    Check({{"missing marks", 0x0002, {{35, 1}, {39, 1}, {305, 10}}, "353930.5"}}, bare);
+    Check({{"missing marks", 0x0002, {{35, 1}, {39, 1}, {305, 10}}, "353930.5"}}, bare, vkb::kIfdGps);
+}
+
+// Outside the GPS directory these numbers are other tags (an RW2 keeps its
+// sensor's size in IFD0 at 0x0002 and 0x0003): no coordinate marks, no time.
+TEST(RationalRules, GpsRulesBelongToTheGpsDirectory) {
+    FakeTexts texts;
+    texts.Set(65533, "\xc2\xb0 ").Set(65534, "' ").Set(65535, "\"");
+    for (const vkb::IfdKind directory : {vkb::kIfdTiff, vkb::kIfdExif, vkb::kIfdThumbnail}) {
+        Check(
+            {
+                {"GPSLatitude's number", 0x0002, {{35, 1}, {39, 1}, {305, 10}}, "35, 39, 30.5"},
+                {"GPSDestLongitude's number", 0x0016, {{1, 1}, {2, 1}}, "1, 2"},
+                {"GPSTimeStamp's number", 0x0007, {{12, 1}, {34, 1}, {56, 1}}, "12, 34, 56"},
+            },
+            texts, directory);
+    }
 }
 
 TEST(RationalRules, GpsMarkIsTextNotAFormatAndIsCutLikeTheItem) {
@@ -236,7 +253,7 @@ TEST(RationalRules, GpsMarkIsTextNotAFormatAndIsCutLikeTheItem) {
              {{1, 1}, {123456789, 1000000}},
              "1%s%n%d123.456789" + std::string(21, 'm')},
         },
-        texts);
+        texts, vkb::kIfdGps);
 }
 
 TEST(RationalRules, LensSpecification) {
@@ -268,9 +285,9 @@ TEST(RationalRules, ValuesBeyondEveryRangeStaySilentAndReadable) {
         {"ApertureValue -2^31", 0x9202, {{0x80000000u, 1}}, "F0.0"},
         {"FNumber past 2^31", 0x829D, {{4294967295u, 1}}, "F4294967295"},
         {"ExposureBias -2^31", 0x9204, {{0x80000000u, 1}}, "-2147483648.00", false, kTypeSRational},
-        {"GPSTimeStamp past 2^31", 0x0007, {{4294967295u, 1}}, "4294967295:"},
         {"SRATIONAL -2^31/-1", 0xC000, {{0x80000000u, 0xFFFFFFFFu}}, "2147483648", false, kTypeSRational},
     });
+    Check({{"GPSTimeStamp past 2^31", 0x0007, {{4294967295u, 1}}, "4294967295:"}}, FakeTexts(), vkb::kIfdGps);
 }
 
 TEST(RationalRules, ZeroDenominatorsBecomeOneInTheArray) {

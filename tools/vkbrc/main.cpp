@@ -22,15 +22,15 @@ const char* const kUsage =
     "Usage: vkbrc --out MODULE FOLDER\n"
     "       vkbrc --checksum-header HEADER NAME=MODULE...\n"
     "       vkbrc --form-sections-header HEADER NAME=FOLDER...\n"
-    "       vkbrc --tag-names-header HEADER STRINGS\n"
+    "       vkbrc --tag-names-header HEADER NAME=STRINGS...\n"
     "\n"
     "The first form compiles the sources of a language folder (module.txt,\n"
     "*.str, form_<id>.html) into MODULE. The second writes HEADER with the\n"
     "constant kModuleChecksumNAME, the CRC-32/BZIP2 of MODULE, per pair. The\n"
     "third writes HEADER with the slot sizes of every form_<id>.html of each\n"
     "FOLDER, looked up by NAME, after compiling the folder as the first does.\n"
-    "The fourth writes HEADER with the table of tag numbers and names of the\n"
-    "string source STRINGS (a tags.str).\n";
+    "The fourth writes HEADER with the table kEnglish<NAME>Names of the ids and\n"
+    "names of each string source STRINGS (a tags.str), per pair.\n";
 
 // "NAME=VALUE" split in two; throws CompileError naming `form` otherwise.
 std::pair<std::string, std::string> SplitPair(const std::string& pair, const char* form) {
@@ -69,13 +69,19 @@ int FormSections(const std::string& out, const std::vector<std::string>& pairs) 
     return 0;
 }
 
-int TagNames(const std::string& out, const std::string& source) {
-    const std::vector<uint8_t> bytes = vkbrc::ReadWholeFile(source);
-    vkbrc::ModuleContent content;
-    vkbrc::ParseStringSource({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, source, content);
-    const std::string header = vkbrc::TagNamesHeader(
-        content.strings, std::filesystem::path(source).parent_path().filename().string() + "/" +
-                             std::filesystem::path(source).filename().string());
+int TagNames(const std::string& out, const std::vector<std::string>& pairs) {
+    std::vector<vkbrc::TagNamesTable> tables;
+    for (const std::string& pair : pairs) {
+        const auto [name, source] = SplitPair(pair, "NAME=STRINGS");
+        const std::vector<uint8_t> bytes = vkbrc::ReadWholeFile(source);
+        vkbrc::ModuleContent content;
+        vkbrc::ParseStringSource({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, source,
+                                 content);
+        const std::filesystem::path path(source);
+        tables.push_back({name, path.parent_path().filename().string() + "/" + path.filename().string(),
+                          std::move(content.strings)});
+    }
+    const std::string header = vkbrc::TagNamesHeader(tables);
     vkbrc::WriteWholeFile(out, header.data(), header.size());
     return 0;
 }
@@ -90,7 +96,8 @@ int main(int argc, char** argv) {
             return Checksums(args[1], {args.begin() + 2, args.end()});
         if (args.size() >= 3 && args[0] == "--form-sections-header")
             return FormSections(args[1], {args.begin() + 2, args.end()});
-        if (args.size() == 3 && args[0] == "--tag-names-header") return TagNames(args[1], args[2]);
+        if (args.size() >= 3 && args[0] == "--tag-names-header")
+            return TagNames(args[1], {args.begin() + 2, args.end()});
         if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
             std::fputs(kUsage, stdout);
             return 0;

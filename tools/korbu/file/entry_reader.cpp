@@ -8,6 +8,7 @@
 
 #include "common/utf_text.h"
 #include "file/result_message.h"
+#include "listings/entry_key.h"
 #include "vkbcore.h"
 
 #include <utf8.h>
@@ -88,7 +89,13 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
         TextRow& row = rows[i];
         row.kind = request.kind;
         row.tag = request.tag;
-        row.name.assign(name_.data(), ::strnlen(name_.data(), name_.size()));
+        if (row.kind == VKB_KIND_INTEROPERABILITY) {
+            // The modules have no names for this directory, and the library
+            // names its entries by number; its English keys say more.
+            row.name.assign(EntryKey(row.kind, row.tag).view());
+        } else {
+            row.name.assign(name_.data(), ::strnlen(name_.data(), name_.size()));
+        }
         row.value.assign(value_.data(), ::strnlen(value_.data(), value_.size()));
     }
     return 0;

@@ -40,8 +40,11 @@ public:
     // under a name of its own; 0 otherwise.
     int UnopenedError() const { return unopened_; }
 
-    // The entries of the file opened last; on failure the library's code
-    // and a message. Rows are reused: the vectors keep their capacity.
+    // The entries of the file opened last, named as the listing shows them:
+    // by the library, but in the Interoperability directory, which the
+    // library names by number, by their English keys. On failure the
+    // library's code and a message. Rows are reused: the vectors keep
+    // their capacity.
     int32_t ReadText(std::vector<TextRow>& rows, std::string& error);
     // Every entry with its value bytes, for JSON, tables and selections,
     // which need the entries side by side.

@@ -27,14 +27,14 @@ constexpr TagNameRow kInteroperabilityNames[] = {
 // The English names by tag number in two levels: the high byte picks a page
 // of 256 slots, each holding the row's index + 1 (0: no name). The tags
 // fill few pages, so the index is small and one lookup is two loads.
-constexpr size_t kNoPage = 0xFF;
+constexpr uint8_t kNoPage = 0xFF;
 struct NameIndex {
     std::array<uint8_t, 256> pageOf{};
-    std::array<std::array<uint8_t, 256>, 32> pages{};
+    std::array<std::array<uint16_t, 256>, 32> pages{};
 };
 
 constexpr NameIndex BuildNameIndex() {
-    static_assert(std::size(kEnglishTagNames) < 255, "row indices fit a byte");
+    static_assert(std::size(kEnglishTagNames) < 0xFFFF, "row indices fit 16 bits");
     NameIndex index;
     index.pageOf.fill(kNoPage);
     size_t used = 0;
@@ -42,7 +42,7 @@ constexpr NameIndex BuildNameIndex() {
         const uint16_t tag = kEnglishTagNames[i].tag;
         uint8_t& page = index.pageOf[tag >> 8];
         if (page == kNoPage) page = static_cast<uint8_t>(used++);  // more than 32 pages fails to compile
-        index.pages.at(page)[tag & 0xFF] = static_cast<uint8_t>(i + 1);
+        index.pages.at(page)[tag & 0xFF] = static_cast<uint16_t>(i + 1);
     }
     return index;
 }
@@ -52,7 +52,7 @@ constexpr NameIndex kNameIndex = BuildNameIndex();
 std::string_view FindEnglish(uint16_t tag) {
     const uint8_t page = kNameIndex.pageOf[tag >> 8];
     if (page == kNoPage) return {};
-    const uint8_t row = kNameIndex.pages[page][tag & 0xFF];
+    const uint16_t row = kNameIndex.pages[page][tag & 0xFF];
     return row == 0 ? std::string_view() : kEnglishTagNames[row - 1].name;
 }
 
