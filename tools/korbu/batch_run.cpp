@@ -76,6 +76,11 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
     if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
     if (table_) table_->WriteHeading(out);
+    // Without read-ahead, -j 8 over 2,000 small files in 200 folders took
+    // 0.4-0.5 ms longer (of 4.6 ms, text, and 5.5, --json); over 400
+    // camera-size files in 8 folders 0.1 ms at most, and at -j 2, where the
+    // workers are seldom idle, the walk reading its folders itself was
+    // 0.1-0.2 ms faster.
     if (batch && jobs > 1) listingsAhead_.emplace();
 }
 

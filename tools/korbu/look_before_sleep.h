@@ -10,7 +10,11 @@
 
 namespace korbu {
 
-// How long a thread looks before it sleeps.
+// How long a thread looks before it sleeps. Sleeping at once instead, --json
+// -j 8 took 5.7 ms instead of 3.5 over 400 camera-size files and 11.2
+// instead of 5.1 over 2,000 small ones (-j 2: 0.4 and 4.5 ms longer).
+// Looks of 10 or 25 µs were 0.2-1.5 ms slower at -j 8; 100 or 200 µs no
+// faster than 50.
 inline constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
 
 // Tells the core this thread is waiting, so that a sibling sharing it runs
