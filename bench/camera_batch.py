@@ -11,8 +11,9 @@ a sample with:
   - a new IFD0 and Exif IFD written after the sample's TIFF data (the old
     ones stay where they were, unreferenced, so that no offset of the sample
     moves): the Exif IFD gets a MakerNote (0x927C, UNDEFINED) of 4-16 KB,
-    beginning with the sample's own maker note where it has one, and a few
-    entries cameras write (ImageUniqueID, BodySerialNumber, LensModel,
+    the sample's own maker note where it has one and else an IFD of entries
+    laid out as its maker lays them (see maker_note), and a few entries
+    cameras write (ImageUniqueID, BodySerialNumber, LensModel,
     LensSpecification, SubSecTime...), IFD0 an Artist and a Copyright;
   - image data up to its size, drawn between 1 and 10 MiB: in a JPEG, more
     scan data before the end-of-image marker (a reader of the Exif segment
@@ -21,13 +22,18 @@ a sample with:
     rows, as a scanner or raw converter writes it.
 
 Everything comes from fixed seeds: the same arguments make the same files,
-byte for byte.
+byte for byte. exiftool -validate (Debian's libimage-exiftool-perl) finds
+in them what it finds in the samples, and in a Canon file's maker note that
+its entries hold random data.
 
     bench/camera_batch.py OUT [FILES] [SEED] [PER_FOLDER]
 
 makes FILES files (default 400) in folders of PER_FOLDER (default 50) under
 OUT/DCIM, and prints one line: the count, the total bytes, the smallest and
-largest file.
+largest file. To look at one of them:
+
+    exiftool -validate -warning -a OUT/DCIM/100CAMRA/IMG_0001.JPG
+    build/bin/korbu --json OUT/DCIM/100CAMRA/IMG_0001.JPG
 """
 
 import os
@@ -80,26 +86,39 @@ class Tiff:
     def pack(self, fmt, *values):
         return struct.pack(self.order + fmt, *values)
 
-    def append_ifd(self, entries, next_offset):
-        """Writes `entries` (sorted by tag) and their values at the end; its offset."""
-        if len(self.data) % 2:
-            self.data.append(0)
-        start = len(self.data)
-        values_at = start + 2 + 12 * len(entries) + 4
+    def end(self):
+        """Where the next bytes appended go, word-aligned."""
+        return len(self.data) + len(self.data) % 2
+
+    def append(self, data):
+        """`data` at the end, word-aligned: its offset."""
+        at = self.end()
+        self.data += b"\0" * (at - len(self.data)) + data
+        return at
+
+    def ifd_bytes(self, entries, next_offset, at):
+        """`entries` (sorted by tag) as an IFD at `at`, with its values after it.
+        An entry of four fields has its value already in place, at the fourth."""
+        values_at = at + 2 + 12 * len(entries) + 4
         table, values = bytearray(self.pack("H", len(entries))), bytearray()
         for tag in sorted(entries):
-            kind, count, value = entries[tag]
+            kind, count, value = entries[tag][:3]
             table += self.pack("HHI", tag, kind, count)
             if len(value) <= 4:
                 table += value.ljust(4, b"\0")
+            elif len(entries[tag]) == 4:
+                table += self.pack("I", entries[tag][3])
             else:
                 table += self.pack("I", values_at + len(values))
                 values += value
                 if len(values) % 2:
                     values.append(0)
         table += self.pack("I", next_offset)
-        self.data += table + values
-        return start
+        return bytes(table + values)
+
+    def append_ifd(self, entries, next_offset):
+        """Writes `entries` and their values at the end; its offset."""
+        return self.append(self.ifd_bytes(entries, next_offset, self.end()))
 
 
 def ascii_entry(text):
@@ -107,18 +126,49 @@ def ascii_entry(text):
     return (ASCII, len(raw), raw)
 
 
-def maker_note(rng, old, make, size):
-    """`size` bytes: the sample's own note where it has one, else a vendor's
-    header and an IFD of the kind makers write, then data to the size."""
+def maker_note(tiff, rng, old, make, size):
+    """A maker note of about `size` bytes appended to `tiff`: its offset and
+    length. The sample's own note where it has one (its offsets are its
+    own), with the maker's further data after it. Else an IFD of the maker's
+    entries, their offsets counted from the file's TIFF header: for Canon the
+    bare IFD, for the others after the maker's name; Nikon's with a TIFF
+    header of the note's own, which its offsets are counted from. Their
+    raw bytes differ to korbu in their value text alone: one that begins
+    with a name shows the name, a bare IFD every byte (some 6 characters a
+    byte, so that a Canon file's JSON line is some 100 KB)."""
     if old:
-        head = old
+        note = (old + rng.randbytes(max(0, size - len(old))))[:size]
+        return tiff.append(note), len(note)
+    entries, room = {}, 2 + 4 + 18
+    tag = 0
+    while room < size:
+        # 0x11 is where Nikon keeps a pointer to an IFD, not data.
+        tag += 2 if tag == 0x10 else 1
+        kind = rng.choice([SHORT, LONG, UNDEFINED, UNDEFINED, ASCII])
+        if kind == SHORT:
+            count = rng.randrange(1, 64)
+            value = tiff.pack("%dH" % count, *[rng.randrange(1 << 16) for _ in range(count)])
+        elif kind == LONG:
+            count = rng.randrange(1, 16)
+            value = tiff.pack("%dI" % count, *[rng.getrandbits(32) for _ in range(count)])
+        elif kind == ASCII:
+            value = bytes(rng.choice(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") for _ in range(rng.randrange(7, 32))) + b"\0"
+            count = len(value)
+        else:
+            count = rng.randrange(16, 1024)
+            value = rng.randbytes(count)
+        entries[tag] = (kind, count, value)
+        room += 12 + (len(value) + 1) // 2 * 2 if len(value) > 4 else 12
+    name = make.split()[0].title().encode()
+    if make.startswith("Canon"):
+        note = tiff.ifd_bytes(entries, 0, tiff.end())
+    elif make.startswith("NIKON"):
+        mark = b"II*\0" if tiff.order == "<" else b"MM\0*"
+        note = name + b"\0\x02\x10\0\0" + mark + tiff.pack("I", 8) + tiff.ifd_bytes(entries, 0, 8)
     else:
-        count = 40
-        head = make.encode()[:8].ljust(8, b"\0") + struct.pack("<H", count)
-        for i in range(count):
-            head += struct.pack("<HHII", 1 + i, UNDEFINED, rng.randrange(4, 512), rng.randrange(1 << 16))
-        head += b"\0\0\0\0"
-    return (head + rng.randbytes(max(0, size - len(head))))[:size]
+        head = name + b"\0" * (2 - len(name) % 2 + 2)
+        note = head + tiff.ifd_bytes(entries, 0, tiff.end() + len(head))
+    return tiff.append(note), len(note)
 
 
 def camera_exif(tiff, rng, make):
@@ -128,12 +178,16 @@ def camera_exif(tiff, rng, make):
     exif = {}
     if TAG_EXIF_IFD in ifd0:
         exif, _ = tiff.read_ifd(struct.unpack(tiff.order + "I", ifd0[TAG_EXIF_IFD][2])[0])
-    else:
-        exif[0x9000] = (UNDEFINED, 4, b"0230")
+    # The version of the tags added below.
+    exif[0x9000] = (UNDEFINED, 4, b"0230")
     old_note = exif.get(TAG_MAKER_NOTE, (0, 0, b""))[2]
-    note = maker_note(rng, old_note, make, rng.randrange(4 << 10, 16 << 10))
-    exif[TAG_MAKER_NOTE] = (UNDEFINED, len(note), note)
+    if 0x10F in ifd0:
+        make = ifd0[0x10F][2].rstrip(b"\0").decode(errors="replace").strip() or make
+    note_at, note_size = maker_note(tiff, rng, old_note, make, rng.randrange(4 << 10, 16 << 10))
+    exif[TAG_MAKER_NOTE] = (UNDEFINED, note_size, bytes(tiff.data[note_at : note_at + note_size]), note_at)
     extras = {
+        0xA000: (UNDEFINED, 4, b"0100"),
+        0xA001: (SHORT, 1, tiff.pack("H", 1)),
         0x9290: ascii_entry("%02d" % rng.randrange(100)),
         0x9291: ascii_entry("%02d" % rng.randrange(100)),
         0xA420: ascii_entry("%032x" % rng.getrandbits(128)),
@@ -146,6 +200,9 @@ def camera_exif(tiff, rng, make):
     ifd0.setdefault(0x13B, ascii_entry("Photographer %d" % rng.randrange(1000)))
     ifd0.setdefault(0x8298, ascii_entry("Copyright %d, all rights reserved" % rng.randrange(1990, 2030)))
     ifd0.setdefault(0x10F, ascii_entry(make))
+    for tag in (0x11A, 0x11B):
+        ifd0.setdefault(tag, (RATIONAL, 1, tiff.pack("2I", 300, 1)))
+    ifd0.setdefault(0x128, (SHORT, 1, tiff.pack("H", 2)))
     exif_offset = tiff.append_ifd(exif, 0)
     ifd0[TAG_EXIF_IFD] = (LONG, 1, tiff.pack("I", exif_offset))
     return ifd0, next_ifd
