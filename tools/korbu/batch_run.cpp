@@ -8,8 +8,16 @@ namespace {
 
 // Records held between the workers and the writer, per worker: enough that
 // a slow file does not stall the others, few enough that the records of a
-// long batch are not all held at once.
-constexpr size_t kWindowPerJob = 4;
+// long batch are not all held at once. While one worker reads a file that
+// takes long, the others read on into the window, and stop once it is full
+// of records waiting behind that file: a camera's files differ by that much
+// (a Canon file's maker note, listed byte by byte, takes several times as
+// long as a Nikon file's). With 4 records a worker, -j 8 over 400
+// camera-size files took 4.5 ms for the text listing and 5.0 with --json;
+// with 16, 3.3 and 4.2, and -j 2 1.2 ms less. Over 2,000 small files of
+// even cost the larger window's records cost 0.2-0.3 ms more at -j 8 (of
+// 4.3 and 5.1 ms), and saved 0.2-0.4 ms at -j 2.
+constexpr size_t kWindowPerJob = 16;
 
 std::optional<TableOutput> TableFor(const Options& options) {
     if (!options.table) return std::nullopt;
