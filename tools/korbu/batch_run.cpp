@@ -14,9 +14,10 @@ namespace {
 // (a Canon file's maker note, listed byte by byte, takes several times as
 // long as a Nikon file's). With 4 records a worker, -j 8 over 400
 // camera-size files took 4.5 ms for the text listing and 5.0 with --json;
-// with 16, 3.3 and 4.2, and -j 2 1.2 ms less. Over 2,000 small files of
-// even cost the larger window's records cost 0.2-0.3 ms more at -j 8 (of
-// 4.3 and 5.1 ms), and saved 0.2-0.4 ms at -j 2.
+// with 16, 3.3 and 4.2 (-j 2: the text listing 1.2 ms faster, --json
+// 0.2 ms slower). Over 2,000 small files of even cost the larger window's
+// records cost 0.2-0.3 ms more at -j 8 (of 4.3 and 5.1 ms), and saved
+// 0.2-0.4 ms at -j 2.
 constexpr size_t kWindowPerJob = 16;
 
 std::optional<TableOutput> TableFor(const Options& options) {
@@ -84,11 +85,10 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
     if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
     if (table_) table_->WriteHeading(out);
-    // Without read-ahead, -j 8 over 2,000 small files in 200 folders took
-    // 0.4-0.5 ms longer (of 4.6 ms, text, and 5.5, --json); over 400
-    // camera-size files in 8 folders 0.1 ms at most, and at -j 2, where the
-    // workers are seldom idle, the walk reading its folders itself was
-    // 0.1-0.2 ms faster.
+    // Without read-ahead, --json -j 8 over 2,000 files in 1,000 folders of
+    // two took 12.5 ms instead of 8.5 (-j 4: 9.1 instead of 8.8); over 2,000
+    // in 200 folders of ten, or 400 in 8 folders of fifty, the two were
+    // within 0.1 ms at -j 4 and 8 and within 0.3 ms at -j 2.
     if (batch && jobs > 1) listingsAhead_.emplace();
 }
 

@@ -19,9 +19,9 @@ namespace {
 // from grow in steps of this size rather than page by page, and what is
 // freed is kept for the next file rather than handed back: the memory is
 // only reserved until it is used. Without these settings korbu -r -q --json
-// -j 8 took 5.1 ms instead of 3.5 over 400 camera-size files
-// (bench/camera_batch.sh) and 6.0 instead of 5.1 over 2,000 small ones
-// (bench/korbu_jobs.sh); -j 4 0.2-0.5 ms longer, -j 2 the same.
+// -j 8 took 6.7 ms instead of 4.0 over 400 camera-size files
+// (bench/camera_batch.sh) and 6.3 instead of 5.4 over 2,000 small ones
+// (bench/korbu_jobs.sh); -j 4 0.2-0.7 ms longer, -j 2 0.1-0.2 ms.
 constexpr int kHeapStep = 4 << 20;
 constexpr int kHeapKept = 64 << 20;
 
@@ -154,9 +154,9 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
     // and closed here, and on a shared table every open and close takes the
     // one lock of the process's table, which many cores then wait for. A
     // system that refuses (a sandbox may) leaves the shared table. On the
-    // shared table, --json over 2,000 small files took 6.9 ms instead of
-    // 5.5 at -j 8 and 9.2 instead of 8.6 at -j 4; over 400 camera-size
-    // files, which take longer each, it made no difference (0.05 ms).
+    // shared table, --json over 2,000 small files took 7.0 ms instead of
+    // 5.4 at -j 8 and 9.0 instead of 8.5 at -j 4; over 400 camera-size
+    // files, which take longer each, 0.1 ms more at -j 8.
     if (kOwnFileTable) ::unshare(CLONE_FILES);
     if (!worker) {
         std::string error;

@@ -10,11 +10,10 @@
 
 namespace korbu {
 
-// How long a thread looks before it sleeps. Sleeping at once instead, --json
-// -j 8 took 5.7 ms instead of 3.5 over 400 camera-size files and 11.2
-// instead of 5.1 over 2,000 small ones (-j 2: 0.4 and 4.5 ms longer).
-// Looks of 10 or 25 µs were 0.2-1.5 ms slower at -j 8; 100 or 200 µs no
-// faster than 50.
+// How long a thread looks before it sleeps. Sleeping at once instead, -j 2
+// and -j 4 over 2,000 small files took 0.5-0.9 ms longer (of 8.5-14 ms)
+// and -j 8 0.2-0.3 ms (of 4.4-5.4); over 400 camera-size files, -j 8
+// --json 4.3 ms instead of 4.0.
 inline constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
 
 // Tells the core this thread is waiting, so that a sibling sharing it runs
