@@ -8,8 +8,17 @@ namespace {
 
 // Records held between the workers and the writer, per worker: enough that
 // a slow file does not stall the others, few enough that the records of a
-// long batch are not all held at once.
-constexpr size_t kWindowPerJob = 4;
+// long batch are not all held at once. While one worker reads a file that
+// takes long, the others read on into the window, and stop once it is full
+// of records waiting behind that file: a camera's files differ by that much
+// (a Canon file's maker note, listed byte by byte, takes several times as
+// long as a Nikon file's). With 4 records a worker, -j 8 over 400
+// camera-size files took 4.5 ms for the text listing and 5.0 with --json;
+// with 16, 3.3 and 4.2 (-j 2: the text listing 1.2 ms faster, --json
+// 0.2 ms slower). Over 2,000 small files of even cost the larger window's
+// records cost 0.2-0.3 ms more at -j 8 (of 4.3 and 5.1 ms), and saved
+// 0.2-0.4 ms at -j 2.
+constexpr size_t kWindowPerJob = 16;
 
 std::optional<TableOutput> TableFor(const Options& options) {
     if (!options.table) return std::nullopt;
@@ -76,6 +85,10 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
     if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
     if (table_) table_->WriteHeading(out);
+    // Without read-ahead, --json -j 8 over 2,000 files in 1,000 folders of
+    // two took 12.5 ms instead of 8.5 (-j 4: 9.1 instead of 8.8); over 2,000
+    // in 200 folders of ten, or 400 in 8 folders of fifty, the two were
+    // within 0.1 ms at -j 4 and 8 and within 0.3 ms at -j 2.
     if (batch && jobs > 1) listingsAhead_.emplace();
 }
 

@@ -18,7 +18,10 @@ namespace {
 // a virtual machine each stop is costly). The heaps the workers allocate
 // from grow in steps of this size rather than page by page, and what is
 // freed is kept for the next file rather than handed back: the memory is
-// only reserved until it is used.
+// only reserved until it is used. Without these settings korbu -r -q --json
+// -j 8 took 6.7 ms instead of 4.0 over 400 camera-size files
+// (bench/camera_batch.sh) and 6.3 instead of 5.4 over 2,000 small ones
+// (bench/korbu_jobs.sh); -j 4 0.2-0.7 ms longer, -j 2 0.1-0.2 ms.
 constexpr int kHeapStep = 4 << 20;
 constexpr int kHeapKept = 64 << 20;
 
@@ -65,7 +68,6 @@ BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, Wri
       stacks_(threads),
       tickets_(window) {
     threads_.reserve(threads);
-    hasCores_ = ::sched_getaffinity(0, sizeof cores_, &cores_) == 0;
 }
 
 BatchWorkers::~BatchWorkers() {
@@ -83,18 +85,14 @@ void BatchWorkers::Stop() {
 }
 
 bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error) {
-    // Started away from the core of the calling thread, which is busy
-    // handing out files. Left to itself, the kernel puts a new thread beside
-    // the one that made it, where it waits until that one sleeps or the
-    // load is balanced: some 0.3 ms here, a tenth of a short batch. The
-    // worker may run anywhere once started (Run).
+    // The kernel places the new thread (on an idle core, when there is
+    // one). Moving it off the calling thread's core first, then letting it
+    // run anywhere, gained nothing that held: at -j 2 to 8 over 400
+    // camera-size files, 2,000 small ones or 30, with and without it were
+    // within 0.5 ms of each other, faster or slower by turns as the build
+    // and the machine's load changed.
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
-    if (hasCores_ && CPU_COUNT(&cores_) > 1) {
-        cpu_set_t away = cores_;
-        if (const int core = ::sched_getcpu(); core >= 0 && core < CPU_SETSIZE) CPU_CLR(core, &away);
-        if (CPU_COUNT(&away) > 0) ::pthread_attr_setaffinity_np(&attributes, sizeof away, &away);
-    }
     stacks_.Give(attributes);
     auto* start = new ThreadStart{this, std::move(worker)};
     ++looking_;
@@ -152,14 +150,15 @@ bool BatchWorkers::Take(uint64_t& order) {
 }
 
 void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
-    // Started away from the calling thread's core; from here on anywhere.
-    if (hasCores_) ::sched_setaffinity(0, sizeof cores_, &cores_);
     // Named, for top -H and debuggers.
     ::pthread_setname_np(::pthread_self(), "korbu worker");
     // A table of open files of this thread's own: each file read is opened
     // and closed here, and on a shared table every open and close takes the
     // one lock of the process's table, which many cores then wait for. A
-    // system that refuses (a sandbox may) leaves the shared table.
+    // system that refuses (a sandbox may) leaves the shared table. On the
+    // shared table, --json over 2,000 small files took 7.0 ms instead of
+    // 5.4 at -j 8 and 9.0 instead of 8.5 at -j 4; over 400 camera-size
+    // files, which take longer each, 0.1 ms more at -j 8.
     if (kOwnFileTable) ::unshare(CLONE_FILES);
     if (!worker) {
         std::string error;

@@ -10,7 +10,10 @@
 
 namespace korbu {
 
-// How long a thread looks before it sleeps.
+// How long a thread looks before it sleeps. Sleeping at once instead, -j 2
+// and -j 4 over 2,000 small files took 0.5-0.9 ms longer (of 8.5-14 ms)
+// and -j 8 0.2-0.3 ms (of 4.4-5.4); over 400 camera-size files, -j 8
+// --json 4.3 ms instead of 4.0.
 inline constexpr auto kLookBeforeSleep = std::chrono::microseconds(50);
 
 // Tells the core this thread is waiting, so that a sibling sharing it runs

@@ -12,7 +12,10 @@
 // of every batch. Releasing the one mapping once the threads are joined
 // costs about 100 µs still, as the cores they ran on are stopped the same
 // way; kept, the mapping goes with the process at no cost, or serves the
-// next batch.
+// next batch. On the C library's stacks, korbu -j 8 took 0.3-0.5 ms longer
+// in every run, over 400 camera-size files (of 3.2 ms, text, and 4.0,
+// --json) as over 2,000 small ones (4.4 and 5.4 ms); at -j 2 and 4 the two
+// were within 0.2 ms either way.
 
 #include <pthread.h>
 
