@@ -4,6 +4,7 @@
 // threads, a failure is thrown at its file's turn; and names below an
 // output folder go to the first file in that order.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,10 +30,15 @@ using korbu::FoundFile;
 
 // What the workers saw, shared by all of them.
 struct Seen {
+    Seen() { ::sched_getaffinity(0, sizeof cores, &cores); }
     std::mutex mutex;
     std::set<std::thread::id> threads;
     std::atomic<uint64_t> written = 0;
     std::atomic<uint64_t> mostAhead = 0;  // the most places between a file read and the writer
+    // The cores the test may run on, and how many files were read on a
+    // thread that could not run on all of them.
+    cpu_set_t cores;
+    std::atomic<int> narrowed = 0;
 };
 
 // Reads a "file" by waiting a while that varies from file to file, so that
@@ -46,6 +52,9 @@ public:
             const std::lock_guard lock(seen_.mutex);
             seen_.threads.insert(std::this_thread::get_id());
         }
+        cpu_set_t cores;
+        if (::sched_getaffinity(0, sizeof cores, &cores) != 0 || !CPU_EQUAL(&cores, &seen_.cores))
+            ++seen_.narrowed;
         const uint64_t ahead = order - seen_.written.load();
         for (uint64_t most = seen_.mostAhead;
              ahead > most && !seen_.mostAhead.compare_exchange_weak(most, ahead);) {}
@@ -110,6 +119,9 @@ TEST(BatchWorkers, RecordsComeOutInTheOrderOfTheFiles) {
         if (threads > 1) {
             EXPECT_GT(pool.seen.threads.size(), 1u);
         }
+        // Workers start away from the writer's core, then may run anywhere
+        // it may.
+        EXPECT_EQ(pool.seen.narrowed.load(), 0);
     }
 }
 

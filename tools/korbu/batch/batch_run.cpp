@@ -13,11 +13,11 @@ namespace {
 // of records waiting behind that file: a camera's files differ by that much
 // (a Canon file's maker note, listed byte by byte, takes several times as
 // long as a Nikon file's). With 4 records a worker, -j 8 over 400
-// camera-size files took 4.5 ms for the text listing and 5.0 with --json;
-// with 16, 3.3 and 4.2 (-j 2: the text listing 1.2 ms faster, --json
-// 0.2 ms slower). Over 2,000 small files of even cost the larger window's
-// records cost 0.2-0.3 ms more at -j 8 (of 4.3 and 5.1 ms), and saved
-// 0.2-0.4 ms at -j 2.
+// camera-size files took 4.8 ms for the text listing and 5.2 with --json;
+// with 16, 3.4 and 4.3 (-j 4: 5.8 and 4.8 ms for the text listing, --json
+// the same; -j 2: the text listing 0.8 ms faster, --json 0.5 ms slower).
+// Over 2,000 small files of even cost the two were within 0.2 ms at -j 4
+// and 8, and the larger 0.1-0.6 ms faster at -j 2.
 constexpr size_t kWindowPerJob = 16;
 
 std::optional<TableOutput> TableFor(const Options& options) {

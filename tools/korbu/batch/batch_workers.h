@@ -8,6 +8,7 @@
 // ahead of the writer, and so the memory the records take.
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -98,6 +99,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<pthread_t> threads_;
     ThreadStacks stacks_;  // given back, for the next batch, once the threads on them are joined
+    // The cores the calling thread may run on, which each worker may run on
+    // too once started away from the calling thread's (hasCores_ false when
+    // they cannot be told).
+    cpu_set_t cores_;
+    bool hasCores_ = false;
 
     // The calling thread's own count of places.
     uint64_t reserved_ = 0;  // reserved so far
