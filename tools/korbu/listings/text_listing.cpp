@@ -24,8 +24,17 @@ bool IsHexDigit(char c) {
 bool IsByteList(std::string_view text) {
     static constexpr std::string_view kItem = "0x.., ";
     if (text.size() < 4) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char expected = kItem[i % kItem.size()];
+    // Whole items a time: a maker note's list runs to 65,533 characters,
+    // and looking at them one by one against the pattern was a quarter of
+    // the text listing's time on camera files.
+    size_t i = 0;
+    for (; i + kItem.size() <= text.size(); i += kItem.size())
+        if (text[i] != '0' || text[i + 1] != 'x' || !IsHexDigit(text[i + 2]) || !IsHexDigit(text[i + 3]) ||
+            text[i + 4] != ',' || text[i + 5] != ' ')
+            return false;
+    // The cut item at the end, as far as it goes.
+    for (size_t k = 0; i < text.size(); ++i, ++k) {
+        const char expected = kItem[k];
         if (expected == '.' ? !IsHexDigit(text[i]) : text[i] != expected) return false;
     }
     return true;
