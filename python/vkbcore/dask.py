@@ -21,17 +21,16 @@ from ._context import MODULES
 # summary (docs/json.md), gps.latitude as gps_latitude and so on. path_hex
 # holds the name's bytes in hex where they are not UTF-8: its path then has
 # U+FFFD in their place, which leads back to no file.
-COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("message", "object"), ("container", "object"),
-           ("byte_order", "object"), ("entries", "int64"),
+COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("message", "object"),
+           ("container", "object"), ("byte_order", "object"), ("entries", "int64"),
            ("datetime_original", "object"), ("make", "object"), ("model", "object"), ("lens", "object"),
            ("exposure_time", "float64"), ("f_number", "float64"), ("iso", "Int64"),
            ("focal_length", "float64"), ("focal_length_35mm", "Int64"), ("orientation", "Int64"),
            ("width", "Int64"), ("height", "Int64"),
            ("gps_latitude", "float64"), ("gps_longitude", "float64"), ("gps_altitude", "float64"),
            ("gps_timestamp", "object"))
-
-
-_FIRST_SUMMARY_COLUMN = 7
+# Where the summary's fields begin.
+_FIRST_SUMMARY_COLUMN = [name for name, _ in COLUMNS].index("datetime_original")
 
 # What a row or record says of an item of `paths` that is no path at all (a
 # None or NaN from a data frame's missing cell, a number): the code of a file
@@ -54,7 +53,11 @@ def _not_a_path(item):
 
 
 def _describe(item):
-    text = repr(item)
+    # The item's own repr may fail: the row is written all the same.
+    try:
+        text = repr(item)
+    except Exception:
+        text = "an object"
     if len(text) > 60:
         text = text[:57] + "..."
     return "%s (%s)" % (text, type(item).__name__)
@@ -106,7 +109,8 @@ def _row(line, entries):
     summary = dict(line["summary"])
     for field, value in summary.pop("gps", {}).items():
         summary["gps_" + field] = value
-    row = {"path": line.get("path"), "path_hex": line.get("path_hex"), "code": line["result"]["code"], "message": line["result"]["message"],
+    row = {"path": line.get("path"), "path_hex": line.get("path_hex"), "code": line["result"]["code"],
+           "message": line["result"]["message"],
            "container": line.get("container"), "byte_order": line.get("byte_order"), "entries": entries}
     for name, _ in COLUMNS[_FIRST_SUMMARY_COLUMN:]:
         row[name] = summary.get(name)

@@ -121,7 +121,8 @@ def _check_metadata(python, **environment):
     run = subprocess.run([python, "-c", "import importlib.metadata as m, json, vkbcore; d = m.distribution('vkbcore'); "
                           "print(json.dumps([d.version, d.metadata['License'], d.metadata['Author'], "
                           "d.metadata.get_all('Project-URL'), d.metadata['Requires-Python'], "
-                          "str(d.locate_file('vkbcore/__init__.py')) == vkbcore.__file__ and vkbcore.__version__ == d.version, "
+                          "str(d.locate_file('vkbcore/__init__.py')) == vkbcore.__file__ "
+                          "and vkbcore.__version__ == d.version, "
                           "[n for n in ('LICENSE', 'NOTICE') if d.read_text(n)]]))"],
                          capture_output=True, text=True, cwd="/", env=env)
     assert run.returncode == 0, run.stderr
