@@ -3,7 +3,7 @@
 per file, with its summary (when it was taken, with what, where).
 
     examples/dask_catalogue.py FOLDER OUTPUT.csv [--scheduler ADDRESS]
-                               [--workers N] [--partition-size N]
+                               [--workers N] [--partition-size N] [--lang LANG]
 
 With --scheduler the files are read on that distributed cluster, whose
 workers must see FOLDER at the same path and have the package vkbcore (and
@@ -14,7 +14,10 @@ processes, unlike threads, share no interpreter lock).
 
 Rows are in korbu -r's order of the files. The CSV is written here, a
 partition at a time as the workers finish them, so that a million rows
-never need to be held at once.
+never need to be held at once. A name that is not UTF-8 has its bytes in
+hex in the path_hex column (read it back with dtype={"path_hex": str}: such
+a hex may be all digits). CSV, because Parquet (frame.to_parquet) needs
+pyarrow, which Debian 12 does not package.
 """
 
 import argparse
@@ -35,6 +38,8 @@ def main():
     parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1),
                         help="worker processes of the LocalCluster (default: the cores, at most 8)")
     parser.add_argument("--partition-size", type=int, default=None, help="files per task")
+    parser.add_argument("--lang", choices=["en", "ja"], default="en",
+                        help="the language module the workers read with (default: en)")
     args = parser.parse_args()
 
     paths = list(vkbcore.find_photos(args.folder, onerror=lambda e: print("dask_catalogue: %s" % e, file=sys.stderr)))
@@ -46,7 +51,7 @@ def main():
                                dashboard_address=None)
         client = Client(cluster)
     try:
-        frame = vkbcore.dask.catalogue(paths, partition_size=args.partition_size)
+        frame = vkbcore.dask.catalogue(paths, lang=args.lang, partition_size=args.partition_size)
         parts = client.compute(frame.to_delayed())
         unread = 0
         with open(args.output, "w", encoding="utf-8", newline="") as out:

@@ -63,6 +63,12 @@ execute_process(COMMAND gzip -9n -c ${VKB_DEB_DIR}/changelog
 if(NOT gzip_result EQUAL 0)
   message(FATAL_ERROR "gzip failed on ${VKB_DEB_DIR}/changelog")
 endif()
+# The Dask example goes with the Python package, as Debian ships examples.
+if(python IN_LIST VKB_PACKAGED_COMPONENTS)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/dask_catalogue.py
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${VKB_DEB_PACKAGE_python}/examples
+    COMPONENT python)
+endif()
 foreach(component IN LISTS VKB_PACKAGED_COMPONENTS)
   install(FILES ${VKB_DEB_DIR}/copyright ${VKB_DEB_BINARY_DIR}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${VKB_DEB_PACKAGE_${component}}
@@ -157,9 +163,12 @@ vkbcore library.]=])
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
-# vkbcore.dask, the one module that needs more than the standard library.
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-pandas")
+# The Python the package is made and tested for (requires-python in
+# python/pyproject.toml).
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.11)")
+# vkbcore.dask, the one module that needs more than the standard library,
+# and the example that runs it on a cluster.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed, python3-pandas")
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION [=[Python 3 interface of the vkbcore Exif library
 The vkbcore module reads the Exif metadata of photographs through the

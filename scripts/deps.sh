@@ -14,6 +14,7 @@ packages=(
   zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic
   python3-pytest python3-dask python3-distributed python3-pandas python3-setuptools python3-pip
+  python3-venv  # the test that pip-installs the package into a fresh virtual environment
   dpkg-dev file lintian
 )
 

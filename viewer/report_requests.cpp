@@ -16,7 +16,8 @@ constexpr std::array<int32_t, 25> kHtmlLayout = {1, 2, 5, 3, 4, 9, 10, 8, 11, 15
 constexpr std::array<int32_t, 25> kOfficeLayout = {1, 5, 10, 3, 4, 2, 9, 8, 15, 25};
 constexpr int32_t kOfficeLayoutCount = 10;
 
-constexpr const char* kNotice = "Copyright (C) 2003-2024 Velkor. All rights reserved.";
+constexpr const char* kNotice =
+    "Copyright 2027 the vkbcore developers. Licensed under the Apache License 2.0.";
 
 // The closing row of both pages: a centred cell with the rights notice.
 std::string NoticeRow(bool withBreaks) {

@@ -7,23 +7,81 @@ failed task.
 Dask is imported only here: `import vkbcore` needs the standard library alone.
 """
 
+import os
+
 import dask
 import dask.bag
 import dask.dataframe
 import pandas
 
-from . import _metadata
+from . import _metadata, _records
+from ._context import MODULES
 
 # One row per file: where it is, whether it was read, and the fields of the
-# summary (docs/json.md), gps.latitude as gps_latitude and so on.
-COLUMNS = (("path", "object"), ("code", "int64"), ("message", "object"), ("container", "object"),
-           ("byte_order", "object"), ("entries", "int64"),
+# summary (docs/json.md), gps.latitude as gps_latitude and so on. path_hex
+# holds the name's bytes in hex where they are not UTF-8: its path then has
+# U+FFFD in their place, which leads back to no file.
+COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("message", "object"),
+           ("container", "object"), ("byte_order", "object"), ("entries", "int64"),
            ("datetime_original", "object"), ("make", "object"), ("model", "object"), ("lens", "object"),
            ("exposure_time", "float64"), ("f_number", "float64"), ("iso", "Int64"),
            ("focal_length", "float64"), ("focal_length_35mm", "Int64"), ("orientation", "Int64"),
            ("width", "Int64"), ("height", "Int64"),
            ("gps_latitude", "float64"), ("gps_longitude", "float64"), ("gps_altitude", "float64"),
            ("gps_timestamp", "object"))
+# Where the summary's fields begin.
+_FIRST_SUMMARY_COLUMN = [name for name, _ in COLUMNS].index("datetime_original")
+
+# What a row or record says of an item of `paths` that is no path at all (a
+# None or NaN from a data frame's missing cell, a number): the code of a file
+# that cannot be opened, so that it is counted among the unread, never a
+# failed task that loses its partition's other files.
+NOT_A_PATH = _records.E_FAILED
+
+
+def _not_a_path(item):
+    """The JSON line of an item of `paths` that os.fspath refuses, or None
+    for a path."""
+    try:
+        os.fspath(item)
+    except TypeError:
+        # The line of a failed file, as korbu writes it, with no name to give.
+        message = "cannot be opened: %s is not a path (give a str, bytes or os.PathLike) (error %d)" % (
+            _describe(item), NOT_A_PATH)
+        return {"path": None, "result": {"code": NOT_A_PATH, "message": message}, "summary": {}, "entries": []}
+    return None
+
+
+def _describe(item):
+    # The item's own repr may fail: the row is written all the same.
+    try:
+        text = repr(item)
+    except Exception:
+        text = "an object"
+    if len(text) > 60:
+        text = text[:57] + "..."
+    return "%s (%s)" % (text, type(item).__name__)
+
+
+def _record(path, lang):
+    line = _not_a_path(path)
+    return line if line is not None else _metadata.record(path, lang)
+
+
+def _fields(path, lang):
+    line = _not_a_path(path)
+    return (line, 0) if line is not None else _metadata.fields_of(path, lang)
+
+
+def _checked(paths, lang):
+    # Mistakes of the call itself are told here, before any task is made,
+    # not by a worker.
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        raise TypeError("vkbcore.dask: paths is one path (%r), not a list of them; "
+                        "vkbcore.find_photos(folder) lists a folder tree" % (paths,))
+    if lang not in MODULES:
+        raise ValueError("vkbcore: unknown language %r; give one of %s" % (lang, ", ".join(MODULES)))
+    return list(paths)
 
 
 def _partition_size(paths, partition_size):
@@ -34,10 +92,10 @@ def _partition_size(paths, partition_size):
 
 def read_bag(paths, lang="en", partition_size=None):
     """A dask.bag.Bag of the JSON line (as a dict) of each file of `paths`, in
-    order: vkbcore.record(path, lang) of each."""
-    paths = list(paths)
-    return dask.bag.from_sequence(paths, partition_size=_partition_size(paths, partition_size)).map(
-        _metadata.record, lang)
+    order: vkbcore.record(path, lang) of each. An item that is no path (None,
+    NaN, a number) gives a record with path None and code NOT_A_PATH."""
+    paths = _checked(paths, lang)
+    return dask.bag.from_sequence(paths, partition_size=_partition_size(paths, partition_size)).map(_record, lang)
 
 
 def catalogue_row(line):
@@ -51,9 +109,10 @@ def _row(line, entries):
     summary = dict(line["summary"])
     for field, value in summary.pop("gps", {}).items():
         summary["gps_" + field] = value
-    row = {"path": line["path"], "code": line["result"]["code"], "message": line["result"]["message"],
+    row = {"path": line.get("path"), "path_hex": line.get("path_hex"), "code": line["result"]["code"],
+           "message": line["result"]["message"],
            "container": line.get("container"), "byte_order": line.get("byte_order"), "entries": entries}
-    for name, _ in COLUMNS[6:]:
+    for name, _ in COLUMNS[_FIRST_SUMMARY_COLUMN:]:
         row[name] = summary.get(name)
     return row
 
@@ -66,26 +125,29 @@ def frame(rows, start=0):
     return frame.astype(dict(COLUMNS))
 
 
-def _catalogue_partition(paths, start):
+def _catalogue_partition(paths, start, lang):
     # A row needs the fields of a record and the number of entries, not the
     # entries themselves.
-    return frame((_row(*_metadata.fields_of(path)) for path in paths), start)
+    return frame((_row(*_fields(path, lang)) for path in paths), start)
 
 
-def catalogue_frame(paths):
+def catalogue_frame(paths, lang="en"):
     """The catalogue of `paths` as a pandas.DataFrame, computed here, in this
     process: what catalogue() computes on a cluster."""
-    return _catalogue_partition(list(paths), 0)
+    return _catalogue_partition(_checked(paths, lang), 0, lang)
 
 
-def catalogue(paths, partition_size=None):
+def catalogue(paths, lang="en", partition_size=None):
     """A dask.dataframe.DataFrame of one row per file of `paths`, in order and
-    indexed 0, 1, ...: path, code, message, container, byte_order, entries
-    (how many) and the summary fields (gps.latitude as gps_latitude, ...);
-    a field the file lacks is missing (NaN, <NA> or None)."""
-    paths = list(paths)
+    indexed 0, 1, ...: path, path_hex (the name's bytes in hex, where they are
+    not UTF-8), code, message (in `lang`), container, byte_order, entries (how
+    many) and the summary fields (gps.latitude as gps_latitude, ...); a field
+    the file lacks is missing (NaN, <NA> or None). An item of `paths` that is
+    no path (None, NaN, a number) gives a row with path None, code
+    NOT_A_PATH and a message that names the item."""
+    paths = _checked(paths, lang)
     size = _partition_size(paths, partition_size)
     starts = list(range(0, len(paths), size)) or [0]
-    parts = [dask.delayed(_catalogue_partition, pure=True)(paths[s:s + size], s) for s in starts]
+    parts = [dask.delayed(_catalogue_partition, pure=True)(paths[s:s + size], s, lang) for s in starts]
     divisions = starts + [max(len(paths) - 1, 0)]
     return dask.dataframe.from_delayed(parts, meta=frame([]), divisions=divisions, verify_meta=False)

@@ -49,9 +49,14 @@ declare -A architecture=()
 # The Python package, where the source tree has one: every module of
 # python/vkbcore and the _location.py the build writes for an installed tree.
 if [ -e "$source/python/CMakeLists.txt" ]; then
+  # With its dist-info, so that importlib.metadata finds it, and the Dask
+  # example among the package's documents.
+  dist_info=usr/lib/python3/dist-packages/vkbcore-$upstream.dist-info
   files[python3-vkbcore]="usr/lib/python3/dist-packages/vkbcore/_location.py
-    $(find "$source/python/vkbcore" -maxdepth 1 -name '*.py' -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')"
-  depends[python3-vkbcore]="python3|libvkbcore4 \(= $version\)"
+    $(find "$source/python/vkbcore" -maxdepth 1 -name '*.py' -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')
+    $dist_info/METADATA $dist_info/top_level.txt $dist_info/LICENSE $dist_info/NOTICE
+    usr/share/doc/python3-vkbcore/examples/dask_catalogue.py"
+  depends[python3-vkbcore]="python3 \(>= 3\.11\)|libvkbcore4 \(= $version\)"
   architecture[python3-vkbcore]=all
 fi
 
@@ -94,6 +99,21 @@ $(diff <(echo "$want") <(echo "$listed") || true)"
   done
   dpkg-deb -x "${deb[$name]}" "$root"
 done
+
+# Each copyright file is the tree's, in the machine-readable format, with the
+# licence Debian keeps the text of.
+for name in "${!deb[@]}"; do
+  copyright=$root/usr/share/doc/$name/copyright
+  cmp -s "$copyright" "$source/packaging/debian/copyright" || fail "$name's copyright file is not the tree's"
+  grep -qx 'License: Apache-2.0' "$copyright" && grep -q '/usr/share/common-licenses/Apache-2.0' "$copyright" \
+    || fail "$name's copyright file does not give the Apache License 2.0"
+done
+if [ -n "${deb[python3-vkbcore]+set}" ]; then
+  grep -Eq '(^|, )python3-distributed(,|$)' <<<"$(dpkg-deb -f "${deb[python3-vkbcore]}" Suggests)" \
+    || fail "python3-vkbcore does not suggest python3-distributed: $(dpkg-deb -f "${deb[python3-vkbcore]}" Suggests)"
+  cmp -s "$root/usr/share/doc/python3-vkbcore/examples/dask_catalogue.py" "$source/examples/dask_catalogue.py" \
+    || fail "python3-vkbcore's dask_catalogue.py is not the tree's"
+fi
 
 # The shlibs file names the library's SONAME and its package, so that
 # dpkg-shlibdeps gives programs linked with it that dependency.
@@ -186,17 +206,22 @@ if [ -n "${deb[python3-vkbcore]+set}" ]; then
     line=$(run_root_korbu --lang "$lang" --json "$sample")
     (cd / && env -u LD_LIBRARY_PATH -u VKBCORE_LIBRARY PYTHONPATH="$root/usr/lib/python3/dist-packages" \
        /usr/bin/python3 -c '
-import json, sys
+import importlib.metadata, json, sys
 import vkbcore
-sample, lang, root, line = sys.argv[1:]
+sample, lang, root, line, upstream = sys.argv[1:]
 if not vkbcore.__file__.startswith(root + "/"):
     sys.exit(f"vkbcore imported from {vkbcore.__file__}")
+found = importlib.metadata.distribution("vkbcore")
+if found.version != upstream or found.metadata["License"] != "Apache-2.0":
+    sys.exit(f"importlib.metadata finds vkbcore {found.version}, {found.metadata['License']}")
+if not str(found.locate_file("vkbcore/__init__.py")).startswith(root + "/"):
+    sys.exit(f"importlib.metadata finds vkbcore at {found.locate_file('')}")
 if vkbcore.record(sample, lang) != json.loads(line):
     sys.exit(f"vkbcore.record({lang}) is not korbu --json")
 loaded = {l.split()[-1] for l in open("/proc/self/maps") if "libvkbcore.so" in l}
 if not loaded or any(not path.startswith(root + "/") for path in loaded):
     sys.exit(f"vkbcore loaded {loaded}")
-' "$sample" "$lang" "$root" "$line") || fail "the Python package from the root failed ($lang)"
+' "$sample" "$lang" "$root" "$line" "$upstream") || fail "the Python package from the root failed ($lang)"
   done
 fi
 

@@ -18,7 +18,7 @@ from distributed import Client, LocalCluster
 import hostile_files
 import vkbcore
 import vkbcore.dask
-from conftest import SOURCE_DIR, korbu_lines, sample, samples
+from conftest import BUILD_DIR, SOURCE_DIR, korbu_lines, sample, samples
 
 
 @pytest.fixture(scope="module")
@@ -86,3 +86,88 @@ def test_the_example_writes_the_catalogue(cluster, tree, tmp_path, where):
     assert out.read_text(encoding="utf-8") == vkbcore.dask.catalogue_frame(paths).to_csv(index=False)
     unread = sum(1 for p in paths if vkbcore.record(p)["result"]["code"] != 0)
     assert "%d files catalogued in %s, %d of them unread" % (len(paths), out, unread) in run.stderr
+
+
+def test_names_that_are_not_utf8_lead_back_to_their_files(cluster, tree):
+    paths = list(vkbcore.find_photos(os.fsencode(tree)))
+    rows = vkbcore.dask.catalogue(paths, partition_size=6).compute()
+    odd = rows["path_hex"].notna()
+    # The tree's two names in Latin-1, one of them a photograph.
+    assert odd.sum() == 2 and (rows["code"][odd] == 0).any()
+    assert rows["path"][odd].str.contains("\ufffd").all()
+    # path_hex where there is one, else the path's UTF-8, is each file's name:
+    # the rows join back to the list they were made of.
+    names = rows["path_hex"].where(odd, rows["path"].map(lambda p: p.encode("utf-8").hex()))
+    assert names.tolist() == [p.hex() for p in paths]
+    assert all(os.path.isfile(bytes.fromhex(h)) for h in rows["path_hex"][odd])
+
+
+def test_items_that_are_no_paths_are_rows_of_their_own(cluster):
+    good = sample("Canon_40D.jpg")
+    # A column of a data frame, with its missing cells.
+    items = pandas.Series([good, None, float("nan"), 3, pandas.NA, good], dtype=object)
+    rows = vkbcore.dask.catalogue(items, partition_size=2).compute()
+    assert rows["code"].tolist() == [0] + [vkbcore.dask.NOT_A_PATH] * 4 + [0] and vkbcore.dask.NOT_A_PATH == -1
+    assert rows["path"].tolist() == [good, None, None, None, None, good]
+    assert rows["message"][1] == ("cannot be opened: None (NoneType) is not a path "
+                                  "(give a str, bytes or os.PathLike) (error -1)")
+    assert "nan (float)" in rows["message"][2] and "3 (int)" in rows["message"][3]
+    assert "<NA> (NAType)" in rows["message"][4]
+    assert rows["entries"][1:5].eq(0).all() and rows["make"][1:5].isna().all()
+    # The files around them are read in full.
+    assert rows["make"][0] == rows["make"][5] == "Canon" and rows["entries"][0] == rows["entries"][5] > 0
+    pandas.testing.assert_frame_equal(rows, vkbcore.dask.catalogue_frame(items))
+    # The bag has a record for each, the row's own.
+    records = vkbcore.dask.read_bag(items, partition_size=2).compute()
+    assert records[0] == records[5] == vkbcore.record(good)
+    assert records[1] == {"path": None, "result": {"code": -1, "message": rows["message"][1]}, "summary": {},
+                          "entries": []}
+    pandas.testing.assert_frame_equal(rows, vkbcore.dask.frame(map(vkbcore.dask.catalogue_row, records)))
+
+
+def test_the_catalogue_reads_in_the_language_asked_for(cluster, tree, tmp_path):
+    paths = list(vkbcore.find_photos(str(tree)))
+    rows = vkbcore.dask.catalogue(paths, lang="ja", partition_size=9).compute()
+    from_korbu = vkbcore.dask.frame(vkbcore.dask.catalogue_row(line) for line in korbu_lines(paths, "ja"))
+    pandas.testing.assert_frame_equal(rows, from_korbu)
+    # The catalogue's columns read the same in both languages, so the module
+    # it loads shows which one it read in: beside a library that has only
+    # the English module, the Japanese catalogue cannot be made.
+    lib = tmp_path / "lib"
+    lib.mkdir()
+    for name in ("libvkbcore.so.4", "vkb4enu.dll"):
+        shutil.copy(os.path.join(BUILD_DIR, "bin", name), lib / name)
+    code = ("import sys, vkbcore, vkbcore.dask as d\n"
+            "print(d.catalogue_frame([sys.argv[1]])['make'][0])\n"
+            "try:\n    d.catalogue_frame([sys.argv[1]], lang='ja')\n"
+            "except vkbcore.ModuleError as e:\n    print(e)\n")
+    run = subprocess.run([sys.executable, "-c", code, sample("Canon_40D.jpg")], capture_output=True, text=True,
+                         env={**os.environ, "VKBCORE_LIBRARY": str(lib)}, cwd=tmp_path)
+    assert run.returncode == 0, run.stderr
+    make, error = run.stdout.splitlines()
+    assert make == "Canon" and error.startswith("vkb4jpn.dll: the language module cannot be loaded")
+
+
+def test_mistakes_of_the_call_are_told_before_any_task(tree):
+    paths = list(vkbcore.find_photos(str(tree)))
+    for make in (vkbcore.dask.catalogue, vkbcore.dask.catalogue_frame, vkbcore.dask.read_bag):
+        with pytest.raises(ValueError, match="unknown language 'fr'; give one of en, ja"):
+            make(paths, lang="fr")
+        # One path where a list of them belongs would be read letter by letter.
+        for one in (str(tree), os.fsencode(tree), tree):
+            with pytest.raises(TypeError, match="not a list of them; vkbcore.find_photos"):
+                make(one)
+
+
+def test_the_csv_form_keeps_the_names_bytes(tmp_path, monkeypatch):
+    # A name whose hex is all digits, which read_csv takes for a number unless
+    # told otherwise (docs/python.md shows the dtype).
+    monkeypatch.chdir(tmp_path)
+    paths = [b"a.jpg", b"\x90\x91", b"\xe9t\xe9.jpg"]
+    for path in paths:
+        shutil.copy(sample("Canon_40D.jpg"), path)
+    vkbcore.dask.catalogue_frame(paths).to_csv("catalogue.csv", index=False)
+    rows = pandas.read_csv("catalogue.csv", dtype={"path_hex": str})
+    assert rows["path_hex"].fillna("").tolist() == ["", "9091", "e974e92e6a7067"]
+    assert [bytes.fromhex(h) for h in rows["path_hex"][1:]] == paths[1:]
+    assert (rows["code"] == 0).all() and rows["make"].eq("Canon").all()

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The closing row's notice: the project's copyright and its licence.
+constexpr const char* kNoticePattern =
+    "Copyright 20\\d\\d(-20\\d\\d)? the vkbcore developers\\. Licensed under the Apache License 2\\.0\\.";
+
 ReportFacts Facts(DisplayMode mode) {
     ReportFacts facts;
     facts.mode = mode;
@@ -135,7 +139,7 @@ private slots:
         const QString notice = S(page.lowerLines[0]);
         QVERIFY(notice.startsWith("\t<TR>\n\t\t<TD COLSPAN=4 WIDTH=1000 HEIGHT=18 ALIGN=CENTER>\n"));
         QVERIFY(notice.endsWith("\t\t\t&nbsp;\n\t\t</TD>\n\t</TR>"));
-        QVERIFY(QRegularExpression("\n\t+[^\n]*20\\d\\d-20\\d\\d[^\n]*\n").match(notice).hasMatch());
+        QVERIFY(QRegularExpression("\n\t+" + QString(kNoticePattern) + "\n").match(notice).hasMatch());
         QVERIFY(!notice.contains("<br>"));
         QCOMPARE(S(page.lowerLines[9]), QString("\t<TR>\n\t\t\t<TD COLSPAN=4 WIDTH=1000 HEIGHT=18 ALIGN=LEFT "
                                                 "BGCOLOR=#FF9900>&nbsp;</TD>\n\t</TR>"));
@@ -172,7 +176,7 @@ private slots:
             "4: /photos/IMG_0001.JPG", "5:&quot;&amp;&lt;&gt;&circ;&tilde;&zwnj;&ndash;&nbsp;&quot;"};
         for (int i = 0; i < 6; ++i) QCOMPARE(S(page.upperLines[i]), upper[i]);
         const QString notice = S(page.lowerLines[0]);
-        QVERIFY(QRegularExpression("\n\t+<br>\n\t+[^\n]*20\\d\\d-20\\d\\d[^\n]*\n\t+<br>\n")
+        QVERIFY(QRegularExpression("\n\t+<br>\n\t+" + QString(kNoticePattern) + "\n\t+<br>\n")
                     .match(notice)
                     .hasMatch());
         QCOMPARE(page.lowerLines[9][0], '\0');
