@@ -13,6 +13,7 @@ import json
 
 from . import _context
 from . import _errors
+from . import _memory
 from . import _paths
 from . import _records as r
 from . import _reports
@@ -33,18 +34,25 @@ def _parts(parts, named):
     return parts if named else parts & ~r.RECORD_PATH
 
 
-def _open(context, given, encoded, capture):
-    """Opens the file in `context`: (its number of entries, whether the
-    library knows it by its own name, why its thumbnail was left out or "").
-    A file whose thumbnail alone cannot be read is opened again without it,
-    so that its entries are not lost. Raises Error for a file that cannot
-    be read. The caller holds the context's lock."""
+def _open(context, given, encoded, capture, buffer=None):
+    """Opens the file in `context`, the one at `encoded` or, with `buffer`,
+    the one in memory: (its number of entries, whether the library knows it
+    by its own name, why its thumbnail was left out or ""). A file whose
+    thumbnail alone cannot be read is opened again without it, so that its
+    entries are not lost. Raises Error for a file that cannot be read. The
+    caller holds the context's lock."""
+    if buffer is not None:
+        def open_once(options):
+            return context.open_memory(buffer, options), True
+    else:
+        def open_once(options):
+            return context.open(encoded, options)
     try:
-        opened, named = context.open(encoded, r.CAPTURE_THUMBNAIL if capture else 0)
+        opened, named = open_once(r.CAPTURE_THUMBNAIL if capture else 0)
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
             why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = context.open(encoded, 0)
+            again, named = open_once(0)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
@@ -55,17 +63,55 @@ def _open(context, given, encoded, capture):
     return opened, named, thumbnail_error
 
 
-def read(path, lang="en", thumbnail=False):
-    """The metadata of the photograph at `path` (str, bytes or os.PathLike),
-    with names and value texts in `lang` ("en" or "ja"), and its thumbnail
-    when `thumbnail`. Raises vkbcore.Error (NotExifError,
-    UnreadableFileError, ...) when the file cannot be read."""
+_NO_SOURCE = object()
+
+
+def read(source=_NO_SOURCE, lang="en", thumbnail=False, *, path=None):
+    """The metadata of a photograph, with names and value texts in `lang`
+    ("en" or "ja"), and its thumbnail when `thumbnail`.
+
+    `source` is the file's path (str or os.PathLike), its content (bytes,
+    bytearray, memoryview) or a binary file object (open(..., "rb"),
+    io.BytesIO), read from where it stands to its end. A path given as
+    bytes goes by keyword: read(path=b"..."), as bytes given by position are
+    a photograph's content. Raises vkbcore.Error (NotExifError,
+    UnreadableFileError, ...) when the file cannot be read, TypeError for
+    anything else."""
+    if path is not None:
+        if source is not _NO_SOURCE:
+            raise TypeError("vkbcore: read() takes a source or path=, not both")
+        return _read_path(path, lang, thumbnail)
+    if source is _NO_SOURCE:
+        raise TypeError("vkbcore: read() needs a path, a photograph's bytes or a binary file object")
+    if isinstance(source, _memory.BYTES_LIKE):
+        return _read_memory(source, lang, thumbnail)
+    if isinstance(source, str) or hasattr(source, "__fspath__"):
+        return _read_path(source, lang, thumbnail)
+    if _memory.is_file_object(source):
+        return _read_memory(_memory.read_stream(source), lang, thumbnail)
+    raise TypeError("vkbcore: read() takes a path, bytes, a bytearray, a memoryview or a binary file object, "
+                    "not %s" % type(source).__name__)
+
+
+def _read_path(path, lang, thumbnail):
     given, encoded = _paths.file_name(path)
     context = _context.context(lang)
     with context.lock:
         opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
         metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error)
+        context.hold(metadata)
+    return metadata
+
+
+def _read_memory(data, lang, thumbnail):
+    # A photograph in memory has no path: its errors and its Metadata have
+    # None for one, and its record no "path".
+    context = _context.context(lang)
+    with _memory.Buffer(data) as buffer, context.lock:
+        opened, _, thumbnail_error = _open(context, None, None, thumbnail, buffer)
+        found = context.thumbnail() if thumbnail and not thumbnail_error else None
+        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error)
         context.hold(metadata)
     return metadata
 
@@ -95,7 +141,7 @@ def fields_of(path, lang="en"):
     record's fields alone. Only a language module that cannot be loaded
     raises."""
     try:
-        metadata = read(path, lang)
+        metadata = _read_path(path, lang, False)
     except _errors.ModuleError:
         raise
     except _errors.Error as error:
@@ -223,6 +269,10 @@ class Metadata:
     # -- reports --------------------------------------------------------------
 
     def _write(self, place, style, encoding):
+        if self.path is None:
+            # A report names its file and reads its size and dates from it.
+            raise _errors.ReportError(None, r.E_FAILED, _errors.coded(
+                "a photograph read from memory has no file to report on: read it by its path", r.E_FAILED))
         return _reports.write(self, _context.context(self.lang), place, style, encoding)
 
     def write_csv(self, path, encoding=None):

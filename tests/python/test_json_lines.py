@@ -25,7 +25,7 @@ def every_file(tmp_path_factory, peer_files):
 def _line(path, lang):
     """The line through read() or, for a file that cannot be read, the error's."""
     try:
-        return vkbcore.read(path, lang).to_dict()
+        return vkbcore.read(path=path, lang=lang).to_dict()
     except vkbcore.Error as error:
         return error.to_dict()
 
