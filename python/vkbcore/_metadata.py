@@ -9,7 +9,10 @@ file, it hands the whole record to the Metadata that still lacks it (see
 _context.Context.hold), and the fields are then cut from that.
 """
 
+import collections.abc
 import json
+import os
+from typing import Any, BinaryIO, Iterator
 
 from . import _context
 from . import _errors
@@ -18,10 +21,12 @@ from . import _paths
 from . import _records as r
 from . import _reports
 from ._entry import Entry
+from ._lookup import Index
 
 # What the Metadata's fields are made of, and the whole line.
 _FIELDS = r.RECORD_SUMMARY | r.RECORD_CONTAINER | r.RECORD_PATH
 _WHOLE = r.RECORD_ALL
+_LEAN = r.RECORD_ALL & ~r.RECORD_RAW
 # Where the entries begin in a whole record: the last member, after the
 # fields. No text in a record holds a quotation mark that is not escaped, so
 # the first such mark followed by entries is this member's.
@@ -63,10 +68,14 @@ def _open(context, given, encoded, capture, buffer=None):
     return opened, named, thumbnail_error
 
 
-_NO_SOURCE = object()
+_NO_SOURCE: Any = object()
+# What read() takes by position: a path, a photograph's bytes, or a binary
+# file object.
+Source = "str | os.PathLike | bytes | bytearray | memoryview | BinaryIO"
 
 
-def read(source=_NO_SOURCE, lang="en", thumbnail=False, *, path=None):
+def read(source: "Source" = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
+         path: "str | bytes | os.PathLike | None" = None) -> "Metadata":
     """The metadata of a photograph, with names and value texts in `lang`
     ("en" or "ja"), and its thumbnail when `thumbnail`.
 
@@ -116,7 +125,7 @@ def _read_memory(data, lang, thumbnail):
     return metadata
 
 
-def record(path, lang="en"):
+def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any]:
     """korbu's JSON line of the file at `path`, as a dict: Metadata.to_dict()
     for a file read, Error.to_dict() for one that could not be read (its
     code and message, no entries). Only a language module that cannot be
@@ -135,7 +144,7 @@ def record(path, lang="en"):
     return line if named else {**_paths.record_fields(encoded), **line}
 
 
-def fields_of(path, lang="en"):
+def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict[str, Any], int]:
     """(the JSON line of the file at `path` without its entries, how many
     entries it has): what a catalogue's row is made of, at the cost of the
     record's fields alone. Only a language module that cannot be loaded
@@ -158,8 +167,27 @@ def open_for_report(context, metadata, capture):
     return _open(context, given, encoded, capture)[2]
 
 
-class Metadata:
+def thumbnail_format(data: bytes | None) -> str | None:
+    """"jpeg" or "tiff" by the thumbnail's first bytes; None for neither."""
+    if data is None:
+        return None
+    if data[:2] == b"\xff\xd8":
+        return "jpeg"
+    if data[:4] in (b"II*\x00", b"MM\x00*"):
+        return "tiff"
+    return None
+
+
+class Metadata(collections.abc.Mapping):
     """What vkbcore.read found in a file.
+
+    A read-only mapping of the entries by key: md["Model"],
+    md.get("GPS:GPSLatitude"), "Make" in md, iteration over the keys in the
+    order they first come, len(md) the number of keys. A key of several
+    directories gives the first entry, IFD0's before the thumbnail's;
+    "DIRECTORY:KEY" gives that directory's (Tiff or IFD0, Exif, GPS,
+    Interop, Thumbnail or IFD1). Metadata compare by identity, not by
+    content: dict(md) compares the entries.
 
     path            the path as given (through os.fspath)
     lang            the language of the names and value texts
@@ -172,12 +200,20 @@ class Metadata:
     thumbnail       the thumbnail's bytes (read with thumbnail=True), or None
     thumbnail_kind  1 for a TIFF the library rebuilt, else the stored
                     stream's compression (6: JPEG); None without a thumbnail
+    thumbnail_format "jpeg" or "tiff", from the thumbnail's bytes; None
+                    without a thumbnail
     thumbnail_error why the thumbnail was left out although asked for (it
                     cannot be read), or None
     """
 
     __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
-                 "_entries", "_source", "_other_name", "__weakref__")
+                 "_entries", "_index", "_source", "_other_name", "__weakref__")
+
+    # A mapping's == would compare every entry of two files: a Metadata is
+    # one read of a file, equal to itself alone.
+    __eq__ = object.__eq__
+    __ne__ = object.__ne__
+    __hash__ = object.__hash__
 
     def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error):
         self.path = path
@@ -188,6 +224,7 @@ class Metadata:
         self._fields = None  # the record's path, result, container, byte order and summary, parsed
         self._whole = None  # the whole record, once taken
         self._entries = None
+        self._index = None
         self._source = source  # the context that has the file open, while the whole record is not taken
         self._other_name = other_name  # the name's bytes, when the library opened it by another name
 
@@ -235,7 +272,7 @@ class Metadata:
     # -- the fields -----------------------------------------------------------
 
     @property
-    def entries(self):
+    def entries(self) -> list[Entry]:
         found = self._entries
         if found is None:
             line = json.loads(self._whole_record())
@@ -245,15 +282,42 @@ class Metadata:
         return found
 
     @property
-    def container(self):
+    def thumbnail_format(self) -> str | None:
+        return thumbnail_format(self.thumbnail)
+
+    # -- the mapping ----------------------------------------------------------
+
+    def _lookup(self):
+        found = self._index
+        if found is None:
+            found = self._index = Index(self.entries)
+        return found
+
+    def __getitem__(self, key: str) -> Entry:
+        found = self._lookup().get(key) if isinstance(key, str) else None
+        if found is None:
+            raise KeyError(key)
+        return found
+
+    def __iter__(self) -> Iterator[str]:
+        return iter(self._lookup().first)
+
+    def __len__(self) -> int:
+        return len(self._lookup().first)
+
+    def __contains__(self, key: object) -> bool:
+        return isinstance(key, str) and self._lookup().get(key) is not None
+
+    @property
+    def container(self) -> str | None:
         return self._parsed_fields().get("container")
 
     @property
-    def byte_order(self):
+    def byte_order(self) -> str | None:
         return self._parsed_fields().get("byte_order")
 
     @property
-    def summary(self):
+    def summary(self) -> dict[str, Any]:
         """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...}}:
         the fields the file has."""
         summary = dict(self._parsed_fields()["summary"])
@@ -261,10 +325,30 @@ class Metadata:
             summary["gps"] = dict(summary["gps"])
         return summary
 
-    def to_dict(self):
+    def to_dict(self, raw: bool = True, entries: bool = True) -> dict[str, Any]:
         """The object of the line korbu --json writes for this file (and
-        language): the same keys and values, by the same schema."""
-        return self._with_path(json.loads(self._whole_record()))
+        language): the same keys and values, by the same schema. Without
+        `raw`, the entries lack their "raw" bytes; without `entries`, the
+        line has the summary and the container's facts alone. The lean forms
+        are taken as such from the library while the context still has the
+        file open, and cost less to parse than the whole line."""
+        if not entries:
+            return self._with_path(json.loads(self._fields_record()))
+        if raw:
+            return self._with_path(json.loads(self._whole_record()))
+        return self._with_path(self._line_without_raw())
+
+    def _line_without_raw(self):
+        source = self._source
+        if source is not None:
+            with source.lock:
+                if self._whole is None:
+                    return json.loads(source.record(_parts(_LEAN, self._other_name is None)))
+        # The context has moved on: the whole record is cut down instead.
+        line = json.loads(self._whole)
+        for entry in line["entries"]:
+            entry.pop("raw", None)
+        return line
 
     # -- reports --------------------------------------------------------------
 
@@ -275,20 +359,25 @@ class Metadata:
                 "a photograph read from memory has no file to report on: read it by its path", r.E_FAILED))
         return _reports.write(self, _context.context(self.lang), place, style, encoding)
 
-    def write_csv(self, path, encoding=None):
+    def write_csv(self, path: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
         """Writes the CSV report: to `path`, or into `path`/<file>.csv when
         `path` is a folder. The path written; ReportError when it cannot be.
         `encoding` as korbu's --encoding (default "utf-8-bom")."""
         return self._write(path, "csv", encoding)
 
-    def write_html(self, folder, encoding=None):
+    def write_html(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
         """Writes the HTML report to `folder`/<file>.htm, its thumbnail in a
         folder beside it. The path written. `encoding` default "utf-8"."""
         return self._write(folder, "html", encoding)
 
-    def write_office(self, folder, encoding=None):
+    def write_office(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
         """Writes the office HTML report to `folder`/<file>.office.htm."""
         return self._write(folder, "office", encoding)
 
-    def __repr__(self):
-        return "<vkbcore.Metadata %r: %d entries>" % (self.path, self._count)
+    def __repr__(self) -> str:
+        where = "in memory" if self.path is None else repr(_errors.quoted_path(self.path))
+        fields = self._parsed_fields()
+        summary = fields["summary"]
+        camera = summary.get("model") or summary.get("make")
+        return "<vkbcore.Metadata %s: %s, %d entries%s>" % (
+            where, fields.get("container", "unknown"), self._count, ", %r" % camera if isinstance(camera, str) else "")

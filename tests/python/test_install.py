@@ -68,7 +68,8 @@ def test_the_python_component_is_the_package_alone(tmp_path):
                    check=True, capture_output=True)
     found = sorted(os.path.relpath(os.path.join(top, n), tmp_path) for top, _, names in os.walk(tmp_path)
                    for n in names)
-    package = sorted(n for n in os.listdir(os.path.join(SOURCE_DIR, "python", "vkbcore")) if n.endswith(".py"))
+    package = sorted(n for n in os.listdir(os.path.join(SOURCE_DIR, "python", "vkbcore"))
+                     if n.endswith(".py") or n == "py.typed")
     assert found == sorted(["lib/python3/dist-packages/vkbcore/" + n for n in package + ["_location.py"]])
 
 
@@ -85,6 +86,7 @@ def test_pip_installs_the_source_package_offline(tmp_path):
                           "--target", str(tmp_path / "target"), str(source)], capture_output=True, text=True)
     assert run.returncode == 0, run.stdout + run.stderr
     assert not (tmp_path / "target" / "vkbcore" / "_location.py").exists()
+    assert (tmp_path / "target" / "vkbcore" / "py.typed").is_file()
     # Such a package finds the library where VKBCORE_LIBRARY points.
     run = _python(README_LINE % "en", PYTHONPATH=str(tmp_path / "target"),
                   VKBCORE_LIBRARY=os.path.join(BUILD_DIR, "bin"))
