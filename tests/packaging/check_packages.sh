@@ -50,7 +50,7 @@ declare -A architecture=()
 # python/vkbcore and the _location.py the build writes for an installed tree.
 if [ -e "$source/python/CMakeLists.txt" ]; then
   files[python3-vkbcore]="usr/lib/python3/dist-packages/vkbcore/_location.py
-    $(find "$source/python/vkbcore" -maxdepth 1 -name '*.py' -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')"
+    $(find "$source/python/vkbcore" -maxdepth 1 \( -name '*.py' -o -name py.typed \) -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')"
   depends[python3-vkbcore]="python3|libvkbcore4 \(= $version\)"
   architecture[python3-vkbcore]=all
 fi
