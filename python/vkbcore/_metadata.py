@@ -12,7 +12,7 @@ _context.Context.hold), and the fields are then cut from that.
 import collections.abc
 import json
 import os
-from typing import Any, BinaryIO, Iterator
+from typing import Any, BinaryIO, Iterator, Union
 
 from . import _context
 from . import _errors
@@ -71,10 +71,10 @@ def _open(context, given, encoded, capture, buffer=None):
 _NO_SOURCE: Any = object()
 # What read() takes by position: a path, a photograph's bytes, or a binary
 # file object.
-Source = "str | os.PathLike | bytes | bytearray | memoryview | BinaryIO"
+Source = Union[str, os.PathLike, bytes, bytearray, memoryview, BinaryIO]
 
 
-def read(source: "Source" = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
+def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
          path: "str | bytes | os.PathLike | None" = None) -> "Metadata":
     """The metadata of a photograph, with names and value texts in `lang`
     ("en" or "ja"), and its thumbnail when `thumbnail`.
