@@ -13,8 +13,10 @@ Two sets of files in a temporary folder:
 For each set, best of R runs, per file:
   - korbu -j 1 --json -r over the folder, one process writing to /dev/null,
     less the cost of its start (a run over one file);
-  - read(p) alone, read(p).summary, read(p).to_dict(), read(p).entries and
-    record(p), on one thread;
+  - read(p) alone, read(p).summary, read(p).to_dict(), the lean
+    to_dict(raw=False) and to_dict(entries=False), read(p).entries,
+    record(p), and read() of the files' bytes already in memory, on one
+    thread;
   - m = read(p) kept until the next read, then m.summary: the context hands
     m its whole record before it opens the next file;
   - read(p).summary and read(p).to_dict() on a ThreadPoolExecutor of 1 and
@@ -150,6 +152,18 @@ def measure_set(label, folder, args, vkbcore, library, rows, ratios, cold):
     summary_time = rows.add("%s: read(p).summary" % label, best_of(args.runs, each(lambda p: vkbcore.read(p).summary)), n)
     to_dict_time = rows.add("%s: read(p).to_dict()" % label,
                             best_of(args.runs, each(lambda p: vkbcore.read(p).to_dict())), n)
+    rows.add("%s: read(p).to_dict(raw=False)" % label,
+             best_of(args.runs, each(lambda p: vkbcore.read(p).to_dict(raw=False))), n)
+    rows.add("%s: read(p).to_dict(entries=False)" % label,
+             best_of(args.runs, each(lambda p: vkbcore.read(p).to_dict(entries=False))), n)
+    contents = []
+    for path in paths:
+        with open(path, "rb") as source:
+            contents.append(source.read())
+    from_memory = each(lambda c: vkbcore.read(c).to_dict())
+    rows.add("%s: read(content).to_dict(), the file's bytes in memory" % label,
+             best_of(args.runs, lambda: from_memory(contents)), n)
+    del contents
     rows.add("%s: read(p).entries" % label, best_of(args.runs, each(lambda p: vkbcore.read(p).entries)), n)
     rows.add("%s: record(p)" % label, best_of(args.runs, each(vkbcore.record)), n)
     rows.add("%s: m = read(p), m.summary, m kept until the next" % label, best_of(args.runs, kept_until_next), n)

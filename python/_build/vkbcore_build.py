@@ -52,8 +52,10 @@ def _read(path):
 def _modules():
     folder = os.path.join(_SOURCE, "vkbcore")
     # _location.py is the build tree's and an installed tree's own: a package
-    # pip installs finds the library without it.
-    return sorted(n for n in os.listdir(folder) if n.endswith(".py") and n != "_location.py")
+    # pip installs finds the library without it. py.typed tells type checkers
+    # that the package carries its hints.
+    return sorted(n for n in os.listdir(folder)
+                  if (n.endswith(".py") and n != "_location.py") or n == "py.typed")
 
 
 def metadata():

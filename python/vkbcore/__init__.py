@@ -7,9 +7,11 @@
     >>> m.to_dict()["summary"]["model"]
     'Canon EOS 40D'
 
-read() returns a Metadata, made from the record the library makes of the
-file; to_dict() is that record, the line `korbu --json` writes for the same
-file and language. Files that cannot be read raise vkbcore.Error, in the
+read() takes a path, a photograph's bytes or a binary file object and
+returns a Metadata, a read-only mapping of its entries by key
+(m["Model"], m.get("GPS:GPSLatitude")), made from the record the library
+makes of the file; to_dict() is that record, the line `korbu --json`
+writes for the same file and language. Files that cannot be read raise vkbcore.Error, in the
 record's words. Each thread reads through contexts of its own, and an Open
 that waits for the storage runs without the GIL, so threads gain there. vkbcore.dask reads and catalogues files on a Dask cluster.
 

@@ -93,6 +93,18 @@ class Context:
         self._open_ns = (3 * self._open_ns + time.perf_counter_ns() - started) // 4
         return opened
 
+    def open_memory(self, buffer, options=0):
+        """Opens the photograph in `buffer` (a _memory.Buffer): its number of
+        entries or the library's negative code. The caller holds the lock."""
+        self._settle()
+        # As for a path: an Open of a few megabytes in memory takes
+        # microseconds, so a quick context keeps the GIL.
+        call = self._lib.open_memory_held if self._open_ns < _QUICK_OPEN_NS else self._lib.open_memory
+        started = time.perf_counter_ns()
+        opened = call(self._handle, buffer.address, buffer.size, options)
+        self._open_ns = (3 * self._open_ns + time.perf_counter_ns() - started) // 4
+        return opened
+
     def record(self, parts):
         """The record of the last Open with the members `parts` asks for
         (RECORD_*), as JSON bytes. The caller holds the lock."""

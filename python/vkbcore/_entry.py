@@ -7,6 +7,7 @@ when asked for.
 """
 
 import collections
+from typing import Any
 
 Directory = collections.namedtuple("Directory", "name id")
 Directory.__doc__ = "A directory kind: its name (Tiff, Exif, GPS, Interoperability, Thumbnail) and id."
@@ -27,63 +28,63 @@ class Entry(tuple):
     # (the entry's object in the record, the file's byte order)
 
     @property
-    def directory(self):
+    def directory(self) -> Directory:
         found = self[0]["directory"]
         return Directory(found["name"], found["id"])
 
     @property
-    def tag(self):
+    def tag(self) -> int:
         return self[0]["tag"]
 
     @property
-    def key(self):
+    def key(self) -> str:
         return self[0]["key"]
 
     @property
-    def name(self):
+    def name(self) -> str:
         return self[0]["name"]
 
     @property
-    def value(self):
+    def value(self) -> str:
         return self[0]["value"]
 
     @property
-    def name_bytes(self):
+    def name_bytes(self) -> bytes:
         """The display name in UTF-8."""
         return self[0]["name"].encode("utf-8")
 
     @property
-    def value_bytes(self):
+    def value_bytes(self) -> bytes:
         """The value text in UTF-8 (bytes of a camera's text that are not
         UTF-8 are U+FFFD in it; the value's own bytes are `raw`)."""
         return self[0]["value"].encode("utf-8")
 
     @property
-    def byte_order(self):
+    def byte_order(self) -> str | None:
         return self[1]
 
     @property
-    def type(self):
+    def type(self) -> Type:
         found = self[0]["type"]
         return Type(found["name"], found["code"])
 
     @property
-    def count(self):
+    def count(self) -> int:
         return self[0]["count"]
 
     @property
-    def raw(self):
+    def raw(self) -> bytes:
         return bytes.fromhex(self[0]["raw"])
 
     @property
-    def values(self):
+    def values(self) -> "str | list[int | float | None] | None":
         """The text of an ASCII value, the numbers of a numeric one (None for
         a zero denominator or a real that is not finite), None for BYTE,
         UNDEFINED and unknown types."""
         values = self[0].get("values")
         return list(values) if isinstance(values, list) else values
 
-    def to_dict(self):
+    def to_dict(self) -> dict[str, Any]:
         """The entry's object in korbu's JSON line (a copy: changing it
         changes no Entry)."""
         entry = dict(self[0])
@@ -93,11 +94,11 @@ class Entry(tuple):
             entry["values"] = list(entry["values"])
         return entry
 
-    def __hash__(self):
+    def __hash__(self) -> int:
         found = self[0]
         return hash((found["directory"]["id"], found["tag"], found["type"]["code"], found["count"], found["raw"],
                      found["value"]))
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return "Entry(directory=%r, tag=0x%04x, key=%r, value=%r)" % (
             self[0]["directory"]["name"], self.tag, self.key, self.value)

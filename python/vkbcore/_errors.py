@@ -8,6 +8,10 @@ its JSON line and in the exception Python raises for it.
 import json
 import os
 
+# The longest path a message quotes whole: a longer one is cut in its middle,
+# so that a name made of a file's bytes cannot fill a log.
+_QUOTED_PATH = 160
+
 from . import _records as r
 
 # What the codes a report command returns mean, in the words korbu uses. The
@@ -22,6 +26,16 @@ _MESSAGES = {
     r.E_COMPANION: "the folder for the report's thumbnail cannot be made",
     r.E_REPORT_FILE: "the report file cannot be written",
 }
+
+
+def quoted_path(path):
+    """`path` (str or bytes) as a message quotes it: whole when short, else
+    its beginning and end around an ellipsis."""
+    text = os.fsdecode(path)
+    if len(text) <= _QUOTED_PATH:
+        return text
+    half = _QUOTED_PATH // 2
+    return "%s...%s" % (text[:half], text[-half:])
 
 
 def result_message(code):
@@ -42,15 +56,32 @@ class Error(Exception):
     JSON line).
     """
 
-    def __init__(self, path, code, message):
+    def __init__(self, path: "str | bytes | None", code: int, message: str) -> None:
         self.path = path
         self.code = code
         self.message = message
         self._line = None  # the record of the failed Open, as JSON
         self._path_fields = None  # its "path" and "path_hex" when the record lacks them
-        super().__init__(message if path is None else "%s: %s" % (os.fsdecode(path), message))
+        super().__init__(message if path is None else "%s: %s" % (quoted_path(path), message))
 
-    def to_dict(self):
+    # Exception pickles its args alone, the one text, which this __init__
+    # cannot take back: an error sent from a worker process would fail to
+    # unpickle there and leave the pool waiting. The record goes with it, so
+    # that to_dict() reads the same on the other side.
+    def __reduce__(self):
+        return type(self), (self.path, self.code, self.message), {
+            "_line": self._line, "_path_fields": self._path_fields}
+
+    def __eq__(self, other):
+        if not isinstance(other, Error):
+            return NotImplemented
+        return (type(self), self.path, self.code, self.message) == (
+            type(other), other.path, other.code, other.message)
+
+    def __hash__(self):
+        return hash((type(self), self.path, self.code, self.message))
+
+    def to_dict(self) -> dict:
         """The JSON line korbu --json writes for this failed file."""
         if self._line is not None:
             line = json.loads(self._line)

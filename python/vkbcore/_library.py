@@ -57,6 +57,12 @@ class Library:
         self.begin_held = held.vkbContextBegin
         self.begin_held.argtypes = [vp, u32, vp]
         self.begin_held.restype = i32
+        self.open_memory = released.vkbContextOpenMemory
+        self.open_memory.argtypes = [vp, vp, u64, u32]
+        self.open_memory.restype = i32
+        self.open_memory_held = held.vkbContextOpenMemory
+        self.open_memory_held.argtypes = [vp, vp, u64, u32]
+        self.open_memory_held.restype = i32
         self.record = held.vkbContextRecord
         self.record.argtypes = [vp, u32, vp, u64]
         self.record.restype = ctypes.c_int64

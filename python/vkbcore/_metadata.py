@@ -9,18 +9,24 @@ file, it hands the whole record to the Metadata that still lacks it (see
 _context.Context.hold), and the fields are then cut from that.
 """
 
+import collections.abc
 import json
+import os
+from typing import Any, BinaryIO, Iterator, Union
 
 from . import _context
 from . import _errors
+from . import _memory
 from . import _paths
 from . import _records as r
 from . import _reports
 from ._entry import Entry
+from ._lookup import Index
 
 # What the Metadata's fields are made of, and the whole line.
 _FIELDS = r.RECORD_SUMMARY | r.RECORD_CONTAINER | r.RECORD_PATH
 _WHOLE = r.RECORD_ALL
+_LEAN = r.RECORD_ALL & ~r.RECORD_RAW
 # Where the entries begin in a whole record: the last member, after the
 # fields. No text in a record holds a quotation mark that is not escaped, so
 # the first such mark followed by entries is this member's.
@@ -33,18 +39,25 @@ def _parts(parts, named):
     return parts if named else parts & ~r.RECORD_PATH
 
 
-def _open(context, given, encoded, capture):
-    """Opens the file in `context`: (its number of entries, whether the
-    library knows it by its own name, why its thumbnail was left out or "").
-    A file whose thumbnail alone cannot be read is opened again without it,
-    so that its entries are not lost. Raises Error for a file that cannot
-    be read. The caller holds the context's lock."""
+def _open(context, given, encoded, capture, buffer=None):
+    """Opens the file in `context`, the one at `encoded` or, with `buffer`,
+    the one in memory: (its number of entries, whether the library knows it
+    by its own name, why its thumbnail was left out or ""). A file whose
+    thumbnail alone cannot be read is opened again without it, so that its
+    entries are not lost. Raises Error for a file that cannot be read. The
+    caller holds the context's lock."""
+    if buffer is not None:
+        def open_once(options):
+            return context.open_memory(buffer, options), True
+    else:
+        def open_once(options):
+            return context.open(encoded, options)
     try:
-        opened, named = context.open(encoded, r.CAPTURE_THUMBNAIL if capture else 0)
+        opened, named = open_once(r.CAPTURE_THUMBNAIL if capture else 0)
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
             why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = context.open(encoded, 0)
+            again, named = open_once(0)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
@@ -55,11 +68,41 @@ def _open(context, given, encoded, capture):
     return opened, named, thumbnail_error
 
 
-def read(path, lang="en", thumbnail=False):
-    """The metadata of the photograph at `path` (str, bytes or os.PathLike),
-    with names and value texts in `lang` ("en" or "ja"), and its thumbnail
-    when `thumbnail`. Raises vkbcore.Error (NotExifError,
-    UnreadableFileError, ...) when the file cannot be read."""
+_NO_SOURCE: Any = object()
+# What read() takes by position: a path, a photograph's bytes, or a binary
+# file object.
+Source = Union[str, os.PathLike, bytes, bytearray, memoryview, BinaryIO]
+
+
+def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
+         path: "str | bytes | os.PathLike | None" = None) -> "Metadata":
+    """The metadata of a photograph, with names and value texts in `lang`
+    ("en" or "ja"), and its thumbnail when `thumbnail`.
+
+    `source` is the file's path (str or os.PathLike), its content (bytes,
+    bytearray, memoryview) or a binary file object (open(..., "rb"),
+    io.BytesIO), read from where it stands to its end. A path given as
+    bytes goes by keyword: read(path=b"..."), as bytes given by position are
+    a photograph's content. Raises vkbcore.Error (NotExifError,
+    UnreadableFileError, ...) when the file cannot be read, TypeError for
+    anything else."""
+    if path is not None:
+        if source is not _NO_SOURCE:
+            raise TypeError("vkbcore: read() takes a source or path=, not both")
+        return _read_path(path, lang, thumbnail)
+    if source is _NO_SOURCE:
+        raise TypeError("vkbcore: read() needs a path, a photograph's bytes or a binary file object")
+    if isinstance(source, _memory.BYTES_LIKE):
+        return _read_memory(source, lang, thumbnail)
+    if isinstance(source, str) or hasattr(source, "__fspath__"):
+        return _read_path(source, lang, thumbnail)
+    if _memory.is_file_object(source):
+        return _read_memory(_memory.read_stream(source), lang, thumbnail)
+    raise TypeError("vkbcore: read() takes a path, bytes, a bytearray, a memoryview or a binary file object, "
+                    "not %s" % type(source).__name__)
+
+
+def _read_path(path, lang, thumbnail):
     given, encoded = _paths.file_name(path)
     context = _context.context(lang)
     with context.lock:
@@ -70,7 +113,19 @@ def read(path, lang="en", thumbnail=False):
     return metadata
 
 
-def record(path, lang="en"):
+def _read_memory(data, lang, thumbnail):
+    # A photograph in memory has no path: its errors and its Metadata have
+    # None for one, and its record no "path".
+    context = _context.context(lang)
+    with _memory.Buffer(data) as buffer, context.lock:
+        opened, _, thumbnail_error = _open(context, None, None, thumbnail, buffer)
+        found = context.thumbnail() if thumbnail and not thumbnail_error else None
+        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error)
+        context.hold(metadata)
+    return metadata
+
+
+def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any]:
     """korbu's JSON line of the file at `path`, as a dict: Metadata.to_dict()
     for a file read, Error.to_dict() for one that could not be read (its
     code and message, no entries). Only a language module that cannot be
@@ -89,13 +144,13 @@ def record(path, lang="en"):
     return line if named else {**_paths.record_fields(encoded), **line}
 
 
-def fields_of(path, lang="en"):
+def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict[str, Any], int]:
     """(the JSON line of the file at `path` without its entries, how many
     entries it has): what a catalogue's row is made of, at the cost of the
     record's fields alone. Only a language module that cannot be loaded
     raises."""
     try:
-        metadata = read(path, lang)
+        metadata = _read_path(path, lang, False)
     except _errors.ModuleError:
         raise
     except _errors.Error as error:
@@ -112,8 +167,27 @@ def open_for_report(context, metadata, capture):
     return _open(context, given, encoded, capture)[2]
 
 
-class Metadata:
+def thumbnail_format(data: bytes | None) -> str | None:
+    """"jpeg" or "tiff" by the thumbnail's first bytes; None for neither."""
+    if data is None:
+        return None
+    if data[:2] == b"\xff\xd8":
+        return "jpeg"
+    if data[:4] in (b"II*\x00", b"MM\x00*"):
+        return "tiff"
+    return None
+
+
+class Metadata(collections.abc.Mapping):
     """What vkbcore.read found in a file.
+
+    A read-only mapping of the entries by key: md["Model"],
+    md.get("GPS:GPSLatitude"), "Make" in md, iteration over the keys in the
+    order they first come, len(md) the number of keys. A key of several
+    directories gives the first entry, IFD0's before the thumbnail's;
+    "DIRECTORY:KEY" gives that directory's (Tiff or IFD0, Exif, GPS,
+    Interop, Thumbnail or IFD1). Metadata compare by identity, not by
+    content: dict(md) compares the entries.
 
     path            the path as given (through os.fspath)
     lang            the language of the names and value texts
@@ -126,12 +200,20 @@ class Metadata:
     thumbnail       the thumbnail's bytes (read with thumbnail=True), or None
     thumbnail_kind  1 for a TIFF the library rebuilt, else the stored
                     stream's compression (6: JPEG); None without a thumbnail
+    thumbnail_format "jpeg" or "tiff", from the thumbnail's bytes; None
+                    without a thumbnail
     thumbnail_error why the thumbnail was left out although asked for (it
                     cannot be read), or None
     """
 
     __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
-                 "_entries", "_source", "_other_name", "__weakref__")
+                 "_entries", "_index", "_source", "_other_name", "__weakref__")
+
+    # A mapping's == would compare every entry of two files: a Metadata is
+    # one read of a file, equal to itself alone.
+    __eq__ = object.__eq__
+    __ne__ = object.__ne__
+    __hash__ = object.__hash__
 
     def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error):
         self.path = path
@@ -142,6 +224,7 @@ class Metadata:
         self._fields = None  # the record's path, result, container, byte order and summary, parsed
         self._whole = None  # the whole record, once taken
         self._entries = None
+        self._index = None
         self._source = source  # the context that has the file open, while the whole record is not taken
         self._other_name = other_name  # the name's bytes, when the library opened it by another name
 
@@ -189,7 +272,7 @@ class Metadata:
     # -- the fields -----------------------------------------------------------
 
     @property
-    def entries(self):
+    def entries(self) -> list[Entry]:
         found = self._entries
         if found is None:
             line = json.loads(self._whole_record())
@@ -199,15 +282,42 @@ class Metadata:
         return found
 
     @property
-    def container(self):
+    def thumbnail_format(self) -> str | None:
+        return thumbnail_format(self.thumbnail)
+
+    # -- the mapping ----------------------------------------------------------
+
+    def _lookup(self):
+        found = self._index
+        if found is None:
+            found = self._index = Index(self.entries)
+        return found
+
+    def __getitem__(self, key: str) -> Entry:
+        found = self._lookup().get(key) if isinstance(key, str) else None
+        if found is None:
+            raise KeyError(key)
+        return found
+
+    def __iter__(self) -> Iterator[str]:
+        return iter(self._lookup().first)
+
+    def __len__(self) -> int:
+        return len(self._lookup().first)
+
+    def __contains__(self, key: object) -> bool:
+        return isinstance(key, str) and self._lookup().get(key) is not None
+
+    @property
+    def container(self) -> str | None:
         return self._parsed_fields().get("container")
 
     @property
-    def byte_order(self):
+    def byte_order(self) -> str | None:
         return self._parsed_fields().get("byte_order")
 
     @property
-    def summary(self):
+    def summary(self) -> dict[str, Any]:
         """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...}}:
         the fields the file has."""
         summary = dict(self._parsed_fields()["summary"])
@@ -215,30 +325,59 @@ class Metadata:
             summary["gps"] = dict(summary["gps"])
         return summary
 
-    def to_dict(self):
+    def to_dict(self, raw: bool = True, entries: bool = True) -> dict[str, Any]:
         """The object of the line korbu --json writes for this file (and
-        language): the same keys and values, by the same schema."""
-        return self._with_path(json.loads(self._whole_record()))
+        language): the same keys and values, by the same schema. Without
+        `raw`, the entries lack their "raw" bytes; without `entries`, the
+        line has the summary and the container's facts alone. The lean forms
+        are taken as such from the library while the context still has the
+        file open, and cost less to parse than the whole line."""
+        if not entries:
+            return self._with_path(json.loads(self._fields_record()))
+        if raw:
+            return self._with_path(json.loads(self._whole_record()))
+        return self._with_path(self._line_without_raw())
+
+    def _line_without_raw(self):
+        source = self._source
+        if source is not None:
+            with source.lock:
+                if self._whole is None:
+                    return json.loads(source.record(_parts(_LEAN, self._other_name is None)))
+        # The context has moved on: the whole record is cut down instead.
+        line = json.loads(self._whole)
+        for entry in line["entries"]:
+            entry.pop("raw", None)
+        return line
 
     # -- reports --------------------------------------------------------------
 
     def _write(self, place, style, encoding):
+        if self.path is None:
+            # A report names its file and reads its size and dates from it.
+            raise _errors.ReportError(None, r.E_FAILED, _errors.coded(
+                "a photograph read from memory has no file to report on: read it by its path", r.E_FAILED))
         return _reports.write(self, _context.context(self.lang), place, style, encoding)
 
-    def write_csv(self, path, encoding=None):
+    def write_csv(self, path: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
         """Writes the CSV report: to `path`, or into `path`/<file>.csv when
         `path` is a folder. The path written; ReportError when it cannot be.
         `encoding` as korbu's --encoding (default "utf-8-bom")."""
         return self._write(path, "csv", encoding)
 
-    def write_html(self, folder, encoding=None):
+    def write_html(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
         """Writes the HTML report to `folder`/<file>.htm, its thumbnail in a
         folder beside it. The path written. `encoding` default "utf-8"."""
         return self._write(folder, "html", encoding)
 
-    def write_office(self, folder, encoding=None):
+    def write_office(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
         """Writes the office HTML report to `folder`/<file>.office.htm."""
         return self._write(folder, "office", encoding)
 
-    def __repr__(self):
-        return "<vkbcore.Metadata %r: %d entries>" % (self.path, self._count)
+    def __repr__(self) -> str:
+        where = "in memory" if self.path is None else repr(_errors.quoted_path(self.path))
+        fields = self._parsed_fields()
+        summary = fields["summary"]
+        camera = summary.get("model") or summary.get("make")
+        return "<vkbcore.Metadata %s: %s, %d entries%s>" % (
+            where, fields.get("container", "unknown"), self._count, ", %r" % camera if isinstance(camera, str) else "")

@@ -4,6 +4,7 @@ symbolic links to folders not followed, regular files with a photograph's
 extension only."""
 
 import os
+from typing import Callable, Iterator
 
 # JPEG and TIFF; the containers phones and the web use; raw files.
 PHOTO_EXTENSIONS = frozenset((
@@ -24,7 +25,8 @@ def has_photo_extension(name):
 _LOWER = {c: c + 32 for c in range(ord("A"), ord("Z") + 1)}
 
 
-def find_photos(top, onerror=None):
+def find_photos(top: "str | bytes | os.PathLike",
+                onerror: "Callable[[OSError], object] | None" = None) -> "Iterator[str | bytes]":
     """The paths of the photographs below the folder `top` (str, bytes or
     os.PathLike), as korbu -r lists them; `top` itself when it is not a
     folder. Paths are of top's type (str or bytes). A folder that cannot be

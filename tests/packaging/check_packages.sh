@@ -53,7 +53,7 @@ if [ -e "$source/python/CMakeLists.txt" ]; then
   # example among the package's documents.
   dist_info=usr/lib/python3/dist-packages/vkbcore-$upstream.dist-info
   files[python3-vkbcore]="usr/lib/python3/dist-packages/vkbcore/_location.py
-    $(find "$source/python/vkbcore" -maxdepth 1 -name '*.py' -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')
+    $(find "$source/python/vkbcore" -maxdepth 1 \( -name '*.py' -o -name py.typed \) -printf 'usr/lib/python3/dist-packages/vkbcore/%f ')
     $dist_info/METADATA $dist_info/top_level.txt $dist_info/LICENSE $dist_info/NOTICE
     usr/share/doc/python3-vkbcore/examples/dask_catalogue.py"
   depends[python3-vkbcore]="python3 \(>= 3\.11\)|libvkbcore4 \(= $version\)"

@@ -77,7 +77,8 @@ def test_the_python_component_is_the_package_alone(tmp_path):
                    check=True, capture_output=True)
     found = sorted(os.path.relpath(os.path.join(top, n), tmp_path) for top, _, names in os.walk(tmp_path)
                    for n in names)
-    package = sorted(n for n in os.listdir(os.path.join(SOURCE_DIR, "python", "vkbcore")) if n.endswith(".py"))
+    package = sorted(n for n in os.listdir(os.path.join(SOURCE_DIR, "python", "vkbcore"))
+                     if n.endswith(".py") or n == "py.typed")
     dist_info = "lib/python3/dist-packages/vkbcore-%s.dist-info/" % VERSION
     assert found == sorted(["lib/python3/dist-packages/vkbcore/" + n for n in package + ["_location.py"]] +
                            [dist_info + n for n in ("METADATA", "top_level.txt", "LICENSE", "NOTICE")])
@@ -177,7 +178,8 @@ def test_the_wheel_and_the_sdist_hold_the_package_and_its_licence(tmp_path):
     assert run.returncode == 0, run.stderr
     wheel, sdist = run.stdout.split()
     assert wheel == "vkbcore-%s-py3-none-any.whl" % VERSION
-    package = sorted(n for n in os.listdir(os.path.join(SOURCE_DIR, "python", "vkbcore")) if n.endswith(".py"))
+    package = sorted(n for n in os.listdir(os.path.join(SOURCE_DIR, "python", "vkbcore"))
+                     if n.endswith(".py") or n == "py.typed")
     dist_info = "vkbcore-%s.dist-info/" % VERSION
     with zipfile.ZipFile(tmp_path / wheel) as archive:
         names = archive.namelist()

@@ -25,7 +25,7 @@ def every_file(tmp_path_factory, peer_files):
 def _line(path, lang):
     """The line through read() or, for a file that cannot be read, the error's."""
     try:
-        return vkbcore.read(path, lang).to_dict()
+        return vkbcore.read(path=path, lang=lang).to_dict()
     except vkbcore.Error as error:
         return error.to_dict()
 
@@ -114,3 +114,30 @@ def test_keys_do_not_change_with_the_language():
     assert [e.key for e in english.entries] == [e.key for e in japanese.entries]
     assert english.entries[0].name == "Make" and japanese.entries[0].name == "メーカー名"
     assert english.to_dict()["summary"] == japanese.to_dict()["summary"]
+
+
+def _lean(line, raw, entries):
+    """The line korbu writes, less what to_dict(raw=, entries=) leaves out."""
+    if not entries:
+        return {k: v for k, v in line.items() if k != "entries"}
+    if raw:
+        return line
+    return {**line, "entries": [{k: v for k, v in e.items() if k != "raw"} for e in line["entries"]]}
+
+
+@pytest.mark.parametrize("raw,entries", [(False, True), (True, False), (False, False)])
+@pytest.mark.parametrize("late", [False, True], ids=["from the context", "after another read"])
+def test_lean_lines_are_the_whole_less_what_they_leave_out(every_file, raw, entries, late):
+    """Taken from the library with fewer parts while the context has the file
+    open, or cut from the whole record once it has moved on: the whole line
+    (korbu's, above) less the entries or their bytes, nothing else."""
+    for path in every_file:
+        try:
+            metadata = vkbcore.read(path=path)
+        except vkbcore.Error:
+            continue
+        if late:
+            vkbcore.read(sample("Canon_40D.jpg"))
+        lean = metadata.to_dict(raw=raw, entries=entries)
+        found = difference(lean, _lean(vkbcore.read(path=path).to_dict(), raw, entries))
+        assert not found, (path, found)

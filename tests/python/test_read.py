@@ -74,13 +74,14 @@ def test_paths_of_every_kind_read_the_same(hostile, tmp_path):
     assert isinstance(not_utf8, bytes)
     for path in (CANON, os.fsencode(CANON), pathlib.Path(CANON), not_utf8, os.fsdecode(not_utf8),
                  pathlib.Path(os.fsdecode(not_utf8)), named(hostile, '名前 with "quotes".jpg')):
-        metadata = vkbcore.read(path)
+        # A path given as bytes goes by keyword: bytes by position are content.
+        metadata = vkbcore.read(path=path)
         assert metadata.to_dict()["entries"] == expected, path
         assert metadata.path == os.fspath(path)
     # A name that is not UTF-8 keeps its bytes, given as bytes or as the str
     # Python makes of them.
     for given in (not_utf8, os.fsdecode(not_utf8)):
-        line = vkbcore.read(given).to_dict()
+        line = vkbcore.read(path=given).to_dict()
         assert line["path_hex"] == not_utf8.hex() and line["path"].endswith("bad\ufffdname.jpg")
 
 
@@ -134,7 +135,7 @@ def test_files_that_cannot_be_read_raise(hostile, tmp_path, name, error, code, m
     else:
         path = named(hostile, name)
     with pytest.raises(error) as raised:
-        vkbcore.read(path)
+        vkbcore.read(path=path)
     assert isinstance(raised.value, vkbcore.Error)
     assert raised.value.code == code and raised.value.path == path
     if message is not None:

@@ -1,0 +1,42 @@
+"""Entries by key: what Metadata's mapping is made of.
+
+A key names a tag in every directory that has it (XResolution is IFD0's
+and the thumbnail's); the mapping gives the first in the record's order,
+which puts IFD0 before Exif, Interoperability, GPS and the thumbnail, as
+korbu's table takes a key. `DIRECTORY:KEY` names that directory's alone,
+by the directory names korbu's -t takes (in any case): Tiff or IFD0, Exif,
+GPS, Interop or Interoperability, Thumbnail or IFD1.
+"""
+
+DIRECTORY_ALIASES = {
+    "tiff": "Tiff", "ifd0": "Tiff", "exif": "Exif", "gps": "GPS", "interop": "Interoperability",
+    "interoperability": "Interoperability", "thumbnail": "Thumbnail", "ifd1": "Thumbnail",
+}
+
+
+class Index:
+    """The entries of one file by key, and by directory and key."""
+
+    __slots__ = ("first", "by_directory")
+
+    def __init__(self, entries):
+        first = {}
+        by_directory = {}
+        for entry in entries:
+            found = entry[0]
+            key = found["key"]
+            first.setdefault(key, entry)
+            by_directory.setdefault((found["directory"]["name"], key), entry)
+        self.first = first  # in the order the keys first come
+        self.by_directory = by_directory
+
+    def get(self, name):
+        """The entry `name` gives, or None."""
+        found = self.first.get(name)
+        if found is not None:
+            return found
+        directory, colon, key = name.partition(":")
+        if not colon:
+            return None
+        canonical = DIRECTORY_ALIASES.get(directory.lower())
+        return None if canonical is None else self.by_directory.get((canonical, key))
