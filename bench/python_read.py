@@ -27,6 +27,8 @@ For each set, best of R runs, per file:
   - for the samples, the pools again with the page cache emptied of the
     files before each run (posix_fadvise DONTNEED on each file: the pages
     of these files only), where Open waits for the disk without the GIL;
+  - to_dict(entries=False) on a ProcessPoolExecutor of 1 and of N worker
+    processes, the lean records sent back;
   - with --dask, the catalogue on a LocalCluster of N worker processes of
     one thread each, beside the same catalogue built in this process.
 Prints a table and the ratios the package is held to: read(p).summary at
@@ -46,7 +48,8 @@ import subprocess
 import sys
 import tempfile
 import time
-from concurrent.futures import ThreadPoolExecutor
+import multiprocessing
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 import camera_files
 
@@ -206,6 +209,36 @@ def measure_set(label, folder, args, vkbcore, library, rows, ratios, cold):
     return paths
 
 
+def _worker_start(package_folder):
+    """A worker process's start: the package of the build under test."""
+    sys.path.insert(0, package_folder)
+
+
+def _lean_records(chunk):
+    """The summaries and container facts of a chunk of files, in a worker
+    process: what it sends back is what the pool's figure pays for."""
+    import vkbcore
+    return [vkbcore.read(path).to_dict(entries=False) for path in chunk]
+
+
+def process_pools(label, paths, args, rows, ratios):
+    """to_dict(entries=False) on a ProcessPoolExecutor of 1 and of N worker
+    processes, the records sent back to this one; the workers started and
+    their contexts made before the timing."""
+    n = len(paths)
+    times = {}
+    for workers in (1, args.workers):
+        with ProcessPoolExecutor(max_workers=workers, mp_context=multiprocessing.get_context("forkserver"),
+                                 initializer=_worker_start,
+                                 initargs=(os.path.join(args.build, "python"),)) as pool:
+            list(pool.map(_lean_records, chunks(paths, CHUNK)))
+            times[workers] = rows.add("%s: to_dict(entries=False), %d process%s" % (
+                label, workers, "" if workers == 1 else "es"), best_of(
+                args.runs, lambda: list(pool.map(_lean_records, chunks(paths, CHUNK)))), n)
+    ratios.append(("%s: to_dict(entries=False), %d processes / one, speed" % (label, args.workers),
+                   times[1] / times[args.workers], "at least 4 on 8 cores"))
+
+
 def _contexts(vkbcore):
     from vkbcore import _context
     with _context._registry_lock:
@@ -236,6 +269,7 @@ def main():
         os.sync()  # pages still to be written cannot be evicted
         paths = measure_set("samples", os.path.join(work, "samples"), args, vkbcore, library, rows, ratios, True)
         measure_set("camera", os.path.join(work, "camera"), args, vkbcore, library, rows, ratios, False)
+        process_pools("samples", paths, args, rows, ratios)
         if args.dask:
             import vkbcore.dask
             from distributed import Client, LocalCluster
