@@ -19,12 +19,37 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+int StagedFile::OpenInPlace(const std::string& target) {
+    // Neither made nor cut short: it is not ours. O_NONBLOCK so that a FIFO
+    // nobody reads fails at once (ENXIO) instead of hanging the run; the
+    // writes then block as usual.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
+    error_ = 0;
+    inPlace_ = true;
+    target_ = target;
+    return 0;
+}
+
 int StagedFile::Create(const std::string& target) {
     Discard();
     if (target.empty() || target.back() == '/') return EISDIR;
     // lstat: a link at the target is replaced, whatever it points at.
     struct stat existing;
     if (::lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return EISDIR;
+    // A device, FIFO or socket (or a link to one, such as /dev/stdout) is
+    // written into as it stands: a file renamed over it would take its
+    // place and the bytes would never reach it.
+    struct stat pointed;
+    if (::stat(target.c_str(), &pointed) == 0 && !S_ISREG(pointed.st_mode) && !S_ISDIR(pointed.st_mode))
+        return OpenInPlace(target);
 
     // A hidden name in the target's folder, so that the rename stays on one
     // file system; O_EXCL settles a clash with any other file.
@@ -61,10 +86,11 @@ int StagedFile::Write(std::span<const uint8_t> bytes) {
 
 int StagedFile::Commit() {
     if (fd_ < 0) return EBADF;
-    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    // A device or pipe has no disk to flush to, and nothing to rename.
+    if (error_ == 0 && !inPlace_ && ::fsync(fd_) != 0) error_ = errno;
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
-    if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
+    if (error_ == 0 && !inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
     if (error_ == 0) temp_.clear();
     const int error = error_;
     Discard();
@@ -81,6 +107,7 @@ void StagedFile::Discard() {
         temp_.clear();
     }
     error_ = 0;
+    inPlace_ = false;
 }
 
 int WriteFileStaged(const std::string& target, std::span<const uint8_t> bytes) {

@@ -4,7 +4,9 @@
 // target's name only when every byte is on disk. Until then the target is
 // untouched: a full disk or a size limit leaves the old file as it was, and
 // a symbolic link at the target is replaced by the new file, never followed
-// into whatever it points at.
+// into whatever it points at. A target that is not a regular file (a
+// device, a FIFO, a socket, or a link to one such as /dev/stdout) is
+// written into as it stands instead, without a temporary file or rename.
 
 #include <span>
 #include <string>
@@ -32,8 +34,12 @@ public:
     void Discard();
 
 private:
+    // Opens a target that is not a regular file for writing into it.
+    int OpenInPlace(const std::string& target);
+
     int fd_ = -1;
     int error_ = 0;
+    bool inPlace_ = false;  // writing into the target itself
     std::string temp_;
     std::string target_;
 };

@@ -36,11 +36,34 @@ void TakeOverOwnerAndMode(int fd, const struct stat& replaced) {
 
 }  // namespace
 
+int StagedFile::OpenInPlace(const std::string& path) {
+    // Neither made nor cut short: it is not ours. O_NONBLOCK so that a FIFO
+    // nobody reads fails at once (ENXIO) instead of hanging; the writes
+    // then block as usual.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
+    failed_ = false;
+    finalPath_ = path;
+    return 0;
+}
+
 int StagedFile::Create(const std::string& path) {
     Discard();
     if (path.empty() || path.back() == '/') return EISDIR;
     struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return EISDIR;
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return EISDIR;
+    // A device, FIFO or socket (or a link to one, such as /dev/stdout) is
+    // written into as it stands: a file renamed over it would take its
+    // place and the bytes would never reach it.
+    if (exists && !S_ISREG(existing.st_mode)) return OpenInPlace(path);
     // Only a regular file hands anything on: a link at the path is replaced
     // by the new file, and what it points to is not looked at.
     struct stat replaced;
@@ -89,6 +112,8 @@ bool StagedFile::Commit() {
     if (fd_ < 0) return false;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
+    // Written in place: there is no temporary name to give up.
+    if (tempPath_.empty()) return !failed_ && closed;
     if (failed_ || !closed || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();

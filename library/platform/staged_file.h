@@ -10,6 +10,9 @@ namespace vkb {
 // could not be written whole never appears under its name, and a file of
 // that name that existed before stays as it was. A file that is replaced
 // hands on its permissions, and its owner where this process may give it.
+// A path that is not a regular file (a device, a FIFO, a socket, or a link
+// to one such as /dev/stdout) is written into as it stands instead: no
+// temporary name, no rename.
 class StagedFile {
 public:
     StagedFile() = default;
@@ -28,6 +31,9 @@ public:
     void Discard();
 
 private:
+    // Opens a path that is not a regular file for writing into it.
+    int OpenInPlace(const std::string& path);
+
     int fd_ = -1;
     bool failed_ = false;
     std::string tempPath_;

@@ -260,7 +260,17 @@ TEST(KorbuOptions, RefusesWrongCommandLines) {
          "--tag chooses what the listing, --raw, --json and --table show, not the reports"},
         {{"-t", "Make", "--html", "h", "a"},
          "--tag chooses what the listing, --raw, --json and --table show, not the reports"},
-        {{"--html", "-", "a"}, "only --csv writes to standard output ('-')"},
+        // --thumbnail - writes the image to standard output, so the message
+        // names it beside --csv.
+        {{"--html", "-", "a"}, "only --csv and --thumbnail write to standard output ('-')"},
+        {{"--office", "-", "a"}, "only --csv and --thumbnail write to standard output ('-')"},
+        {{"--thumbnail", "-", "a", "b"}, "--thumbnail - takes one file"},
+        {{"--thumbnail", "-", "--json", "a"},
+         "--thumbnail - cannot be combined with --raw, --json, --table or --csv -: each fills standard "
+         "output"},
+        {{"--thumbnail", "-", "--csv", "-", "a"},
+         "--thumbnail - cannot be combined with --raw, --json, --table or --csv -: each fills standard "
+         "output"},
         {{"--csv", "a", "--csv", "b", "c"}, "--csv is given twice"},
         {{"--csv"}, "--csv needs a folder"},
         {{"--office="}, "--office needs a folder"},

@@ -84,6 +84,12 @@ BatchRun::BatchRun(const Options& options, bool batch, BatchConsole& console, st
     if (options.csv && !options.CsvToStdout()) settings_.csvFiles = &csvFiles_.emplace(*options.csv);
     if (options.html) settings_.htmlFiles = &htmlFiles_.emplace(*options.html);
     if (options.office) settings_.officeFiles = &officeFiles_.emplace(*options.office);
+    // A file written is checked against the inputs; a run that writes none
+    // does not look at them.
+    if (options.thumbnail || settings_.csvFiles || options.html || options.office) {
+        inputs_.AddNamed(options.files);
+        settings_.inputs = &inputs_;
+    }
     if (table_) table_->WriteHeading(out);
     // Without read-ahead, --json -j 8 over 2,000 files in 1,000 folders of
     // two took 12.5 ms instead of 8.5 (-j 4: 9.1 instead of 8.8); over 2,000
@@ -115,11 +121,16 @@ void BatchRun::StartWorkers() {
 void BatchRun::File(const FoundFile& file) {
     if (batch_ && jobs_ > 1 && !workersTried_) StartWorkers();
     if (!workers_) {
-        processor_.Process(0, file, output_, counts_);
+        const uint64_t order = ++walked_;
+        if (settings_.inputs) inputs_.AddFound(order, file.path);
+        processor_.Process(order, file, output_, counts_);
         console_.Tick(counts_);
         return;
     }
     const uint64_t order = workers_->Reserve();
+    // Known before any worker may write: the file's own outputs are checked
+    // against it too.
+    if (settings_.inputs) inputs_.AddFound(order, file.path);
     settings_.Expect(order, file);
     workers_->Hand(order, file);
 }

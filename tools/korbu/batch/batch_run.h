@@ -19,6 +19,7 @@
 #include "file/file_processor.h"
 #include "batch/folder_listing.h"
 #include "cli/options.h"
+#include "batch/input_files.h"
 #include "batch/output_places.h"
 #include "listings/table_output.h"
 
@@ -68,6 +69,8 @@ private:
     std::optional<OutputPlaces> csvFiles_;
     std::optional<OutputPlaces> htmlFiles_;
     std::optional<OutputPlaces> officeFiles_;
+    InputFiles inputs_;
+    uint64_t walked_ = 0;  // the files read on this thread so far
     RunSettings settings_;
     ConsoleOutput output_;
     // The files read on this thread, through the default context.

@@ -59,6 +59,11 @@ std::optional<RunCounts> ReadFiles(const Options& options) {
         return std::nullopt;
     }
     const bool batch = IsBatch(options.files);
+    // A folder makes a batch, whose thumbnails go to a folder of that name.
+    if (batch && options.thumbnail && *options.thumbnail == "-") {
+        std::fprintf(stderr, "korbu: --thumbnail - takes one file, not a folder\n");
+        return std::nullopt;
+    }
     BatchConsole console(batch && ::isatty(STDERR_FILENO) == 1, options.quiet);
     // One file is read on this thread: the cores are counted for a batch.
     BatchRun run(options, batch, console, stdout, StyleFor(options), csv ? &*csv : nullptr,

@@ -365,6 +365,14 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     if (listings > 1)
         return {std::nullopt,
                 "--raw, --json, --table and --csv - cannot be combined: each fills standard output"};
+    const bool thumbnailToStdout = options.thumbnail && *options.thumbnail == "-";
+    if (thumbnailToStdout && listings > 0)
+        return {std::nullopt,
+                "--thumbnail - cannot be combined with --raw, --json, --table or --csv -: "
+                "each fills standard output"};
+    // One image on standard output; several one after the other would be
+    // of no use to whatever reads it.
+    if (thumbnailToStdout && options.files.size() > 1) return {std::nullopt, "--thumbnail - takes one file"};
     if (options.numbers && !options.table) return {std::nullopt, "-n (--numbers) goes with --table"};
     if (bom && (!options.table || options.table->format != TableFormat::kCsv))
         return {std::nullopt, "--bom goes with --table=csv: it marks the CSV table as UTF-8"};
@@ -373,8 +381,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     if (!options.tags.Empty() && (listing == Listing::kCsv || listing == Listing::kNone))
         return {std::nullopt,
                 "--tag chooses what the listing, --raw, --json and --table show, not the reports"};
-    for (const auto* folder : {&options.html, &options.office, &options.thumbnail})
-        if (*folder && **folder == "-") return {std::nullopt, "only --csv writes to standard output ('-')"};
+    for (const auto* folder : {&options.html, &options.office})
+        if (*folder && **folder == "-")
+            return {std::nullopt, "only --csv and --thumbnail write to standard output ('-')"};
     return {options, {}};
 }
 

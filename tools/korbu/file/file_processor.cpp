@@ -188,12 +188,12 @@ void FileProcessor::Process(uint64_t order, const FoundFile& file, FileOutput& t
     // else succeeds.
     bool ok = !damagedThumbnail;
     ok &= List(file, opened, to);
-    if (options_.thumbnail && !damagedThumbnail) ok &= Thumbnail(file, unclaimed, to, counts);
+    if (options_.thumbnail && !damagedThumbnail) ok &= Thumbnail(order, file, unclaimed, to, counts);
     if (options_.WritesReports()) {
         if (opened == 0)
             to.Note(file.path + ": has no entries; no report written");
         else
-            ok &= Reports(file, unclaimed, to);
+            ok &= Reports(order, file, unclaimed, to);
     }
     if (!ok) ++counts.failed;
 }
@@ -235,7 +235,15 @@ bool FileProcessor::List(const FoundFile& file, int32_t opened, FileOutput& to) 
     return r >= 0;
 }
 
-bool FileProcessor::Thumbnail(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to,
+std::string FileProcessor::InputClash(uint64_t order, const std::string& target) const {
+    if (settings_.inputs == nullptr) return {};
+    const std::string input = settings_.inputs->Clash(target, order);
+    if (input.empty()) return {};
+    return target == input ? target + " is a file this run reads; it is not written over"
+                           : target + " is " + input + ", a file this run reads; it is not written over";
+}
+
+bool FileProcessor::Thumbnail(uint64_t order, const FoundFile& file, Unclaimed& unclaimed, FileOutput& to,
                               RunCounts& counts) {
     ThumbnailTarget target{*options_.thumbnail, false};
     if (settings_.thumbnails != nullptr) {
@@ -248,6 +256,7 @@ bool FileProcessor::Thumbnail(const FoundFile& file, Unclaimed& unclaimed, FileO
         }
         target = {folder + "/" + name, true};
     }
+    target.refuse = [&](const std::string& path) { return InputClash(order, path); };
     const ThumbnailOutcome outcome = SaveThumbnail(file.path, target, context_);
     if (outcome.code == VKB_E_NO_THUMBNAIL) {
         ++counts.withoutThumbnail;
@@ -266,7 +275,7 @@ bool FileProcessor::Thumbnail(const FoundFile& file, Unclaimed& unclaimed, FileO
     return true;
 }
 
-bool FileProcessor::Reports(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to) {
+bool FileProcessor::Reports(uint64_t order, const FoundFile& file, Unclaimed& unclaimed, FileOutput& to) {
     const std::optional<ReportFacts> facts = CollectReportFacts(file.path, context_);
     if (!facts) {
         Fail(to, file.path,
@@ -286,8 +295,13 @@ bool FileProcessor::Reports(const FoundFile& file, Unclaimed& unclaimed, FileOut
             ok = false;
             return;
         }
-        const ReportOutcome outcome = write(folder);
         const std::string path = folder + "/" + name;
+        if (const std::string clash = InputClash(order, path); !clash.empty()) {
+            Fail(to, file.path, "no report written: " + clash);
+            ok = false;
+            return;
+        }
+        const ReportOutcome outcome = write(folder);
         if (outcome.code != 0) {
             Fail(to, file.path, ReportFailure(what, outcome));
             ok = false;

@@ -16,6 +16,7 @@
 #include "file/entry_reader.h"
 #include "batch/file_output.h"
 #include "cli/options.h"
+#include "batch/input_files.h"
 #include "batch/output_places.h"
 #include "listings/summary.h"
 #include "listings/table_output.h"
@@ -43,6 +44,9 @@ struct RunSettings {
     OutputPlaces* csvFiles = nullptr;
     OutputPlaces* htmlFiles = nullptr;
     OutputPlaces* officeFiles = nullptr;
+    // The files of the run, which no output may be written over; null when
+    // no file is written.
+    const InputFiles* inputs = nullptr;
 
     // The names `file` may claim: its thumbnail's, its CSV report's, its
     // HTML and office pages'; null places for those not asked for.
@@ -86,12 +90,16 @@ private:
     bool ListSelected(const FoundFile& file, int32_t opened, FileOutput& to);
     bool ListJson(const FoundFile& file, FileOutput& to);
     bool ListTableRow(const FoundFile& file, FileOutput& to);
-    bool Thumbnail(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to, RunCounts& counts);
-    bool Reports(const FoundFile& file, Unclaimed& unclaimed, FileOutput& to);
+    bool Thumbnail(uint64_t order, const FoundFile& file, Unclaimed& unclaimed, FileOutput& to,
+                   RunCounts& counts);
+    bool Reports(uint64_t order, const FoundFile& file, Unclaimed& unclaimed, FileOutput& to);
     // The record of `file`'s Open, as the library made it, valid until the
     // next; pathMembers_ then holds what names the file when the record
     // leaves its path to korbu.
     std::string_view Record(const FoundFile& file);
+    // Why `target` may not be written for the order-th file: it is one of
+    // the run's inputs. Empty when it may.
+    std::string InputClash(uint64_t order, const std::string& target) const;
 
     const RunSettings& settings_;
     const Options& options_;

@@ -1,5 +1,7 @@
 #include "outputs/thumbnail_command.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,11 +30,26 @@ ThumbnailOutcome Fail(const std::string& source, const std::string& what, int32_
     return outcome;
 }
 
+// Every byte to standard output: 0 or the errno.
+int WriteStdout(const std::vector<uint8_t>& bytes) {
+    // Whatever korbu printed before goes first.
+    if (std::fflush(stdout) != 0) return errno;
+    std::span<const uint8_t> rest(bytes);
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n == 0 ? EIO : errno;
+        rest = rest.subspan(static_cast<size_t>(n));
+    }
+    return 0;
+}
+
 // Empty when written, else why not. Staged: a write that fails half-way
 // (a full disk, a size limit) leaves a file of that name as it was, and a
 // symbolic link in the target's place is replaced, not written through.
+// "-" is standard output.
 std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const int error = vkbclient::WriteFileStaged(path, bytes);
+    const int error = path == "-" ? WriteStdout(bytes) : vkbclient::WriteFileStaged(path, bytes);
     return error == 0 ? std::string() : "cannot write " + path + ": " + std::strerror(error);
 }
 
@@ -91,6 +108,8 @@ ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget&
     std::error_code error;
     if (target.appendExtension) {
         path += vkbclient::ThumbnailExtension(request.kind, bytes);
+    } else if (path == "-") {
+        // Standard output: no folder to look for, no name to promise a format.
     } else if (path.ends_with('/')) {
         if (std::filesystem::create_directories(path, error); error) {
             outcome.code = VKB_E_FAILED;
@@ -106,6 +125,14 @@ ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget&
                           std::string(promised);
     }
     outcome.path = path;
+    if (target.refuse) {
+        if (std::string why = target.refuse(path); !why.empty()) {
+            outcome.warning.clear();
+            outcome.code = VKB_E_FAILED;
+            outcome.error = source + ": no thumbnail written: " + why;
+            return outcome;
+        }
+    }
     outcome.error = WriteFile(path, bytes);
     outcome.written = outcome.error.empty();
     if (!outcome.written) {

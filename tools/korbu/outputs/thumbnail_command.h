@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -30,12 +31,16 @@ struct ThumbnailOutcome {
 struct ThumbnailTarget {
     std::string target;
     bool appendExtension = false;
+    // Asked of the path the thumbnail would be written to, once it is
+    // known: why it may not be (it is a file the run reads), or empty.
+    std::function<std::string(const std::string& path)> refuse;
 };
 
 // Fetches the thumbnail of the file `context` opened last (`source`, opened
 // with VKB_CAPTURE_THUMBNAIL) through GetThumbnail, size first, then bytes, and
 // writes it; prints nothing. A target that is a folder, or that ends in
-// '/' (the folder is then made), receives ThumbnailFileName.
+// '/' (the folder is then made), receives ThumbnailFileName; "-" is
+// standard output, and a device, FIFO or socket is written into as it is.
 ThumbnailOutcome SaveThumbnail(const std::string& source, const ThumbnailTarget& target,
                                LibraryContext context = {});
 
