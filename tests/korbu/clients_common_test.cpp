@@ -1,9 +1,12 @@
 // What korbu and the viewer share (clients/common): numbers in the file's
 // byte order, text for UTF-16 parameters, escaping for report requests, the
 // frame size of a JPEG thumbnail, the raw value text and the staged file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -269,6 +272,33 @@ TEST_F(ClientsStagedFile, RefusesTargetsItCannotReplaceAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
     vkbclient::StagedFile never;
     EXPECT_EQ(never.Commit(), EBADF);
+}
+
+// A pipe named through /proc/self/fd, and a node with /dev/null's numbers
+// (where mknod is allowed): written into, nothing staged, still what they
+// were.
+TEST_F(ClientsStagedFile, WritesIntoATargetThatIsNotARegularFile) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string pipe = "/proc/self/fd/" + std::to_string(ends[1]);
+    EXPECT_EQ(vkbclient::WriteFileStaged(pipe, bytes_), 0);
+    char got[8] = {};
+    // Nothing in the pipe is a failure, not a wait.
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 3);
+    EXPECT_STREQ(got, "new");
+    ::close(ends[0]);
+    ::close(ends[1]);
+
+    const std::string node = dir_ + "/null";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "mknod is not allowed here (" << std::strerror(errno) << ")";
+    EXPECT_EQ(vkbclient::WriteFileStaged(node, bytes_), 0);
+    struct stat about;
+    ASSERT_EQ(::stat(node.c_str(), &about), 0);
+    EXPECT_TRUE(S_ISCHR(about.st_mode));
+    EXPECT_EQ(about.st_rdev, makedev(1, 3));
+    EXPECT_EQ(Names(), std::vector<std::string>{"null"});
 }
 
 // What korbu and the viewer name a thumbnail: by its bytes, by the kind

@@ -1,15 +1,19 @@
 // Rewriting a report replaces its bytes, not what the folder's owner chose
 // for it: the mode stays, and so does the owner where this process may give
 // it. A page that fails takes back the companion folder its attempt made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -158,6 +162,35 @@ TEST_F(FailedPage, LeavesACompanionFolderThatWasThere) {
     EXPECT_EQ(saving_.WriteHtmlReport(*html_, 0x101), VKB_E_REPORT_FILE);
     EXPECT_EQ(ReadFile(folder_ + "/page.files/other.png"), "other");
     EXPECT_TRUE(Exists(folder_ + "/page.files/Thumbnail.jpg")) << "an earlier page may link to it";
+}
+
+// A report whose name is a link to a pipe (as /dev/stdout is), or a node
+// with /dev/null's numbers: the text goes into it, the link and the node
+// stay what they were, and nothing is staged beside them.
+TEST_F(ReplacedReport, WritesIntoWhatIsNotARegularFile) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), Path().c_str()), 0);
+    EXPECT_EQ(Report().Save(folder_, "a,b\n"), 0);
+    char got[16] = {};
+    // Nothing in the pipe is a failure, not a wait.
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    EXPECT_GT(::read(ends[0], got, sizeof got - 1), 0);
+    EXPECT_NE(std::string(got).find("a,b"), std::string::npos) << got;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    struct stat link {};
+    ASSERT_EQ(::lstat(Path().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(::unlink(Path().c_str()), 0);
+
+    if (::mknod(Path().c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "mknod is not allowed here (" << std::strerror(errno) << ")";
+    EXPECT_EQ(Report().Save(folder_, "a,b\n"), 0);
+    const struct stat node = StatOf(Path());
+    EXPECT_TRUE(S_ISCHR(node.st_mode));
+    EXPECT_EQ(node.st_rdev, makedev(1, 3));
+    EXPECT_EQ(ListFolder(folder_), std::vector<std::string>{"report.csv"});
 }
 
 // Under a file size limit the thumbnail copy fails part way (-400) or the
