@@ -139,6 +139,39 @@ TEST(SourceFile, WhatIsNoRegularFileDoesNotOpen) {
     ::unlink(fifo.c_str());
 }
 
+// A file served up to an end that a container's chunk sets: nothing at or
+// past it is delivered, from the head, the blocks or memory, and the whole
+// file is served again when the end is lifted.
+TEST(SourceFile, AnEndSetShortensWhatIsServed) {
+    const std::vector<uint8_t> bytes = Pattern(300000, 5);
+    const std::string path = Write("ended", bytes);
+    for (const uint64_t end :
+         {uint64_t{0}, uint64_t{100}, uint64_t{kHead - 3}, uint64_t{kHead + kBlock + 5}, uint64_t{250000}}) {
+        SCOPED_TRACE(end);
+        for (const bool inMemory : {false, true}) {
+            SourceFile file;
+            if (inMemory) {
+                file.OpenBytes(bytes);
+            } else {
+                ASSERT_TRUE(file.Open(path));
+            }
+            // A block read before the end is set, so that it is cached.
+            ExpectRead(file, bytes, kHead + kBlock, 12);
+            file.SetEnd(end);
+            EXPECT_EQ(file.Size(), end);
+            const std::vector<uint8_t> served(bytes.begin(), bytes.begin() + static_cast<long>(end));
+            for (const Read& read : kEdgeReads) ExpectRead(file, served, read.position, read.length);
+            ExpectRead(file, served, end, 1);
+            if (end > 0) ExpectRead(file, served, end - 1, 4);
+            EXPECT_EQ(file.HeadAt(end, 1), nullptr);
+            file.SetEnd(UINT64_MAX);
+            EXPECT_EQ(file.Size(), bytes.size());
+            for (const Read& read : kEdgeReads) ExpectRead(file, bytes, read.position, read.length);
+            EXPECT_FALSE(file.Failed());
+        }
+    }
+}
+
 // A file that shrinks under the reader: between the head's read and the
 // size's, or between two reads. Every read delivers no more than was asked,
 // only bytes the file held where they were asked for, and the reader says it
