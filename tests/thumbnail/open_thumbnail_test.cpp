@@ -221,6 +221,22 @@ Bytes StripArea(Order order, const Bytes& tiff, int sourceEntries) {
     return {tiff.begin() + std::min(dataEnd, tiff.size()), tiff.end()};
 }
 
+// A WebP file of `tiff`, followed by a chunk of `junk` bytes: a file much
+// larger than the EXIF chunk that holds the thumbnail's strips.
+Bytes WebpWithJunk(const Bytes& tiff, uint32_t junk) {
+    Bytes file = WrapInWebp(tiff);
+    file.insert(file.end(), {'J', 'U', 'N', 'K'});
+    PutLittle(file, junk, 4);
+    file.resize(file.size() + junk, 0);
+    const Bytes formSize = [&] {
+        Bytes size;
+        PutLittle(size, file.size() - 8, 4);
+        return size;
+    }();
+    std::copy(formSize.begin(), formSize.end(), file.begin() + 4);
+    return file;
+}
+
 }  // namespace
 
 TEST(HostileThumbnail, EveryCaseEndsSoundly) {
@@ -335,6 +351,20 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
                                .inJpeg = false,
                                .allAtFirstStrip = true,
                                .paddingBytes = 100000});
+         },
+         Expect::kNone},
+        {"strips in a WebP EXIF chunk",
+         [](Order o) { return WebpWithJunk(Strips(o, {.inJpeg = false}), 100000); }, Expect::kThumbnail,
+         [](Order o, const Fetched& got) {
+             const StripFile source = BuildStripFile(o, {.inJpeg = false});
+             EXPECT_EQ(StripArea(o, got.bytes, source.sourceEntries), source.pixels);
+         }},
+        // The strips are read within the chunk: lengths past it are more
+        // than the payload holds, however large the file around it.
+        {"a strip length past the WebP EXIF chunk, inside the file",
+         [](Order o) {
+             return WebpWithJunk(Strips(o, {.inJpeg = false, .lengths = std::vector<uint32_t>{50000}}),
+                                 100000);
          },
          Expect::kNone},
     };
