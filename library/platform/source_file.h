@@ -64,7 +64,8 @@ public:
 
     // Reads up to out.size() bytes at `position` into `out`; returns how many
     // bytes were delivered. Fewer than asked means the end of the file (or an
-    // I/O error, which also sets Failed()).
+    // I/O error, which also sets Failed(): a file that holds less than it
+    // did when it was opened is one, whatever was delivered).
     size_t ReadAt(uint64_t position, std::span<uint8_t> out) {
         // The walk's reads are small and close together, and most lie in
         // the head: those are served here, without a call.
