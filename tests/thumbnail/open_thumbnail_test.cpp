@@ -237,6 +237,22 @@ Bytes WebpWithJunk(const Bytes& tiff, uint32_t junk) {
     return file;
 }
 
+// A JPEG whose RGB thumbnail directory declares `width` x `height` pixels
+// and holds one strip of 12 bytes, with `padding` bytes after the JPEG.
+Bytes DeclaringPixels(Order order, uint16_t width, uint16_t height, size_t padding) {
+    TiffBuilder tiff(order);
+    tiff.Ifd0().Ascii(0x010F, "Maker");
+    const int strip = tiff.AddBlob(Bytes(12, 0x80));
+    Ifd& ifd1 = tiff.NewIfd();
+    tiff.SetThumbnailIfd(ifd1);
+    ifd1.Short(kImageWidth, {width}).Short(kImageLength, {height}).Short(kBitsPerSample, {8, 8, 8});
+    ifd1.Short(kCompression, {1}).Short(kPhotometric, {2}).BlobOffset(kStripOffsets, strip);
+    ifd1.Short(kSamplesPerPixel, {3}).Short(kRowsPerStrip, {height}).Long(kStripByteCounts, {12});
+    Bytes file = WrapInJpeg(tiff.Build());
+    file.resize(file.size() + padding, 0);
+    return file;
+}
+
 }  // namespace
 
 TEST(HostileThumbnail, EveryCaseEndsSoundly) {
@@ -353,6 +369,14 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
                                .paddingBytes = 100000});
          },
          Expect::kNone},
+        // A reader of the rebuilt TIFF sizes its pixels by the directory:
+        // 48 MiB for 4096 x 4096 RGB, out of a file of a few hundred bytes.
+        {"4096 x 4096 RGB pixels declared over a 12-byte strip",
+         [](Order o) { return DeclaringPixels(o, 4096, 4096, 0); }, Expect::kNone},
+        {"256 x 256 RGB pixels declared, a file too small for them",
+         [](Order o) { return DeclaringPixels(o, 256, 256, 0); }, Expect::kNone},
+        {"256 x 256 RGB pixels declared, a file that holds as many bytes",
+         [](Order o) { return DeclaringPixels(o, 256, 256, 256 * 256 * 3); }, Expect::kThumbnail},
         {"strips in a WebP EXIF chunk",
          [](Order o) { return WebpWithJunk(Strips(o, {.inJpeg = false}), 100000); }, Expect::kThumbnail,
          [](Order o, const Fetched& got) {
