@@ -68,6 +68,10 @@ int32_t WalkContainerExif(SourceFile& file, ExifLocation location, ValueArray& v
     WalkContext walk{file, ByteOrder::kLittle, 0, visitor, staging, values};
     for (size_t i = 0; i < location.placeCount; ++i) {
         const TiffPlace& place = location.places[i];
+        // The walk reads within the structure's chunk or box; a header that
+        // does not fit there is Exif whose TIFF header is not valid.
+        file.SetEnd(place.end);
+        if (place.end < place.base || place.end - place.base < 8) return VKB_E_BAD_TIFF_HEADER;
         const TiffHeader header = ReadTiffHeader(
             file, place.base, place.rawFileVersions ? TiffVersions::kRawFile : TiffVersions::kExif);
         if (file.Failed()) return -1;

@@ -40,15 +40,15 @@ ExifLocation FindCr3Exif(SourceFile& file, BoxBudget& budget) {
     }
     if (!canon) return ExifLocation::Failed(VKB_E_NOT_EXIF);
 
-    std::array<std::optional<uint64_t>, std::size(kTiffBoxes)> found{};
+    std::array<std::optional<Box>, std::size(kTiffBoxes)> found{};
     BoxCursor inCanon(file, *canon, 0, budget);
     while (const auto box = inCanon.Next()) {
         for (size_t i = 0; i < std::size(kTiffBoxes); ++i)
-            if (box->type == kTiffBoxes[i].type && !found[i]) found[i] = box->content;
+            if (box->type == kTiffBoxes[i].type && !found[i]) found[i] = box;
     }
     ExifLocation location;
     for (size_t i = 0; i < std::size(kTiffBoxes); ++i)
-        if (found[i]) location.Add({*found[i], kTiffBoxes[i].kind});
+        if (found[i]) location.Add({found[i]->content, kTiffBoxes[i].kind, false, found[i]->end});
     return location;
 }
 

@@ -19,6 +19,10 @@ struct TiffPlace {
     // A TIFF file's own header may carry the version of a raw format (ORF,
     // RW2); a header inside a container says 42.
     bool rawFileVersions = false;
+    // Where the chunk or box that holds the structure ends: nothing at or
+    // past it is read, whatever the structure's offsets say. A structure
+    // that is the file, or that was rebuilt in memory, ends with it.
+    uint64_t end = UINT64_MAX;
 };
 
 // Where a container reader found the Exif. The places lie in the file, or,
@@ -38,9 +42,9 @@ struct ExifLocation {
         location.result = code;
         return location;
     }
-    static ExifLocation InFile(uint64_t base) {
+    static ExifLocation InFile(uint64_t base, uint64_t end = UINT64_MAX) {
         ExifLocation location;
-        location.Add({base, kIfdTiff});
+        location.Add({base, kIfdTiff, false, end});
         return location;
     }
     // The TIFF structure that is the file itself.

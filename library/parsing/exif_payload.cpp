@@ -11,10 +11,13 @@ namespace vkb {
 
 namespace {
 
-// Where the TIFF header lies behind a 4-byte offset field, if within the payload.
+constexpr uint64_t kTiffHeaderSize = 8;
+
+// Where the TIFF header lies behind a 4-byte offset field, if the payload
+// holds it whole: a header cut by the payload's end is no header.
 std::optional<uint64_t> TiffHeaderPosition(std::span<const uint8_t, 4> field, uint64_t size) {
     const uint64_t offset = Decode<uint32_t>(field, Endian::kBig);
-    if (size < 4 || offset > size - 4) return std::nullopt;
+    if (size < 4 + kTiffHeaderSize || offset > size - 4 - kTiffHeaderSize) return std::nullopt;
     return 4 + offset;
 }
 
@@ -38,7 +41,7 @@ ExifLocation LocateOffsetPrefixed(SourceFile& file, uint64_t start, uint64_t siz
         return ExifLocation::Failed(VKB_E_BAD_TIFF_HEADER);
     const auto header = TiffHeaderPosition(field, size);
     if (!header) return ExifLocation::Failed(VKB_E_BAD_TIFF_HEADER);
-    return ExifLocation::InFile(start + *header);
+    return ExifLocation::InFile(start + *header, start + size);
 }
 
 ExifLocation LocateOffsetPrefixed(std::vector<uint8_t> payload) {

@@ -146,7 +146,8 @@ ExifLocation FindPngExif(SourceFile& file) {
         const Chunk chunk{type, position + 8, length};
         if (type == FourCc("eXIf")) {
             // Some writers keep the JPEG identifier in front of the TIFF header.
-            return ExifLocation::InFile(chunk.data + ExifIdentifierLength(file, chunk.data, chunk.length));
+            return ExifLocation::InFile(chunk.data + ExifIdentifierLength(file, chunk.data, chunk.length),
+                                        chunk.data + chunk.length);
         }
         const bool text = type == FourCc("tEXt") || type == FourCc("zTXt") || type == FourCc("iTXt");
         if (text && !profile && ProfileFields(file, chunk)) profile = chunk;

@@ -41,7 +41,7 @@ ExifLocation FindWebpExif(SourceFile& file) {
         const uint64_t data = position + kChunkHeader;
         if (size > end - data) break;  // a chunk cannot outgrow its form
         if (type == ChunkType("EXIF"))
-            return ExifLocation::InFile(data + ExifIdentifierLength(file, data, size));
+            return ExifLocation::InFile(data + ExifIdentifierLength(file, data, size), data + size);
         position = data + size + (size & 1);
     }
     return ExifLocation::Failed(VKB_E_NOT_EXIF);

@@ -30,8 +30,9 @@ bool SourceFile::Open(const std::string& path) {
         Close();
         return false;
     }
-    if (headLength_ < kHeadSize) {
-        size_ = headLength_;
+    if (afterHead_) afterHead_();
+    if (headRead_ < kHeadSize) {
+        size_ = fileSize_ = headLength_;
         return true;
     }
     struct stat st {};
@@ -39,8 +40,22 @@ bool SourceFile::Open(const std::string& path) {
         Close();
         return false;
     }
-    size_ = static_cast<uint64_t>(st.st_size);
+    size_ = fileSize_ = static_cast<uint64_t>(st.st_size);
+    if (size_ < headRead_) {
+        // The file shrank after its head was read: the head no longer is
+        // what the file holds. Reads stay within the head, and the Open
+        // fails as an I/O error rather than walk bytes that are gone.
+        failed_ = true;
+        size_ = fileSize_ = headRead_;
+    }
     return true;
+}
+
+void SourceFile::SetEnd(uint64_t end) {
+    size_ = std::min(fileSize_, end);
+    headLength_ = static_cast<size_t>(std::min<uint64_t>(headRead_, size_));
+    // The last block may hold bytes past the new end.
+    last_ = nullptr;
 }
 
 void SourceFile::OpenBytes(std::vector<uint8_t> bytes) {
@@ -48,7 +63,7 @@ void SourceFile::OpenBytes(std::vector<uint8_t> bytes) {
     memory_ = std::move(bytes);
     served_ = memory_;
     inMemory_ = true;
-    size_ = memory_.size();
+    size_ = fileSize_ = memory_.size();
 }
 
 void SourceFile::OpenView(std::span<const uint8_t> bytes) {
@@ -57,17 +72,17 @@ void SourceFile::OpenView(std::span<const uint8_t> bytes) {
     failed_ = false;
     served_ = bytes;
     inMemory_ = true;
-    size_ = bytes.size();
+    size_ = fileSize_ = bytes.size();
 }
 
 void SourceFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    size_ = 0;
+    size_ = fileSize_ = 0;
     inMemory_ = false;
     memory_.clear();
     served_ = {};
-    headLength_ = 0;
+    headLength_ = headRead_ = 0;
     last_ = nullptr;
     for (Block& b : blocks_) b = Block{};
 }
@@ -80,7 +95,7 @@ bool SourceFile::ReadHead() {
     for (;;) {
         const ssize_t got = ::pread(fd_, head_.get(), kHeadSize, 0);
         if (got >= 0) {
-            headLength_ = static_cast<size_t>(got);
+            headLength_ = headRead_ = static_cast<size_t>(got);
             return true;
         }
         if (errno != EINTR) {
@@ -118,7 +133,11 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
     if (!victim->bytes) victim->bytes = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
     victim->index = blockIndex;
     victim->lastUse = ++useClock_;
-    victim->length = ReadDirect(blockIndex * kBlockSize, {victim->bytes.get(), kBlockSize});
+    const uint64_t start = blockIndex * kBlockSize;
+    victim->length = ReadDirect(start, {victim->bytes.get(), kBlockSize});
+    // Less than the file held when it was opened: it shrank under us.
+    if (start >= fileSize_ || victim->length < std::min<uint64_t>(kBlockSize, fileSize_ - start))
+        failed_ = true;
     last_ = victim;
     return victim;
 }
@@ -126,7 +145,7 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
 size_t SourceFile::ReadPastHead(uint64_t position, std::span<uint8_t> out) {
     if (last_ != nullptr && position / kBlockSize == last_->index) {
         const size_t inBlock = static_cast<size_t>(position % kBlockSize);
-        if (inBlock + out.size() <= last_->length) {
+        if (inBlock + out.size() <= last_->length && position < size_ && out.size() <= size_ - position) {
             if (!out.empty()) std::memcpy(out.data(), last_->bytes.get() + inBlock, out.size());
             return out.size();
         }
@@ -142,20 +161,28 @@ size_t SourceFile::ReadPastHead(uint64_t position, std::span<uint8_t> out) {
     const uint64_t available = size_ - position;
     if (out.size() > available) out = out.first(static_cast<size_t>(available));
 
+    // Every length below comes from `out`, cut to what the file held, and
+    // from what the reads delivered: none is worked out from the sizes
+    // alone, which a file that changed under us no longer keeps in step.
     size_t done = 0;
     // The part that lies in the head (a file shorter than the head ends
     // there: its size is the head's length).
     if (position < headLength_) {
-        done = headLength_ - static_cast<size_t>(position);
+        done = std::min(out.size(), headLength_ - static_cast<size_t>(position));
         std::memcpy(out.data(), head_.get() + position, done);
     }
     // A large rest is read straight into the caller's bytes.
-    if (out.size() - done > 2 * kBlockSize) return done + ReadDirect(position + done, out.subspan(done));
+    if (out.size() - done > 2 * kBlockSize) {
+        const std::span<uint8_t> rest = out.subspan(done);
+        const size_t got = ReadDirect(position + done, rest);
+        if (got < rest.size()) failed_ = true;  // the file shrank under us
+        return done + got;
+    }
     while (done < out.size()) {
         const uint64_t at = position + done;
         const Block* block = Fetch(at / kBlockSize);
         const size_t inBlock = static_cast<size_t>(at % kBlockSize);
-        if (inBlock >= block->length) break;  // the file is shorter than it was
+        if (inBlock >= block->length) break;  // the file shrank under us: Fetch says so
         const size_t n = std::min(out.size() - done, block->length - inBlock);
         std::memcpy(out.data() + done, block->bytes.get() + inBlock, n);
         done += n;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,9 +55,17 @@ public:
 
     uint64_t Size() const { return size_; }
 
+    // Serves the file as if it ended at `end` (or where it ends, if sooner)
+    // until Close, the next Open or the next SetEnd: a structure that a
+    // container holds in a chunk or box is read within it, and whatever its
+    // offsets say, the bytes after it are never delivered. SetEnd(UINT64_MAX)
+    // serves the whole file again.
+    void SetEnd(uint64_t end);
+
     // Reads up to out.size() bytes at `position` into `out`; returns how many
     // bytes were delivered. Fewer than asked means the end of the file (or an
-    // I/O error, which also sets Failed()).
+    // I/O error, which also sets Failed(): a file that holds less than it
+    // did when it was opened is one, whatever was delivered).
     size_t ReadAt(uint64_t position, std::span<uint8_t> out) {
         // The walk's reads are small and close together, and most lie in
         // the head: those are served here, without a call.
@@ -86,16 +95,21 @@ private:
         std::unique_ptr<uint8_t[]> bytes;
     };
 
+    // Lets tests change the file between the reads of an Open.
+    friend struct SourceFileTestAccess;
+
     bool ReadHead();
     size_t ReadPastHead(uint64_t position, std::span<uint8_t> out);
     const Block* Fetch(uint64_t blockIndex);
     size_t ReadDirect(uint64_t position, std::span<uint8_t> out);
 
     int fd_ = -1;
-    uint64_t size_ = 0;
+    uint64_t size_ = 0;      // the size served: the file's, or less after SetEnd
+    uint64_t fileSize_ = 0;  // the file's size when it was opened
     bool failed_ = false;
     std::unique_ptr<uint8_t[]> head_;
-    size_t headLength_ = 0;  // bytes the file holds in its head
+    size_t headLength_ = 0;  // bytes of the head that are served (at most size_)
+    size_t headRead_ = 0;    // bytes the file held in its head
     uint64_t useClock_ = 0;
     std::array<Block, 3> blocks_{};
     std::vector<uint8_t> memory_;  // the bytes served after OpenBytes
@@ -104,6 +118,9 @@ private:
     bool inMemory_ = false;
     int openError_ = 0;
     const Block* last_ = nullptr;  // the block that served the last read past the head
+    // Called once the head is read, before the file's size is asked for: a
+    // test shrinks the file there. Empty but in tests; Open alone looks.
+    std::function<void()> afterHead_;
 };
 
 }  // namespace vkb

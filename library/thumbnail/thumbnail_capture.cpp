@@ -1,6 +1,8 @@
 #include "thumbnail/thumbnail_capture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <new>
 
 #include "exif/entry.h"
@@ -112,6 +114,19 @@ bool WriteEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type, uint32_t
 
 }  // namespace
 
+uint64_t DeclaredImageBytes(const ThumbnailCapture& capture) {
+    if (capture.width == 0 || capture.height == 0) return 0;
+    // Each factor is below 2^32: a product is checked before it is made.
+    uint64_t bits = 1;
+    for (const uint64_t factor :
+         {uint64_t{capture.width}, uint64_t{capture.height}, uint64_t{std::max(capture.samples, 1u)},
+          uint64_t{std::max(capture.bits, 1u)}}) {
+        if (bits > UINT64_MAX / factor) return UINT64_MAX;
+        bits *= factor;
+    }
+    return bits / 8;
+}
+
 void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder order, uint16_t entryCount) {
     capture.active = false;
     capture.order = ByteOrder::kLittle;
@@ -122,6 +137,7 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
     capture.lengths.clear();
     capture.sawStripOffsets = false;
     capture.lengthsOfStream = false;
+    capture.width = capture.height = capture.samples = capture.bits = 0;
     const size_t room =
         std::min<size_t>(capture.tiffArea.size(), kFirstEntryPosition + kEntrySize * size_t{entryCount} + 4);
     std::fill_n(capture.tiffArea.begin(), room, uint8_t{0});
@@ -165,6 +181,19 @@ int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t 
         case kTagPlanarConfiguration:
             // An entry without values says nothing about the compression.
             if (!ReadValues(values, count).empty()) capture.compression = values->Word(0);
+            return 0;
+        case kTagImageWidth:
+        case kTagImageLength:
+        case kTagSamplesPerPixel:
+        case kTagBitsPerSample:
+            if (!ReadValues(values, count).empty()) {
+                const uint32_t value = values->Word(0);
+                uint32_t& field = tag == kTagImageWidth        ? capture.width
+                                  : tag == kTagImageLength     ? capture.height
+                                  : tag == kTagSamplesPerPixel ? capture.samples
+                                                               : capture.bits;
+                field = value;
+            }
             return 0;
         case kTagStripOffsets:
         case kTagJpegInterchangeFormat:

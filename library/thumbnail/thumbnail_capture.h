@@ -40,6 +40,13 @@ struct ThumbnailCapture {
     // by the JPEG tags alone, whatever its Compression says.
     bool sawStripOffsets = false;
     bool lengthsOfStream = false;
+    // The image the directory declares, by its last ImageWidth, ImageLength,
+    // SamplesPerPixel and first BitsPerSample (0: not said). A reader of the
+    // rebuilt TIFF sizes its pixels by these, not by the strips.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t samples = 0;
+    uint32_t bits = 0;
     // Only the header and the room of the directory are cleared when a
     // capture begins: the values after them are written back to back, and
     // nothing past the data end is ever used.
@@ -68,6 +75,11 @@ void BeginThumbnailCapture(ThumbnailCapture& capture, bool activate, ByteOrder o
 // list of values cannot be held.
 int32_t CaptureThumbnailEntry(ThumbnailCapture& capture, uint16_t tag, uint16_t type, uint32_t count,
                               const ValueArray* values);
+
+// The bytes of the pixels the directory declares, at the least: width x
+// height x samples x bits / 8, with the defaults of one sample of one bit;
+// 0 when the width or the height is not said. Saturates at UINT64_MAX.
+uint64_t DeclaredImageBytes(const ThumbnailCapture& capture);
 
 // Finishing needs both lists.
 inline bool ReadyToFinish(const ThumbnailCapture& capture) {

@@ -92,6 +92,11 @@ StripPlan PlanStrips(const ThumbnailCapture& capture, const SourceFile& file) {
     uint64_t stripBytes = 0;
     for (uint32_t length : capture.lengths) stripBytes += length;
     if (stripBytes > file.Size()) return plan;
+    // Nor does an image whose declared pixels are more than the file holds:
+    // its few strip bytes would make a rebuilt TIFF that has every reader of
+    // it allocate what the directory claims (a 4096 x 4096 RGB image is
+    // 48 MiB), out of a file of a few hundred bytes.
+    if (DeclaredImageBytes(capture) > file.Size()) return plan;
     const uint64_t dataEnd = static_cast<uint64_t>(capture.dataEnd);
     if (dataEnd + stripBytes > kLargestThumbnail) return plan;
 

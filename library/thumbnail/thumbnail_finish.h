@@ -26,7 +26,8 @@ inline uint64_t ThumbnailStart(const ThumbnailCapture& capture, uint64_t base) {
 //   other:  the stream of the first length's bytes at `start` (JPEG).
 // Returns 0, or -101 when the stream cannot be read whole or the block cannot
 // be held. A rebuilt TIFF that cannot be made (its directory overflows the
-// area, its strips claim more than the file holds, a SHORT offset cannot hold
+// area, its strips or the pixels its directory declares (DeclaredImageBytes)
+// claim more than the file holds, a SHORT offset cannot hold
 // its new position) leaves the file without a thumbnail and returns 0.
 // The capture is consumed: inactive, its lists released.
 int32_t FinishThumbnail(ThumbnailCapture& capture, SourceFile& file, uint64_t start, EntryStore& store);

@@ -536,5 +536,130 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"a bare codestream", [] { return Bytes{0xFF, 0x0A, 0xFA, 0x1F, 0, 0, 0, 0}; },
                     VKB_E_NOT_EXIF}));
 
+// --- Payloads read within their chunk or box --------------------------------
+//
+// Each container holds the whole TIFF structure, but the chunk, box or item
+// that holds it declares less: only what it declares is its payload, and the
+// walk reads none of the bytes after it, where a structure would otherwise
+// go on as if nothing had ended.
+
+// A chunk header: the type, then the little-endian size (RIFF).
+Bytes RiffChunkHeader(const std::string& type, uint32_t size) {
+    Bytes out = Text(type);
+    PutLittle(out, size, 4);
+    return out;
+}
+
+// A box or PNG chunk header: the big-endian size, then the type.
+Bytes BigSizedHeader(const std::string& type, uint32_t size) {
+    Bytes out;
+    PutBig(out, size, 4);
+    return Concat({out, Text(type)});
+}
+
+Bytes WebpDeclaring(uint32_t size) {
+    return Webp(Concat({RiffChunkHeader("EXIF", size), Tiff()}));
+}
+
+Bytes PngDeclaring(uint32_t length) {
+    return Png({Concat({BigSizedHeader("eXIf", length), Tiff(), Bytes(4, 0)})});
+}
+
+Bytes JxlDeclaring(uint32_t contentSize) {
+    return Jxl(Concat({BigSizedHeader("Exif", 8 + contentSize), kPayload}));
+}
+
+Bytes HeifDeclaring(uint64_t length) {
+    return HeifInIdat(kPayload, GoodIinf(), Iloc({{2, 1, {{0, length}}}}));
+}
+
+Bytes Cr3Declaring(uint32_t contentSize) {
+    Bytes file = WrapInCr3({{"CMT1", Tiff()}});
+    const auto type = std::search(file.begin(), file.end(), std::begin("CMT1"), std::end("CMT1") - 1);
+    return WithSize(file, static_cast<size_t>(type - file.begin()) - 4, 8 + contentSize);
+}
+
+// An offset-prefixed payload whose offset puts the TIFF header `fromEnd`
+// bytes before the payload's end.
+Bytes PrefixedNearEnd(uint32_t fromEnd) {
+    Bytes payload;
+    PutBig(payload, Tiff().size() - fromEnd, 4);
+    return Concat({payload, Tiff()});
+}
+
+struct BoundCase {
+    const char* what;
+    std::function<Bytes()> make;
+    int32_t expected;
+    size_t entries;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class PayloadBoundsTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(PayloadBoundsTest, NothingPastThePayloadIsRead) {
+    const BoundCase& c = GetParam();
+    const Opened opened = OpenImage(c.make(), "bounded.bin");
+    EXPECT_EQ(opened.result, c.expected);
+    EXPECT_EQ(opened.store.EntryCount(), c.entries);
+}
+
+const uint32_t kWhole = static_cast<uint32_t>(Tiff().size());
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, PayloadBoundsTest,
+    ::testing::Values(
+        // The payloads declared whole: the structure is read.
+        BoundCase{"a WebP EXIF chunk declared whole", [] { return WebpDeclaring(kWhole); }, 0, 2},
+        BoundCase{"a PNG eXIf chunk declared whole", [] { return PngDeclaring(kWhole); }, 0, 2},
+        BoundCase{"a JPEG XL Exif box declared whole", [] { return JxlDeclaring(4 + kWhole); }, 0, 2},
+        BoundCase{"a HEIF Exif item declared whole", [] { return HeifDeclaring(4 + kWhole); }, 0, 2},
+        BoundCase{"a CR3 CMT1 box declared whole", [] { return Cr3Declaring(kWhole); }, 0, 2},
+        // Nothing declared: no TIFF header fits.
+        BoundCase{"a WebP EXIF chunk of 0 bytes", [] { return WebpDeclaring(0); }, VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a PNG eXIf chunk of 0 bytes", [] { return PngDeclaring(0); }, VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a WebP EXIF chunk of 7 bytes", [] { return WebpDeclaring(7); }, VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a CR3 CMT1 box of 7 bytes", [] { return Cr3Declaring(7); }, VKB_E_BAD_TIFF_HEADER, 0},
+        // The JPEG identifier's offset prefix, the identifier and half the
+        // TIFF header.
+        BoundCase{"a JPEG XL Exif box cut inside its TIFF header", [] { return JxlDeclaring(4 + 6 + 4); },
+                  VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a HEIF Exif item cut inside its TIFF header", [] { return HeifDeclaring(4 + 6 + 4); },
+                  VKB_E_BAD_TIFF_HEADER, 0},
+        // The TIFF header alone: its first directory lies past the payload,
+        // read as nothing, as one past the end of a file is.
+        BoundCase{"a WebP EXIF chunk of the header alone", [] { return WebpDeclaring(8); }, 0, 0},
+        BoundCase{"a PNG eXIf chunk of the header alone", [] { return PngDeclaring(8); }, 0, 0},
+        BoundCase{"a JPEG XL Exif box of the header alone", [] { return JxlDeclaring(4 + 6 + 8); }, 0, 0},
+        BoundCase{"a HEIF Exif item of the header alone", [] { return HeifDeclaring(4 + 6 + 8); }, 0, 0},
+        BoundCase{"a CR3 CMT1 box of the header alone", [] { return Cr3Declaring(8); }, 0, 0},
+        // The header and part of the directory: its entries are cut.
+        BoundCase{"a WebP EXIF chunk cut inside its directory", [] { return WebpDeclaring(8 + 2 + 12); }, 0,
+                  1},
+        // An offset prefix that leads to a TIFF header the payload cannot
+        // hold: Exif found, its TIFF header not valid.
+        BoundCase{"a JPEG XL Exif box whose header starts 2 bytes before its end",
+                  [] { return Jxl(IsoBox("Exif", PrefixedNearEnd(2))); }, VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a JPEG XL Exif box whose header ends with it",
+                  [] {
+                      return Jxl(IsoBox("Exif", {0, 0, 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0}));
+                  },
+                  0, 0},
+        BoundCase{"a HEIF Exif item whose header starts 2 bytes before its end",
+                  [] { return HeifOf(PrefixedNearEnd(2)); }, VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{
+            "a HEIF Exif item in two extents whose header starts 2 bytes before its end",
+            [] {
+                const Bytes payload = PrefixedNearEnd(2);
+                return HeifInIdat(payload, GoodIinf(), Iloc({{2, 1, {{0, 10}, {10, payload.size() - 10}}}}));
+            },
+            VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a compressed JPEG XL Exif box whose header starts 2 bytes before its end",
+                  [] { return Jxl(Brob("Exif", BrotliCompress(PrefixedNearEnd(2)))); }, VKB_E_BAD_TIFF_HEADER,
+                  0}));
+
 }  // namespace
 }  // namespace vkbtest

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@
 #include "platform/source_file.h"
 
 namespace vkb {
+
+// The test seam: runs a hook once the head of the next Open is read.
+struct SourceFileTestAccess {
+    static void AfterHead(SourceFile& file, std::function<void()> hook) { file.afterHead_ = std::move(hook); }
+};
+
 namespace {
 
 constexpr size_t kHead = SourceFile::kHeadSize;
@@ -130,6 +137,89 @@ TEST(SourceFile, WhatIsNoRegularFileDoesNotOpen) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(file.Open(fifo)) << "a FIFO, and the open does not hang";
     ::unlink(fifo.c_str());
+}
+
+// A file served up to an end that a container's chunk sets: nothing at or
+// past it is delivered, from the head, the blocks or memory, and the whole
+// file is served again when the end is lifted.
+TEST(SourceFile, AnEndSetShortensWhatIsServed) {
+    const std::vector<uint8_t> bytes = Pattern(300000, 5);
+    const std::string path = Write("ended", bytes);
+    for (const uint64_t end :
+         {uint64_t{0}, uint64_t{100}, uint64_t{kHead - 3}, uint64_t{kHead + kBlock + 5}, uint64_t{250000}}) {
+        SCOPED_TRACE(end);
+        for (const bool inMemory : {false, true}) {
+            SourceFile file;
+            if (inMemory) {
+                file.OpenBytes(bytes);
+            } else {
+                ASSERT_TRUE(file.Open(path));
+            }
+            // A block read before the end is set, so that it is cached.
+            ExpectRead(file, bytes, kHead + kBlock, 12);
+            file.SetEnd(end);
+            EXPECT_EQ(file.Size(), end);
+            const std::vector<uint8_t> served(bytes.begin(), bytes.begin() + static_cast<long>(end));
+            for (const Read& read : kEdgeReads) ExpectRead(file, served, read.position, read.length);
+            ExpectRead(file, served, end, 1);
+            if (end > 0) ExpectRead(file, served, end - 1, 4);
+            EXPECT_EQ(file.HeadAt(end, 1), nullptr);
+            file.SetEnd(UINT64_MAX);
+            EXPECT_EQ(file.Size(), bytes.size());
+            for (const Read& read : kEdgeReads) ExpectRead(file, bytes, read.position, read.length);
+            EXPECT_FALSE(file.Failed());
+        }
+    }
+}
+
+// A file that shrinks under the reader: between the head's read and the
+// size's, or between two reads. Every read delivers no more than was asked,
+// only bytes the file held where they were asked for, and the reader says it
+// failed: what it read is no longer the file.
+struct Shrink {
+    const char* name;
+    bool afterHead;       // shrunk after the head's read, else after the Open
+    uint64_t shrunkSize;  // what the file is cut to
+    uint64_t position;    // the read after that
+    size_t length;
+};
+
+const Shrink kShrinks[] = {
+    // The size read after the head is smaller than the head: a read that
+    // reaches past the head's end once asked for 2^64 - 36 bytes.
+    {"below the head, a read across its end", true, kHead - 36, kHead - 100, 384},
+    {"below the head, a read inside it", true, kHead - 36, 10, 100},
+    {"to nothing after the head", true, 0, kHead - 1, 2},
+    {"past the head, a block read", false, kHead + 100, kHead + 3 * kBlock, 12},
+    {"past the head, a block read across the new end", false, kHead + kBlock + 100, kHead + kBlock + 50, 200},
+    {"past the head, a read straight into the caller's bytes", false, kHead + 100, kHead + 10, 3 * kBlock},
+};
+
+TEST(SourceFile, AFileThatShrinksUnderTheReaderFails) {
+    const std::vector<uint8_t> bytes = Pattern(200000, 4);
+    for (const Shrink& shrink : kShrinks) {
+        SCOPED_TRACE(shrink.name);
+        const std::string path = Write("shrinking", bytes);
+        const auto cut = [&] {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(shrink.shrunkSize)), 0);
+        };
+        SourceFile file;
+        if (shrink.afterHead) SourceFileTestAccess::AfterHead(file, cut);
+        ASSERT_TRUE(file.Open(path));
+        if (!shrink.afterHead) {
+            // A read past the head while the file is whole, then the cut.
+            std::vector<uint8_t> first(16);
+            ASSERT_EQ(file.ReadAt(kHead + 20, first), first.size());
+            cut();
+        }
+        std::vector<uint8_t> out(shrink.length + 64, 0xEE);
+        const size_t got = file.ReadAt(shrink.position, std::span(out).first(shrink.length));
+        ASSERT_LE(got, shrink.length);
+        for (size_t i = 0; i < got; ++i) ASSERT_EQ(out[i], bytes[shrink.position + i]) << "byte " << i;
+        for (size_t i = shrink.length; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0xEE) << "past the caller's span";
+        EXPECT_TRUE(file.Failed());
+    }
 }
 
 }  // namespace

@@ -265,4 +265,30 @@ TEST(FinishThumbnail, OverflowedAreaGivesNoTiffButTheStreamStillComes) {
 }
 
 }  // namespace
+// The least bytes the declared pixels take, by the directory's fields and
+// their defaults, without overflow.
+TEST(DeclaredImageBytes, FollowsTheFieldsAndTheirDefaults) {
+    struct Case {
+        uint32_t width, height, samples, bits;
+        uint64_t bytes;
+    } const cases[] = {
+        {0, 0, 0, 0, 0},                                               // nothing said
+        {4096, 0, 3, 8, 0},                                            // no height
+        {0, 4096, 3, 8, 0},                                            // no width
+        {4096, 4096, 3, 8, 50331648},                                  // RGB
+        {4096, 4096, 0, 0, 2097152},                                   // one sample of one bit
+        {7, 3, 1, 1, 2},                                               // bits rounded down
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, UINT64_MAX},  // saturates
+        {0xFFFFFFFF, 0xFFFFFFFF, 1, 8, UINT64_MAX},                    // its bits pass 2^64: held by no file
+    };
+    for (const Case& c : cases) {
+        vkb::ThumbnailCapture capture;
+        capture.width = c.width;
+        capture.height = c.height;
+        capture.samples = c.samples;
+        capture.bits = c.bits;
+        EXPECT_EQ(vkb::DeclaredImageBytes(capture), c.bytes) << c.width << " x " << c.height;
+    }
+}
+
 }  // namespace vkb

@@ -222,23 +222,30 @@ TEST(KorbuTiffToPng, KeepsEveryPixelOfARebuiltThumbnail) {
     }
 }
 
-// A grey thumbnail directory that claims 60000 x 60000 pixels and holds 16 bytes.
-Bytes HugeClaim() {
+// A grey image directory that claims 60000 x 60000 pixels and holds 16
+// bytes: a TIFF's first one, or a JPEG's thumbnail directory.
+Bytes HugeClaim(bool asThumbnail) {
     TiffBuilder tiff;
-    tiff.Ifd0().Ascii(0x010F, "Maker");
     const int strip = tiff.AddBlob(Bytes(16, 0x80));
-    Ifd& ifd1 = tiff.NewIfd();
-    tiff.SetThumbnailIfd(ifd1);
-    ifd1.Short(kImageWidth, {60000}).Short(kImageLength, {60000}).Short(kBitsPerSample, {8});
-    ifd1.Short(kCompression, {1}).Short(kPhotometric, {1}).BlobOffset(kStripOffsets, strip);
-    ifd1.Short(kSamplesPerPixel, {1}).Short(kRowsPerStrip, {60000}).Long(kStripByteCounts, {16});
-    return WrapInJpeg(tiff.Build());
+    Ifd* directory = &tiff.Ifd0();
+    if (asThumbnail) {
+        tiff.Ifd0().Ascii(0x010F, "Maker");
+        directory = &tiff.NewIfd();
+        tiff.SetThumbnailIfd(*directory);
+    }
+    Ifd& image = *directory;
+    image.Short(kImageWidth, {60000}).Short(kImageLength, {60000}).Short(kBitsPerSample, {8});
+    image.Short(kCompression, {1}).Short(kPhotometric, {1}).BlobOffset(kStripOffsets, strip);
+    image.Short(kSamplesPerPixel, {1}).Short(kRowsPerStrip, {60000}).Long(kStripByteCounts, {16});
+    return asThumbnail ? WrapInJpeg(tiff.Build()) : tiff.Build();
 }
 
 TEST(KorbuTiffToPng, RefusesWhatItCannotShowWithAReason) {
-    const Fetched huge = OpenBytes("huge.jpg", HugeClaim());
-    ASSERT_EQ(huge.fetched, 0);
-    ASSERT_EQ(huge.kind, VKB_THUMBNAIL_TIFF);
+    // The library no longer rebuilds such a thumbnail (its pixels are more
+    // than the file holds); the TIFF is built here instead.
+    const Fetched huge = OpenBytes("huge.jpg", HugeClaim(true));
+    EXPECT_GE(huge.opened, 0);
+    EXPECT_EQ(huge.fetched, VKB_E_NO_THUMBNAIL);
     const Bytes tiny = {'I', 'I', 0x2A, 0x00, 8, 0, 0, 0};
     struct Case {
         const char* what;
@@ -248,7 +255,7 @@ TEST(KorbuTiffToPng, RefusesWhatItCannotShowWithAReason) {
         {"no directory", tiny, nullptr},
         {"not a TIFF", {0xFF, 0xD8, 0xFF, 0xD9}, nullptr},
         {"nothing", {}, nullptr},
-        {"more pixels than a thumbnail has", huge.bytes, "the image claims 60000 x 60000 pixels"},
+        {"more pixels than a thumbnail has", HugeClaim(false), "the image claims 60000 x 60000 pixels"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -221,6 +221,38 @@ Bytes StripArea(Order order, const Bytes& tiff, int sourceEntries) {
     return {tiff.begin() + std::min(dataEnd, tiff.size()), tiff.end()};
 }
 
+// A WebP file of `tiff`, followed by a chunk of `junk` bytes: a file much
+// larger than the EXIF chunk that holds the thumbnail's strips.
+Bytes WebpWithJunk(const Bytes& tiff, uint32_t junk) {
+    Bytes file = WrapInWebp(tiff);
+    file.insert(file.end(), {'J', 'U', 'N', 'K'});
+    PutLittle(file, junk, 4);
+    file.resize(file.size() + junk, 0);
+    const Bytes formSize = [&] {
+        Bytes size;
+        PutLittle(size, file.size() - 8, 4);
+        return size;
+    }();
+    std::copy(formSize.begin(), formSize.end(), file.begin() + 4);
+    return file;
+}
+
+// A JPEG whose RGB thumbnail directory declares `width` x `height` pixels
+// and holds one strip of 12 bytes, with `padding` bytes after the JPEG.
+Bytes DeclaringPixels(Order order, uint16_t width, uint16_t height, size_t padding) {
+    TiffBuilder tiff(order);
+    tiff.Ifd0().Ascii(0x010F, "Maker");
+    const int strip = tiff.AddBlob(Bytes(12, 0x80));
+    Ifd& ifd1 = tiff.NewIfd();
+    tiff.SetThumbnailIfd(ifd1);
+    ifd1.Short(kImageWidth, {width}).Short(kImageLength, {height}).Short(kBitsPerSample, {8, 8, 8});
+    ifd1.Short(kCompression, {1}).Short(kPhotometric, {2}).BlobOffset(kStripOffsets, strip);
+    ifd1.Short(kSamplesPerPixel, {3}).Short(kRowsPerStrip, {height}).Long(kStripByteCounts, {12});
+    Bytes file = WrapInJpeg(tiff.Build());
+    file.resize(file.size() + padding, 0);
+    return file;
+}
+
 }  // namespace
 
 TEST(HostileThumbnail, EveryCaseEndsSoundly) {
@@ -335,6 +367,28 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
                                .inJpeg = false,
                                .allAtFirstStrip = true,
                                .paddingBytes = 100000});
+         },
+         Expect::kNone},
+        // A reader of the rebuilt TIFF sizes its pixels by the directory:
+        // 48 MiB for 4096 x 4096 RGB, out of a file of a few hundred bytes.
+        {"4096 x 4096 RGB pixels declared over a 12-byte strip",
+         [](Order o) { return DeclaringPixels(o, 4096, 4096, 0); }, Expect::kNone},
+        {"256 x 256 RGB pixels declared, a file too small for them",
+         [](Order o) { return DeclaringPixels(o, 256, 256, 0); }, Expect::kNone},
+        {"256 x 256 RGB pixels declared, a file that holds as many bytes",
+         [](Order o) { return DeclaringPixels(o, 256, 256, 256 * 256 * 3); }, Expect::kThumbnail},
+        {"strips in a WebP EXIF chunk",
+         [](Order o) { return WebpWithJunk(Strips(o, {.inJpeg = false}), 100000); }, Expect::kThumbnail,
+         [](Order o, const Fetched& got) {
+             const StripFile source = BuildStripFile(o, {.inJpeg = false});
+             EXPECT_EQ(StripArea(o, got.bytes, source.sourceEntries), source.pixels);
+         }},
+        // The strips are read within the chunk: lengths past it are more
+        // than the payload holds, however large the file around it.
+        {"a strip length past the WebP EXIF chunk, inside the file",
+         [](Order o) {
+             return WebpWithJunk(Strips(o, {.inJpeg = false, .lengths = std::vector<uint32_t>{50000}}),
+                                 100000);
          },
          Expect::kNone},
     };
