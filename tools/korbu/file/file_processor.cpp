@@ -121,11 +121,14 @@ int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damaged
     damagedThumbnail = false;
     if (opened != VKB_E_THUMBNAIL_READ || (flags & VKB_CAPTURE_THUMBNAIL) == 0) return opened;
     // Only the thumbnail is broken: the entries are worth their listing and
-    // their reports all the same.
+    // their reports all the same. Why the thumbnail was lost is the record's
+    // word, taken before the next Open replaces it.
+    RecordView failed;
+    failed.Parse(work_.reader.Record(VKB_RECORD_CONTAINER));
+    std::string message = ResultMember(failed, "message");
     const int32_t again = work_.reader.Open(file.path, flags & ~VKB_CAPTURE_THUMBNAIL);
     if (again < 0) return opened;
     damagedThumbnail = true;
-    std::string message = ResultMessage(opened) + " (error " + std::to_string(opened) + ")";
     if (options_.WritesReports()) message += "; the reports are written without it";
     if (options_.thumbnail) message += "; no thumbnail written";
     Fail(to, file.path, message);

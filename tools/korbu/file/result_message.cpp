@@ -8,12 +8,6 @@ std::string ResultMessage(int32_t code) {
     switch (code) {
         case VKB_E_FAILED:
             return "cannot be opened, or its TIFF header cannot be read";
-        case VKB_E_THUMBNAIL_READ:
-            return "its thumbnail lies outside the file";
-        case VKB_E_BAD_TIFF_HEADER:
-            return "its Exif segment holds no valid TIFF header";
-        case VKB_E_NOT_EXIF:
-            return "is not a photograph of a format that is read";
         case VKB_E_NO_MEMORY:
             return "is too large to hold in memory, or has more than seven directories";
         case VKB_E_NO_MODULE:
@@ -22,8 +16,6 @@ std::string ResultMessage(int32_t code) {
             return "the language module cannot be loaded";
         case VKB_E_NO_THUMBNAIL:
             return "has no thumbnail";
-        case VKB_E_THUMBNAIL_MEMORY:
-            return "its thumbnail is too large to hold in memory";
         case VKB_E_COMPANION:
             return "the folder for the report's thumbnail cannot be made";
         case VKB_E_REPORT_FILE:

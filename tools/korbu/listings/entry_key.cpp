@@ -1,7 +1,6 @@
 #include "listings/entry_key.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 #include "tag_names.h"
@@ -24,36 +23,13 @@ constexpr TagNameRow kInteroperabilityNames[] = {
     {0x1002, "RelatedImageLength"},
 };
 
-// The English names by tag number in two levels: the high byte picks a page
-// of 256 slots, each holding the row's index + 1 (0: no name). The tags
-// fill few pages, so the index is small and one lookup is two loads.
-constexpr uint8_t kNoPage = 0xFF;
-struct NameIndex {
-    std::array<uint8_t, 256> pageOf{};
-    std::array<std::array<uint16_t, 256>, 32> pages{};
-};
-
-constexpr NameIndex BuildNameIndex() {
-    static_assert(std::size(kEnglishTagNames) < 0xFFFF, "row indices fit 16 bits");
-    NameIndex index;
-    index.pageOf.fill(kNoPage);
-    size_t used = 0;
-    for (size_t i = 0; i < std::size(kEnglishTagNames); ++i) {
-        const uint16_t tag = kEnglishTagNames[i].tag;
-        uint8_t& page = index.pageOf[tag >> 8];
-        if (page == kNoPage) page = static_cast<uint8_t>(used++);  // more than 32 pages fails to compile
-        index.pages.at(page)[tag & 0xFF] = static_cast<uint16_t>(i + 1);
-    }
-    return index;
-}
-
-constexpr NameIndex kNameIndex = BuildNameIndex();
-
+// The English name of an image or GPS tag number. Only -t's names and the
+// table's headings ask, once a run (each entry's key is the record's), so a
+// look through the table does.
 std::string_view FindEnglish(uint16_t tag) {
-    const uint8_t page = kNameIndex.pageOf[tag >> 8];
-    if (page == kNoPage) return {};
-    const uint16_t row = kNameIndex.pages[page][tag & 0xFF];
-    return row == 0 ? std::string_view() : kEnglishTagNames[row - 1].name;
+    for (const TagNameRow& row : kEnglishTagNames)
+        if (row.tag == tag) return row.name;
+    return {};
 }
 
 template <size_t N>
@@ -66,33 +42,6 @@ std::string_view FindIn(const TagNameRow (&rows)[N], uint16_t tag) {
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
-
-constexpr bool IsSorted() {
-    for (size_t i = 1; i < std::size(kEnglishTagNames); ++i)
-        if (kEnglishTagNames[i - 1].tag >= kEnglishTagNames[i].tag) return false;
-    return true;
-}
-static_assert(IsSorted(), "the generated table is sorted by tag");
-
-// Keys are written into JSON as they are and matched by scripts: letters,
-// digits and '-', starting with a letter (what docs/korbu.schema.json says).
-constexpr bool IsKey(std::string_view name) {
-    if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return false;
-    for (const char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
-            return false;
-    return true;
-}
-
-constexpr bool AreKeys() {
-    for (const TagNameRow& row : kEnglishTagNames)
-        if (!IsKey(row.name)) return false;
-    for (const TagNameRow& row : kInteroperabilityNames)
-        if (!IsKey(row.name)) return false;
-    return true;
-}
-static_assert(AreKeys(), "every English name can stand as a key, unescaped");
 
 }  // namespace
 

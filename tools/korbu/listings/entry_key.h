@@ -1,11 +1,12 @@
 #pragma once
 
-// The stable key of an entry: its English tag name, whatever language the
-// listing is in, so that scripts can look entries up by name. The names are
-// the English module's own (generated from langres/enu/tags.str at build
-// time), looked up by directory: a GPS tag number means something else in
-// the other directories, and the Interoperability directory has names of
-// its own.
+// The English names korbu reads in -t and writes as the table's headings:
+// the keys the library's record gives its entries, as the English module
+// names them (generated from langres/enu/tags.str at build time), looked up
+// by directory: a GPS tag number means something else in the other
+// directories, and the Interoperability directory has names of its own.
+// Each entry's key itself is the record's; the library checks that every
+// name can stand as one.
 
 #include <cstdint>
 #include <optional>
