@@ -2,14 +2,31 @@
 
 namespace vkb {
 
-int32_t EntryStore::EntryCount() const {
+int32_t EntryStore::ExifEntryCount() const {
     size_t n = 0;
     for (const auto& d : directories) n += d.size();
     return static_cast<int32_t>(n);
 }
 
+int32_t EntryStore::EntryCount() const {
+    size_t n = static_cast<size_t>(ExifEntryCount());
+    if (metadataEnumerated)
+        for (const auto& d : metadata) n += d.entries.size();
+    return static_cast<int32_t>(n);
+}
+
+MetadataDirectory& EntryStore::MetadataOf(IfdKind kind) {
+    for (auto& directory : metadata)
+        if (directory.kind == kind) return directory;
+    MetadataDirectory& directory = metadata.emplace_back();
+    directory.kind = kind;
+    return directory;
+}
+
 void EntryStore::FreeEntries() {
     directories.clear();
+    metadata.clear();
+    metadataEnumerated = false;
     bytes.Clear();
     texts.reset();
 }
@@ -51,6 +68,10 @@ void EntryStore::Recycle() {
         spare_.push_back(std::move(directory));
     }
     directories.clear();
+    // Few files have metadata directories, and those few of them: their
+    // room is not worth keeping.
+    metadata.clear();
+    metadataEnumerated = false;
     bytes.Recycle();
     texts.reset();
     DropThumbnail();

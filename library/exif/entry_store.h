@@ -10,6 +10,22 @@
 
 namespace vkb {
 
+// A directory of metadata beyond the Exif directories: XMP properties,
+// IPTC datasets, the ICC profile's tags, a maker note's entries, a video's
+// boxes. Its entries always carry their kind, name and value text, whether
+// a language module is loaded or not (the texts are the file's own or the
+// reader's), and each has a stable English key beside it.
+struct MetadataDirectory {
+    IfdKind kind = kIfdTiff;
+    std::vector<Entry> entries;
+    std::vector<TextView> keys;  // by entry: "dc:subject", "Keywords", ...
+
+    void Clear() {
+        entries.clear();
+        keys.clear();
+    }
+};
+
 // The entries of one opened file, directory by directory in the order the
 // walk reached them, and its thumbnail.
 struct EntryStore {
@@ -20,6 +36,12 @@ struct EntryStore {
     // or without a language module (an entry's own kind is set only while
     // one is loaded).
     std::array<IfdKind, kMaxDirectories> directoryKinds{};
+    // The metadata directories, in the order their first entry was found;
+    // they do not count against kMaxDirectories. The record has them
+    // always; Open's count and the enumeration only when
+    // `metadataEnumerated` (Open's VKB_OPEN_ALL_METADATA).
+    std::vector<MetadataDirectory> metadata;
+    bool metadataEnumerated = false;
     ByteArena bytes;                      // the entries' texts and raw values
     uint32_t thumbnailKind = 0;           // Compression value; 1 = rebuilt TIFF
     std::vector<uint8_t> thumbnailBytes;  // empty = no thumbnail
@@ -27,9 +49,23 @@ struct EntryStore {
     // copies of them: held as long as the entries are.
     std::shared_ptr<const TextSource> texts;
 
-    bool Empty() const { return directories.empty(); }
-    int32_t DirectoryCount() const { return static_cast<int32_t>(directories.size()); }
+    // What Open counts and the enumeration walks: the Exif directories,
+    // and after them the metadata directories when they are enumerated.
+    bool Empty() const { return EnumeratedDirectoryCount() == 0; }
+    int32_t DirectoryCount() const { return EnumeratedDirectoryCount(); }
+    int32_t EnumeratedDirectoryCount() const {
+        return static_cast<int32_t>(directories.size() + (metadataEnumerated ? metadata.size() : 0));
+    }
+    // Directory `index` of those, 0 <= index < EnumeratedDirectoryCount().
+    const std::vector<Entry>& EnumeratedDirectory(int32_t index) const {
+        const size_t i = static_cast<size_t>(index);
+        return i < directories.size() ? directories[i] : metadata[i - directories.size()].entries;
+    }
     int32_t EntryCount() const;
+    // The entries of the Exif directories alone.
+    int32_t ExifEntryCount() const;
+    // The metadata directory of `kind`, made at the end when there is none.
+    MetadataDirectory& MetadataOf(IfdKind kind);
     int32_t ThumbnailSize() const { return static_cast<int32_t>(thumbnailBytes.size()); }
 
     void FreeEntries();

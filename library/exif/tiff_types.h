@@ -15,6 +15,13 @@ enum IfdKind : uint32_t {
     kIfdExif = kTagExifIfdPointer,
     kIfdGps = kTagGpsInfoIfdPointer,
     kIfdInteroperability = kTagInteroperabilityIfdPointer,
+    // The directories of metadata beyond Exif (EntryStore::metadata), by
+    // the number of the TIFF tag that holds each, where there is one.
+    kIfdXmp = 0x02BC,            // XMLPacket
+    kIfdIptc = 0x83BB,           // IPTC-NAA
+    kIfdIccProfile = 0x8773,     // InterColorProfile
+    kIfdMakerNote = 0x927C,      // MakerNote
+    kIfdQuickTime = 0x6D6F6F76,  // 'moov'
 };
 
 // The walk asks this of every entry. Bits 4 to 6 of the three pointer tags

@@ -95,6 +95,12 @@ extern "C" {
 /* Open */
 #define VKB_CAPTURE_THUMBNAIL 0x100u
 #define VKB_NO_UNITS 0x200u
+/* Open: the metadata beyond the Exif directories (XMP, IPTC, the ICC
+ * profile, maker notes, QuickTime) joins the entries: Open counts them,
+ * the enumeration hands them out after the Exif directories, and a file
+ * that has them but no Exif opens. Without it Open and the enumeration see
+ * the Exif directories alone; vkbContextRecord has the others either way. */
+#define VKB_OPEN_ALL_METADATA 0x400u
 /* BeginEnumeration */
 #define VKB_BACKWARD 0x100u
 /* NextEntry */
@@ -119,6 +125,12 @@ extern "C" {
 #define VKB_KIND_EXIF 0x8769u
 #define VKB_KIND_GPS 0x8825u
 #define VKB_KIND_INTEROPERABILITY 0xA005u
+/* Directories beyond Exif, enumerated with VKB_OPEN_ALL_METADATA. */
+#define VKB_KIND_XMP 0x02BCu           /* XMP properties */
+#define VKB_KIND_IPTC 0x83BBu          /* IPTC IIM datasets */
+#define VKB_KIND_ICC_PROFILE 0x8773u   /* the ICC colour profile */
+#define VKB_KIND_MAKER_NOTE 0x927Cu    /* the camera maker's own directory */
+#define VKB_KIND_QUICKTIME 0x6D6F6F76u /* a video's boxes ('moov') */
 
 /* Thumbnail kinds: 1 is a rebuilt uncompressed TIFF file; any other value
  * is the compressed stream as stored (6 for JPEG). */

@@ -27,7 +27,11 @@ namespace vkb {
 // large working areas are made on first use.
 class Context {
 public:
-    Context() = default;
+    // `keepsRecord`: the caller may ask for the record of each Open
+    // (vkbContextRecord), so that every Open reads what the record holds
+    // beyond the Exif directories. The default context has no record, and
+    // reads that only when an Open asks for it.
+    explicit Context(bool keepsRecord = false) : keepsRecord_(keepsRecord) {}
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
@@ -66,6 +70,8 @@ private:
     template <typename Read>
     int32_t OpenWith(uint32_t options, bool hasPath, Read read);
     [[gnu::noinline]] int32_t Checksum(const char16_t* path) const;
+
+    const bool keepsRecord_;
 
     // Read-only once loaded, so that contexts may share one module.
     std::shared_ptr<const LanguageModule> module_;

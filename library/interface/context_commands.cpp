@@ -51,8 +51,14 @@ int32_t Context::OpenWith(uint32_t options, bool hasPath, Read read) {
         if (module_ && !valueText_) valueText_ = std::make_unique<ValueText>();
         // The entries' names will view the module's strings.
         staging_.texts = module_;
-        OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get());
+        const bool allMetadata = (options & VKB_OPEN_ALL_METADATA) != 0;
+        OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get(),
+                            allMetadata || keepsRecord_);
         result = read(visitor);
+        staging_.metadataEnumerated = allMetadata;
+        // Asked for all of it, a file with metadata but no Exif (a video,
+        // a PNG with an XMP packet alone) opens with what it has.
+        if (result == VKB_E_NOT_EXIF && allMetadata && !staging_.metadata.empty()) result = 0;
     } catch (const std::bad_alloc&) {
         result = VKB_E_NO_MEMORY;
     }

@@ -1,5 +1,5 @@
 // The context functions: a caller's own context, made, used and destroyed
-// through the C interface. A VkbContext is a Context and nothing more; each
+// through the C interface. A VkbContext is a Context that keeps a record; each
 // function answers exactly as the export of the same command does on the
 // default context, and turns anything thrown into the same result code.
 #include <new>
@@ -7,7 +7,9 @@
 #include "interface/context.h"
 #include "vkbcore.h"
 
-struct VkbContext : vkb::Context {};
+struct VkbContext : vkb::Context {
+    VkbContext() : vkb::Context(true) {}
+};
 
 extern "C" {
 

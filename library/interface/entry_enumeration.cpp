@@ -68,7 +68,7 @@ int32_t EntryEnumeration::Begin(const EntryStore& store, uint32_t options, const
     if (options & VKB_BACKWARD) {
         cursor_.backward = true;
         cursor_.directory = store.DirectoryCount() - 1;
-        cursor_.entry = static_cast<int32_t>(store.directories.back().size()) - 1;
+        cursor_.entry = static_cast<int32_t>(store.EnumeratedDirectory(cursor_.directory).size()) - 1;
     } else {
         cursor_.directory = 0;
         cursor_.entry = 0;
@@ -85,9 +85,8 @@ void EntryEnumeration::Rewind() {
 
 void EntryEnumeration::Place(const EntryStore& store) {
     cursor_.at = cursor_.first = cursor_.last = nullptr;
-    const auto& directories = store.directories;
-    if (cursor_.directory < 0 || cursor_.directory >= static_cast<int32_t>(directories.size())) return;
-    const auto& entries = directories[cursor_.directory];
+    if (cursor_.directory < 0 || cursor_.directory >= store.EnumeratedDirectoryCount()) return;
+    const auto& entries = store.EnumeratedDirectory(cursor_.directory);
     if (cursor_.entry < 0 || cursor_.entry >= static_cast<int32_t>(entries.size())) return;
     cursor_.first = entries.data();
     cursor_.last = entries.data() + entries.size() - 1;
@@ -95,15 +94,14 @@ void EntryEnumeration::Place(const EntryStore& store) {
 }
 
 int32_t EntryEnumeration::StepDirectory(const EntryStore& store) {
-    const auto& directories = store.directories;
     if (!cursor_.backward) {
-        if (cursor_.directory + 1 >= static_cast<int32_t>(directories.size())) return VKB_LAST_ENTRY;
+        if (cursor_.directory + 1 >= store.EnumeratedDirectoryCount()) return VKB_LAST_ENTRY;
         ++cursor_.directory;
         cursor_.entry = 0;
     } else {
         if (cursor_.directory == 0) return VKB_LAST_ENTRY;
         --cursor_.directory;
-        cursor_.entry = static_cast<int32_t>(directories[cursor_.directory].size()) - 1;
+        cursor_.entry = static_cast<int32_t>(store.EnumeratedDirectory(cursor_.directory).size()) - 1;
     }
     Place(store);
     return 0;

@@ -88,4 +88,35 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     entry.value = staging_.bytes.StoreText(text.view());
 }
 
+void OpenVisitor::OnMetadataEntry(const MetadataEntry& metadata) {
+    const std::string_view name =
+        (metadata.name.empty() ? metadata.key : metadata.name).substr(0, kNameCapacity - 1);
+    const std::string_view key = metadata.key.substr(0, kNameCapacity - 1);
+    const std::string_view value = metadata.value.substr(0, kValueCapacity - 1);
+    const std::span<const uint8_t> raw = metadata.raw.first(std::min(metadata.raw.size(), kRawReadLimit));
+    const uint64_t size = name.size() + key.size() + value.size() + raw.size();
+    MetadataDirectory& directory = staging_.MetadataOf(metadata.directory);
+    if (directory.entries.size() >= kMaxMetadataEntries || metadataBytes_ + size > kMaxMetadataBytes) return;
+    metadataBytes_ += size;
+
+    Entry& entry = directory.entries.emplace_back();
+    entry.kind = metadata.directory;
+    entry.tag = metadata.tag;
+    // The raw listing's fields as a directory entry keeps them: in the byte
+    // order of the value's numbers.
+    const uint16_t mark = static_cast<uint16_t>(metadata.order);
+    uint8_t stored[4];
+    Store16(metadata.order, stored, metadata.tag);
+    entry.rawTag = AsStored16(std::span<const uint8_t, 2>(stored, 2));
+    Store16(metadata.order, stored, metadata.type);
+    entry.rawType = AsStored16(std::span<const uint8_t, 2>(stored, 2));
+    Store32(metadata.order, stored, metadata.count);
+    entry.rawCount = AsStored32(std::span<const uint8_t, 4>(stored, 4));
+    entry.byteOrder = mark;
+    entry.name = staging_.bytes.StoreText(name);
+    entry.value = staging_.bytes.StoreText(value);
+    entry.rawValue = staging_.bytes.Store(raw);
+    directory.keys.push_back(key == name ? entry.name : staging_.bytes.StoreText(key));
+}
+
 }  // namespace vkb

@@ -19,13 +19,17 @@ public:
     // `captureRecord` is the caller's record for the capture, made on first
     // use and kept for later opens (it is 64 KiB). `valueText` is the
     // renderer's working text, needed while a module is loaded (`texts`).
+    // `readsMetadata`: the metadata beyond the Exif directories is read
+    // (for the enumeration, when the options ask, or for the record).
     OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging,
-                std::unique_ptr<ThumbnailCapture>& captureRecord, ValueText* valueText)
+                std::unique_ptr<ThumbnailCapture>& captureRecord, ValueText* valueText,
+                bool readsMetadata = false)
         : texts_(texts),
           options_(options),
           staging_(staging),
           captureRecord_(captureRecord),
-          valueText_(valueText) {}
+          valueText_(valueText),
+          readsMetadata_(readsMetadata) {}
 
     // Values are read by the renderers (while a module is loaded) and by the
     // thumbnail capture.
@@ -39,6 +43,14 @@ public:
     void OnDirectoryStart(IfdKind kind, uint16_t entryCount) override;
     int32_t OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) override;
     int32_t OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) override;
+    bool WantsMetadata() const override { return readsMetadata_; }
+    void OnMetadataEntry(const MetadataEntry& entry) override;
+
+    // What the metadata directories of one Open may hold: past either bound
+    // further entries are dropped, so that a file of 100,000 tiny datasets
+    // or a packet of a million properties costs a bounded store.
+    static constexpr size_t kMaxMetadataEntries = 65535;               // per directory
+    static constexpr uint64_t kMaxMetadataBytes = uint64_t{64} << 20;  // texts and raw bytes, in all
 
 private:
     // Name and value text of one entry, from the module.
@@ -54,6 +66,8 @@ private:
     ThumbnailCapture* capture_ = nullptr;
     ValueText* valueText_;        // the renderer's working text
     int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
+    bool readsMetadata_;
+    uint64_t metadataBytes_ = 0;  // held by the metadata directories so far
 };
 
 // The text string 65513: the value text of an entry whose value cannot be read.

@@ -9,6 +9,7 @@
 #include "exif/entry_store.h"
 #include "exif/file_kind.h"
 #include "exif/value_array.h"
+#include "parsing/metadata_entry.h"
 #include "platform/source_file.h"
 
 namespace vkb {
@@ -55,6 +56,14 @@ public:
     // The thumbnail directory has been walked without failure; the visitor
     // may finish the thumbnail from the file. Its result is the walk's.
     virtual int32_t OnThumbnailDirectoryEnd(SourceFile& /*file*/, uint64_t /*base*/) { return 0; }
+
+    // Whether the Open reads metadata beyond the Exif directories at all:
+    // when not, the readers do not look for it.
+    virtual bool WantsMetadata() const { return false; }
+    // A container's block of such metadata, found where its format keeps it.
+    virtual void OnMetadataBlock(const MetadataBlock& /*block*/) {}
+    // One entry read out of such metadata, for the directory it names.
+    virtual void OnMetadataEntry(const MetadataEntry& /*entry*/) {}
 };
 
 // What the entries of a file of `fileSize` bytes may hold in all (raw

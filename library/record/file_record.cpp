@@ -49,6 +49,11 @@ constexpr DirectoryOpening kDirectoryOpenings[] = {
     {VKB_KIND_GPS, MakeBlock(R"({"directory":{"name":"GPS","id":34853},"tag":)")},
     {VKB_KIND_INTEROPERABILITY, MakeBlock(R"({"directory":{"name":"Interoperability","id":40965},"tag":)")},
     {VKB_KIND_THUMBNAIL, MakeBlock(R"({"directory":{"name":"Thumbnail","id":1},"tag":)")},
+    {VKB_KIND_XMP, MakeBlock(R"({"directory":{"name":"XMP","id":700},"tag":)")},
+    {VKB_KIND_IPTC, MakeBlock(R"({"directory":{"name":"IPTC","id":33723},"tag":)")},
+    {VKB_KIND_ICC_PROFILE, MakeBlock(R"({"directory":{"name":"ICC_Profile","id":34675},"tag":)")},
+    {VKB_KIND_MAKER_NOTE, MakeBlock(R"({"directory":{"name":"MakerNote","id":37500},"tag":)")},
+    {VKB_KIND_QUICKTIME, MakeBlock(R"({"directory":{"name":"QuickTime","id":1836019574},"tag":)")},
 };
 
 constexpr Block kTypeOpenings[13] = {
@@ -179,6 +184,27 @@ void WriteEntries(JsonWriter& json, const EntryStore* store, FileKind file, bool
             json.Literal("}");
         }
     }
+    // The metadata directories after them, each entry with the key, name
+    // and value text its reader gave it, module or not.
+    for (size_t d = 0; store != nullptr && d < store->metadata.size(); ++d) {
+        const MetadataDirectory& directory = store->metadata[d];
+        for (size_t i = 0; i < directory.entries.size(); ++i) {
+            const Entry& entry = directory.entries[i];
+            const RawValue value = RawValueOf(entry);
+            if (!first) json.Literal(",");
+            first = false;
+            WriteDirectoryOpening(json, directory.kind);
+            json.Integer(entry.tag);
+            json.Literal(",\"key\":").String(directory.keys[i]);
+            json.Literal(",\"name\":").String(entry.name);
+            WriteTypeOpening(json, value.type);
+            json.Integer(value.count);
+            json.Literal(",\"value\":").String(entry.value);
+            WriteValues(json, value);
+            if (raw) json.Literal(",\"raw\":").HexString(value.stored, value.size);
+            json.Literal("}");
+        }
+    }
     json.Literal("]");
 }
 
@@ -209,7 +235,7 @@ void WriteRecord(const OpenOutcome& outcome, uint32_t parts, TextBuffer& out) {
             json.Literal(",\"container\":\"")
                 .Literal(ContainerName(outcome.facts.kind, entries))
                 .Literal("\"");
-        if (entries != nullptr && entries->EntryCount() > 0) {
+        if (entries != nullptr && entries->ExifEntryCount() > 0) {
             const Entry& first = entries->directories[0][0];
             json.Literal(first.byteOrder == static_cast<uint16_t>(ByteOrder::kBig)
                              ? ",\"byte_order\":\"MM\""
