@@ -20,8 +20,6 @@ constexpr const char* kTypeNames[13] = {"unknown",   "BYTE",  "ASCII",     "SHOR
                                         "RATIONAL",  "SBYTE", "UNDEFINED", "SSHORT", "SLONG",
                                         "SRATIONAL", "FLOAT", "DOUBLE"};
 
-constexpr std::string_view kGpsPrefix = "gps.";
-
 // The frame of each entry is written in few pieces, each a fixed block
 // (most of a record's cost is per piece): what comes before the tag number,
 // per directory, and what comes between the name and the count, per type.
@@ -102,6 +100,14 @@ void WriteSummaryValue(JsonWriter& json, const SummaryValue& value) {
         case SummaryValue::Form::kReal:
             json.Real(value.real);
             break;
+        case SummaryValue::Form::kList:
+            json.Literal("[");
+            for (size_t i = 0; i < value.list.size(); ++i) {
+                if (i > 0) json.Literal(",");
+                json.String(value.list[i]);
+            }
+            json.Literal("]");
+            break;
         case SummaryValue::Form::kAbsent:
             json.Literal("null");
             break;
@@ -109,7 +115,7 @@ void WriteSummaryValue(JsonWriter& json, const SummaryValue& value) {
 }
 
 // {"datetime_original":..., ..., "gps":{"latitude":..., ...}}: the fields
-// present, the GPS ones in an object of their own.
+// present, those named "OBJECT.FIELD" in an object of their own.
 void WriteSummary(JsonWriter& json, const EntryStore* entries) {
     json.Literal("{");
     if (entries == nullptr) {
@@ -119,23 +125,30 @@ void WriteSummary(JsonWriter& json, const EntryStore* entries) {
     Summary summary;
     summary.Collect(*entries);
     bool first = true;
-    bool inGps = false;
+    std::string_view object;  // the object being written; empty at the top
     for (size_t i = 0; i < kSummaryFieldCount; ++i) {
         const SummaryValue& value = summary[static_cast<SummaryField>(i)];
         if (value.form == SummaryValue::Form::kAbsent) continue;
         std::string_view name = kSummaryFieldNames[i];
-        const bool gps = name.starts_with(kGpsPrefix);
-        if (gps) name.remove_prefix(kGpsPrefix.size());
-        if (gps && !inGps) {
-            json.Literal(first ? "\"gps\":{" : ",\"gps\":{");
-            first = true;
-            inGps = true;
+        const size_t dot = name.find('.');
+        const std::string_view owner =
+            dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot);
+        if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+        if (owner != object) {
+            if (!object.empty()) json.Literal("}");
+            if (!owner.empty()) {
+                json.Literal(first ? "\"" : ",\"").Literal(owner).Literal("\":{");
+                first = true;
+            } else {
+                first = false;
+            }
+            object = owner;
         }
         json.Literal(first ? "\"" : ",\"").Literal(name).Literal("\":");
         WriteSummaryValue(json, value);
         first = false;
     }
-    json.Literal(inGps ? "}}" : "}");
+    json.Literal(object.empty() ? "}" : "}}");
 }
 
 // "values": the decoded numbers, or the text of an ASCII value; nothing for

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exif/entry_store.h"
 
@@ -36,7 +37,8 @@ enum class SummaryField {
 inline constexpr size_t kSummaryFieldCount = 16;
 
 // The names of the fields, in the order above: "datetime_original", ...,
-// "gps.latitude" (the GPS fields are one object "gps" in JSON).
+// "gps.latitude". A name "OBJECT.FIELD" is FIELD of an object OBJECT in
+// JSON ("gps":{"latitude":...}); the fields of one object stand together.
 extern const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames;
 
 inline std::string_view NameOf(SummaryField field) {
@@ -44,8 +46,9 @@ inline std::string_view NameOf(SummaryField field) {
 }
 
 struct SummaryValue {
-    enum class Form { kAbsent, kText, kInteger, kReal } form = Form::kAbsent;
-    std::string text;  // kText: as the file has it (not necessarily UTF-8)
+    enum class Form { kAbsent, kText, kInteger, kReal, kList } form = Form::kAbsent;
+    std::string text;               // kText: as the file has it (not necessarily UTF-8)
+    std::vector<std::string> list;  // kList: texts, in the file's order
     int64_t integer = 0;
     double real = 0;
 };
