@@ -3,9 +3,11 @@ from a file object, as the one buffer vkbContextOpenMemory reads.
 
 The library reads the bytes during the Open alone, so a buffer is handed
 over where it lies when ctypes can point at it: a bytes object's own
-storage, or a writable buffer (a bytearray, a memoryview of one) through
-from_buffer, whose export keeps the buffer from being resized meanwhile.
-Only a read-only view of something other than bytes is copied once.
+storage, or a writable buffer through from_buffer, whose export keeps the
+buffer from being resized meanwhile. The Metadata keeps the bytes for its
+reports (kept()): a bytes object as it is, the buffer read_stream filled
+as it is, and anything else as a copy of the moment of read(), which is
+then what the Open is handed.
 """
 
 import ctypes
@@ -20,6 +22,20 @@ BYTES_LIKE = (bytes, bytearray, memoryview)
 
 def is_file_object(source):
     return callable(getattr(source, "readinto", None)) or callable(getattr(source, "read", None))
+
+
+def kept(data, owned=False):
+    """The photograph's bytes as its Metadata keeps them for its reports:
+    `data` itself where it cannot change (bytes) or no one else holds it
+    (`owned`: what read_stream made); else a copy, since the caller may
+    change its buffer as soon as read() returns. ValueError for a view that
+    is not one contiguous buffer."""
+    if owned or isinstance(data, bytes):
+        return data
+    with memoryview(data) as view:
+        if not view.c_contiguous:
+            raise ValueError("vkbcore: a photograph in memory must be one contiguous buffer")
+        return view.tobytes()
 
 
 class Buffer:
@@ -61,8 +77,9 @@ class Buffer:
 
 
 def read_stream(stream):
-    """The rest of the binary file object `stream`, as one bytes-like object.
-    TypeError for a text stream, or an object whose read gives no bytes."""
+    """The rest of the binary file object `stream`, as one bytes-like object
+    that no one else holds. TypeError for a text stream, or an object whose
+    read gives no bytes."""
     if isinstance(stream, io.TextIOBase):
         raise TypeError("vkbcore: read() takes a binary file object, not a text one (open it with 'rb')")
     if isinstance(stream, io.BytesIO):
@@ -75,7 +92,8 @@ def read_stream(stream):
     data = stream.read()
     if not isinstance(data, BYTES_LIKE):
         raise TypeError("vkbcore: the file object's read() gave %s, not bytes" % type(data).__name__)
-    return data
+    # A stream may hand out a buffer of its own, which it fills again.
+    return kept(data)
 
 
 def _remaining(stream):

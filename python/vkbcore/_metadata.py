@@ -14,6 +14,7 @@ import json
 import os
 from typing import Any, BinaryIO, Iterator, Union
 
+from . import _content
 from . import _context
 from . import _errors
 from . import _memory
@@ -93,7 +94,7 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
     if source is _NO_SOURCE:
         raise TypeError("vkbcore: read() needs a path, a photograph's bytes or a binary file object")
     if isinstance(source, _memory.BYTES_LIKE):
-        return _read_memory(source, lang, thumbnail)
+        return _read_memory(_memory.kept(source), lang, thumbnail)
     if isinstance(source, str) or hasattr(source, "__fspath__"):
         return _read_path(source, lang, thumbnail)
     if _memory.is_file_object(source):
@@ -102,25 +103,32 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
                     "not %s" % type(source).__name__)
 
 
-def _read_path(path, lang, thumbnail):
+def _read_path(path, lang, thumbnail, reported=True):
+    """The Metadata of the file at `path`; one that writes no report
+    (`reported` false) is spared the file's identity."""
     given, encoded = _paths.file_name(path)
+    # Before the Open: a file replaced during it is then told from the one read.
+    identity = _content.identity(encoded) if reported else None
     context = _context.context(lang)
     with context.lock:
         opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
-        metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error)
+        metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error,
+                            identity)
         context.hold(metadata)
     return metadata
 
 
 def _read_memory(data, lang, thumbnail):
+    """The Metadata of the photograph in `data`, which it keeps (what
+    _memory.kept gives: no one changes it)."""
     # A photograph in memory has no path: its errors and its Metadata have
     # None for one, and its record no "path".
     context = _context.context(lang)
     with _memory.Buffer(data) as buffer, context.lock:
         opened, _, thumbnail_error = _open(context, None, None, thumbnail, buffer)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
-        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error)
+        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error, content=data)
         context.hold(metadata)
     return metadata
 
@@ -150,7 +158,7 @@ def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict
     record's fields alone. Only a language module that cannot be loaded
     raises."""
     try:
-        metadata = _read_path(path, lang, False)
+        metadata = _read_path(path, lang, False, reported=False)
     except _errors.ModuleError:
         raise
     except _errors.Error as error:
@@ -158,13 +166,13 @@ def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict
     return metadata._with_path(json.loads(metadata._fields_record())), metadata._count
 
 
-def open_for_report(context, metadata, capture):
-    """Opens `metadata`'s file again in `context` for a report (the context may
-    have read other files since): why its thumbnail is left out, or "". The
-    caller holds the context's lock."""
-    given = metadata.path
-    _, encoded = _paths.file_name(given)
-    return _open(context, given, encoded, capture)[2]
+def open_for_report(context, given, content, capture):
+    """Opens the photograph in `content` (the bytes a Metadata read, of the
+    file `given`) in `context` for a report (the context may have read other
+    files since): why its thumbnail is left out, or "". The caller holds the
+    context's lock."""
+    with _memory.Buffer(content) as buffer:
+        return _open(context, given, None, capture, buffer)[2]
 
 
 def thumbnail_format(data: bytes | None) -> str | None:
@@ -207,7 +215,7 @@ class Metadata(collections.abc.Mapping):
     """
 
     __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
-                 "_entries", "_index", "_source", "_other_name", "__weakref__")
+                 "_entries", "_index", "_source", "_other_name", "_identity", "_content", "__weakref__")
 
     # A mapping's == would compare every entry of two files: a Metadata is
     # one read of a file, equal to itself alone.
@@ -215,7 +223,8 @@ class Metadata(collections.abc.Mapping):
     __ne__ = object.__ne__
     __hash__ = object.__hash__
 
-    def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error):
+    def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error, identity=None,
+                 content=None):
         self.path = path
         self.lang = lang
         self.thumbnail_kind, self.thumbnail = thumbnail if thumbnail is not None else (None, None)
@@ -227,6 +236,8 @@ class Metadata(collections.abc.Mapping):
         self._index = None
         self._source = source  # the context that has the file open, while the whole record is not taken
         self._other_name = other_name  # the name's bytes, when the library opened it by another name
+        self._identity = identity  # the file's, as read() found it: see _content
+        self._content = content  # the bytes read, once a report or read() had them
 
     # -- the record ---------------------------------------------------------
 
@@ -352,27 +363,42 @@ class Metadata(collections.abc.Mapping):
 
     # -- reports --------------------------------------------------------------
 
-    def _write(self, place, style, encoding):
-        if self.path is None:
-            # A report names its file and reads its size and dates from it.
-            raise _errors.ReportError(None, r.E_FAILED, _errors.coded(
-                "a photograph read from memory has no file to report on: read it by its path", r.E_FAILED))
-        return _reports.write(self, _context.context(self.lang), place, style, encoding)
+    def _report_content(self):
+        """The bytes read() read, for a report: _content.Changed when the file
+        is no longer the one read and no report has kept them yet."""
+        content = self._content
+        if content is None:
+            content = self._content = _content.file_content(_paths.file_name(self.path)[1], self._identity)
+        return content
 
-    def write_csv(self, path: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
+    def _modified(self):
+        """The file's modification time when it was read; None in memory."""
+        return self._identity.st_mtime if self._identity is not None else None
+
+    def _write(self, place, style, encoding, name):
+        return _reports.write(self, _context.context(self.lang), place, style, encoding, name)
+
+    def write_csv(self, path: "str | bytes | os.PathLike[str] | os.PathLike[bytes]", encoding: str | None = None, *,
+                  name: "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None" = None) -> "str | bytes":
         """Writes the CSV report: to `path`, or into `path`/<file>.csv when
         `path` is a folder. The path written; ReportError when it cannot be.
-        `encoding` as korbu's --encoding (default "utf-8-bom")."""
-        return self._write(path, "csv", encoding)
+        `encoding` as korbu's --encoding (default "utf-8-bom"). `name` is
+        what the report calls the photograph, its file name and folder
+        (default: the path read, or "memory")."""
+        return self._write(path, "csv", encoding, name)
 
-    def write_html(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
+    def write_html(self, folder: "str | bytes | os.PathLike[str] | os.PathLike[bytes]", encoding: str | None = None,
+                   *, name: "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None" = None) -> "str | bytes":
         """Writes the HTML report to `folder`/<file>.htm, its thumbnail in a
-        folder beside it. The path written. `encoding` default "utf-8"."""
-        return self._write(folder, "html", encoding)
+        folder beside it. The path written. `encoding` default "utf-8";
+        `name` as write_csv's."""
+        return self._write(folder, "html", encoding, name)
 
-    def write_office(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
-        """Writes the office HTML report to `folder`/<file>.office.htm."""
-        return self._write(folder, "office", encoding)
+    def write_office(self, folder: "str | bytes | os.PathLike[str] | os.PathLike[bytes]", encoding: str | None = None,
+                     *, name: "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None" = None) -> "str | bytes":
+        """Writes the office HTML report to `folder`/<file>.office.htm;
+        `encoding` and `name` as write_html's."""
+        return self._write(folder, "office", encoding, name)
 
     def __repr__(self) -> str:
         where = "in memory" if self.path is None else repr(_errors.quoted_path(self.path))

@@ -1,6 +1,8 @@
 """Report writing: the CSV, HTML and office HTML reports of a file, with
 korbu's defaults (the same names, request fields, encodings and page
-layout), written by the library from the file it has open.
+layout), written by the library from the file it has open: the bytes the
+Metadata read, opened again in memory (see _content), and the name, size
+and time the file had when it was read.
 
 The request records hold bytes: paths are taken as their bytes, texts are
 UTF-8.
@@ -12,6 +14,7 @@ import tempfile
 import time
 import warnings
 
+from . import _content
 from . import _errors
 from . import _records as r
 from . import _thumbnail_image
@@ -81,14 +84,17 @@ def escape_html(text):
 class Facts:
     """What the reports say about the source file."""
 
-    def __init__(self, encoded, entries):
-        st = os.stat(encoded)
+    def __init__(self, encoded, size, modified, entries):
+        """`encoded`: the photograph's name as the report gives it; `size`:
+        its bytes; `modified`: the file's time as it was read, None for a
+        photograph read from memory (its rows are left out)."""
         self.path = encoded
         slash = encoded.rfind(b"/")
         self.file_name = encoded if slash < 0 else encoded[slash + 1:]
         self.folder = b"." if slash < 0 else (b"/" if slash == 0 else encoded[:slash])
-        self.size = st.st_size
-        self.modified_utc = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(st.st_mtime)).encode()
+        self.size = size
+        self.modified_utc = None if modified is None else time.strftime(
+            "%Y-%m-%dT%H:%M:%SZ", time.gmtime(modified)).encode()
         # The first of each, whatever its directory: IFD0 comes before the
         # thumbnail directory. The stored bytes, up to the first NUL: the
         # pages carry a camera's text as it is.
@@ -134,6 +140,7 @@ def _fill_csv(facts, folder, file_name, request):
     headers = ((b"File Name", facts.file_name), (b"Folder", facts.folder), (b"Size", b"%d" % facts.size),
                (b"Modified", facts.modified_utc), (b"Camera", facts.camera()),
                (b"Captured", facts.captured), (b"Generator", GENERATOR))
+    headers = tuple((label, value) for label, value in headers if value is not None)
     for i, (label, value) in enumerate(headers):
         _put(request, "headerLabels", label, i)
         _put(request, "headerValues", value, i)
@@ -172,13 +179,15 @@ def _fill_office(facts, folder, file_name, japanese, request):
     _fill_common(facts, folder, file_name, japanese, request.html)
     documents = ((b"Title", escape_html(facts.file_name)), (b"Subject", b"Exif metadata"),
                  (b"LastSaved", facts.modified_utc))
+    documents = tuple((name, value) for name, value in documents if value is not None)
     for i, (name, value) in enumerate(documents):
         _put(request, "documentPropertyNames", name, i)
         _put(request, "documentPropertyValues", value, i)
     request.documentPropertyCount = len(documents)
     custom = [(b"SourceFile", b"string", escape_html(facts.path)),
-              (b"SourceSize", b"float", b"%d" % facts.size),
-              (b"SourceModified", b"dateTime.tz", facts.modified_utc)]
+              (b"SourceSize", b"float", b"%d" % facts.size)]
+    if facts.modified_utc is not None:
+        custom.append((b"SourceModified", b"dateTime.tz", facts.modified_utc))
     if facts.camera():
         custom.append((b"Camera", b"string", escape_html(facts.camera())))
     for i, (name, type_name, value) in enumerate(custom):
@@ -290,28 +299,53 @@ def _joined(folder, name, like):
     return joined if isinstance(like, bytes) else os.fsdecode(joined)
 
 
-def write(metadata, context, place, style, encoding):
-    """Writes one report of `metadata`'s file; the path of the file written."""
+# What a photograph read from memory is called in its reports, unless the
+# caller names it.
+MEMORY_NAME = b"memory"
+
+
+def report_name(name, path):
+    """The name a report gives the photograph, as bytes: `name`, else the
+    path read, else MEMORY_NAME. ValueError for a name with no file name in
+    it or a NUL."""
+    if name is None:
+        return MEMORY_NAME if path is None else os.fsencode(path)
+    encoded = os.fsencode(os.fspath(name))
+    if b"\x00" in encoded:
+        raise ValueError("vkbcore: a report's name holds a NUL byte")
+    if not encoded or encoded.endswith(b"/"):
+        raise ValueError("vkbcore: a report's name needs a file name, not %r" % (name,))
+    return encoded
+
+
+def write(metadata, context, place, style, encoding, name):
+    """Writes one report of `metadata`'s photograph, called `name` (or by
+    its path); the path of the file written."""
     given = metadata.path
     what = {"csv": "CSV report", "html": "HTML report", "office": "office report"}[style]
     parameter = _encoding(encoding, CSV_ENCODING if style == "csv" else HTML_ENCODING)
+    called = report_name(name, given)
+    try:
+        content = metadata._report_content()
+    except _content.Changed as why:
+        changed = "%s; read it again to report on it as it is now" % why
+    else:
+        changed = None
+    if changed is not None:
+        _fail(given, r.E_FAILED, what, changed)
     # Taken before the context's lock: they may come from another thread's
     # context, whose lock is then taken alone.
     entries = metadata.entries
+    facts = Facts(called, len(content), metadata._modified(), entries)
     with context.lock:
-        return _write_open(metadata, entries, context, place, style, what, parameter)
+        return _write_open(metadata, content, facts, entries, context, place, style, what, parameter)
 
 
-def _write_open(metadata, entries, context, place, style, what, parameter):
+def _write_open(metadata, content, facts, entries, context, place, style, what, parameter):
     from ._metadata import open_for_report
     given = metadata.path
-    encoded = os.fsencode(given)
     pages = style != "csv"
-    thumbnail_problem = open_for_report(context, metadata, capture=pages)
-    try:
-        facts = Facts(encoded, entries)
-    except OSError as error:
-        _fail(given, r.E_FAILED, what, "the file cannot be examined: %s" % error.strerror)
+    thumbnail_problem = open_for_report(context, given, content, capture=pages)
 
     like = os.fspath(place)
     if style == "csv":
@@ -354,9 +388,10 @@ def _write_open(metadata, entries, context, place, style, what, parameter):
         _fail(given, code, what)
     written = _joined(folder, name, like)
     missing = thumbnail_problem or (staged.missing if staged is not None else "")
+    source = os.fsdecode(facts.path)
     if missing:
         warnings.warn("%s: the %s was written to %s without its thumbnail: %s" % (
-            os.fsdecode(given), what, os.fsdecode(written), missing), ReportWarning, stacklevel=5)
+            source, what, os.fsdecode(written), missing), ReportWarning, stacklevel=5)
     elif staged is not None and staged.note:
-        warnings.warn("%s: %s" % (os.fsdecode(given), staged.note), ReportWarning, stacklevel=5)
+        warnings.warn("%s: %s" % (source, staged.note), ReportWarning, stacklevel=5)
     return written
