@@ -88,7 +88,7 @@ class Context:
         command = r.CMD_OPEN | options
         begin = self._lib.begin_held if self._open_ns < _QUICK_OPEN_NS else self._lib.begin
         started = time.perf_counter_ns()
-        opened = _paths.open_with(lambda name: begin(self._handle, command, name), encoded)
+        opened = _paths.open_with(begin, self._handle, command, encoded)
         # A running average of the last few Opens.
         self._open_ns = (3 * self._open_ns + time.perf_counter_ns() - started) // 4
         return opened

@@ -5,13 +5,13 @@ library's message, which korbu writes too), so that it reads the same in
 its JSON line and in the exception Python raises for it.
 """
 
-import json
 import os
 
 # The longest path a message quotes whole: a longer one is cut in its middle,
 # so that a name made of a file's bytes cannot fill a log.
 _QUOTED_PATH = 160
 
+from . import _parse
 from . import _records as r
 
 # What the codes a report command returns mean, in the words korbu uses. The
@@ -84,7 +84,7 @@ class Error(Exception):
     def to_dict(self) -> dict:
         """The JSON line korbu --json writes for this failed file."""
         if self._line is not None:
-            line = json.loads(self._line)
+            line = _parse.parsed(self._line)
             return {**self._path_fields, **line} if self._path_fields else line
         # A file the library was never handed: its line is made here.
         line = _path_fields(self.path) if self.path is not None else {}
@@ -136,7 +136,7 @@ def failed_open(path, record, path_fields=None):
     """The exception for a failed Open of the file `path`, from its record
     (JSON bytes, whole): the record's code and message, and the record as
     the error's line, with `path_fields` first when the record has no path."""
-    result = json.loads(record)["result"]
+    result = _parse.parsed(record)["result"]
     error = reading_error(path, result["code"], result["message"])
     error._line = record
     error._path_fields = path_fields

@@ -10,7 +10,6 @@ _context.Context.hold), and the fields are then cut from that.
 """
 
 import collections.abc
-import json
 import os
 from typing import Any, BinaryIO, Iterator, Union
 
@@ -18,6 +17,7 @@ from . import _content
 from . import _context
 from . import _errors
 from . import _memory
+from . import _parse
 from . import _paths
 from . import _records as r
 from . import _reports
@@ -40,6 +40,12 @@ def _parts(parts, named):
     return parts if named else parts & ~r.RECORD_PATH
 
 
+def _open_once(context, encoded, buffer, options):
+    if buffer is not None:
+        return context.open_memory(buffer, options), True
+    return context.open(encoded, options)
+
+
 def _open(context, given, encoded, capture, buffer=None):
     """Opens the file in `context`, the one at `encoded` or, with `buffer`,
     the one in memory: (its number of entries, whether the library knows it
@@ -47,18 +53,12 @@ def _open(context, given, encoded, capture, buffer=None):
     thumbnail alone cannot be read is opened again without it, so that its
     entries are not lost. Raises Error for a file that cannot be read. The
     caller holds the context's lock."""
-    if buffer is not None:
-        def open_once(options):
-            return context.open_memory(buffer, options), True
-    else:
-        def open_once(options):
-            return context.open(encoded, options)
     try:
-        opened, named = open_once(r.CAPTURE_THUMBNAIL if capture else 0)
+        opened, named = _open_once(context, encoded, buffer, r.CAPTURE_THUMBNAIL if capture else 0)
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
-            why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = open_once(0)
+            why = _parse.parsed(context.record(r.RECORD_SUMMARY))["result"]["message"]
+            again, named = _open_once(context, encoded, buffer, 0)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
@@ -148,7 +148,7 @@ def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any
             _, named = context.open(encoded)
         except OSError as error:
             return _errors.unopened(given, error.strerror or str(error)).to_dict()
-        line = json.loads(context.record(_parts(_WHOLE, named)))
+        line = _parse.parsed(context.record(_parts(_WHOLE, named)))
     return line if named else {**_paths.record_fields(encoded), **line}
 
 
@@ -163,7 +163,7 @@ def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict
         raise
     except _errors.Error as error:
         return error.to_dict(), 0
-    return metadata._with_path(json.loads(metadata._fields_record())), metadata._count
+    return metadata._with_path(_parse.parsed(metadata._fields_record())), metadata._count
 
 
 def open_for_report(context, given, content, capture):
@@ -272,7 +272,7 @@ class Metadata(collections.abc.Mapping):
     def _parsed_fields(self):
         found = self._fields
         if found is None:
-            found = self._fields = json.loads(self._fields_record())
+            found = self._fields = _parse.parsed(self._fields_record())
         return found
 
     def _with_path(self, line):
@@ -286,7 +286,7 @@ class Metadata(collections.abc.Mapping):
     def entries(self) -> list[Entry]:
         found = self._entries
         if found is None:
-            line = json.loads(self._whole_record())
+            line = _parse.parsed(self._whole_record())
             order = line.get("byte_order")
             new = tuple.__new__
             found = self._entries = [new(Entry, (entry, order)) for entry in line["entries"]]
@@ -344,9 +344,9 @@ class Metadata(collections.abc.Mapping):
         are taken as such from the library while the context still has the
         file open, and cost less to parse than the whole line."""
         if not entries:
-            return self._with_path(json.loads(self._fields_record()))
+            return _parse.shared_keys(self._with_path(_parse.parsed(self._fields_record())))
         if raw:
-            return self._with_path(json.loads(self._whole_record()))
+            return self._with_path(_parse.parsed(self._whole_record()))
         return self._with_path(self._line_without_raw())
 
     def _line_without_raw(self):
@@ -354,9 +354,9 @@ class Metadata(collections.abc.Mapping):
         if source is not None:
             with source.lock:
                 if self._whole is None:
-                    return json.loads(source.record(_parts(_LEAN, self._other_name is None)))
+                    return _parse.parsed(source.record(_parts(_LEAN, self._other_name is None)))
         # The context has moved on: the whole record is cut down instead.
-        line = json.loads(self._whole)
+        line = _parse.parsed(self._whole)
         for entry in line["entries"]:
             entry.pop("raw", None)
         return line

@@ -44,20 +44,20 @@ def record_fields(encoded):
         return {"path": encoded.decode("utf-8", "replace"), "path_hex": encoded.hex()}
 
 
-def open_with(open_utf16, encoded):
-    """Calls open_utf16 (the library's Open) with a UTF-16 name of the file
-    whose path is `encoded`: (its result, whether the library was given the
-    file's own name). The name is the file's own when it is UTF-8, else a
-    name of the file opened here. OSError when the file cannot be opened
-    here."""
+def open_with(begin, handle, command, encoded):
+    """Calls begin(handle, command, name) (the library's Open) with `name` a
+    UTF-16 name of the file whose path is `encoded`: (its result, whether
+    the library was given the file's own name). The name is the file's own
+    when it is UTF-8, else a name of the file opened here. OSError when the
+    file cannot be opened here."""
     try:
         text = encoded.decode("utf-8")
     except UnicodeDecodeError:
         pass
     else:
-        return open_utf16(utf16(text)), True
+        return begin(handle, command, text.encode("utf-16-le") + b"\x00\x00"), True
     fd = os.open(encoded, os.O_RDONLY | os.O_CLOEXEC)
     try:
-        return open_utf16(utf16("/proc/self/fd/%d" % fd)), False
+        return begin(handle, command, utf16("/proc/self/fd/%d" % fd)), False
     finally:
         os.close(fd)
