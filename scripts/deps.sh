@@ -16,6 +16,7 @@ packages=(
   python3-pytest python3-dask python3-pandas python3-setuptools python3-pip
   python3-distributed  # the Dask tests' clusters, and the process test's cluster beside its pools
   python3-venv  # the test that pip-installs the package into a fresh virtual environment
+  mypy  # the check of the Python package's type hints (tests/python/test_types.py)
   dpkg-dev file lintian
 )
 

@@ -13,6 +13,12 @@ then what the Open is handed.
 import ctypes
 import io
 import os
+from typing import Any, Callable
+
+# What read() takes as a photograph's content.
+BytesLike = bytes | bytearray | memoryview
+# The bytes a Metadata keeps: bytes, or a bytearray no one else holds.
+Held = bytes | bytearray
 
 # What a file object is read in, when it cannot say how much it holds.
 _CHUNK = 1 << 20
@@ -20,17 +26,16 @@ _CHUNK = 1 << 20
 BYTES_LIKE = (bytes, bytearray, memoryview)
 
 
-def is_file_object(source):
+def is_file_object(source: object) -> bool:
     return callable(getattr(source, "readinto", None)) or callable(getattr(source, "read", None))
 
 
-def kept(data, owned=False):
+def kept(data: BytesLike) -> bytes:
     """The photograph's bytes as its Metadata keeps them for its reports:
-    `data` itself where it cannot change (bytes) or no one else holds it
-    (`owned`: what read_stream made); else a copy, since the caller may
-    change its buffer as soon as read() returns. ValueError for a view that
-    is not one contiguous buffer."""
-    if owned or isinstance(data, bytes):
+    `data` itself where it cannot change (bytes), else a copy, since the
+    caller may change its buffer as soon as read() returns. ValueError for
+    a view that is not one contiguous buffer."""
+    if isinstance(data, bytes):
         return data
     with memoryview(data) as view:
         if not view.c_contiguous:
@@ -46,7 +51,11 @@ class Buffer:
 
     __slots__ = ("address", "size", "_view")
 
-    def __init__(self, data):
+    address: "bytes | ctypes.Array[ctypes.c_char] | None"
+    size: int
+    _view: memoryview | None
+
+    def __init__(self, data: BytesLike) -> None:
         self._view = None
         if isinstance(data, bytes):
             self.address, self.size = data, len(data)
@@ -66,17 +75,17 @@ class Buffer:
             self._view = view
             self.address = (ctypes.c_char * self.size).from_buffer(view)
 
-    def __enter__(self):
+    def __enter__(self) -> "Buffer":
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, *exc: object) -> None:
         self.address = None  # the ctypes array's hold on the view goes with it
         if self._view is not None:
             self._view.release()
             self._view = None
 
 
-def read_stream(stream):
+def read_stream(stream: Any) -> Held:
     """The rest of the binary file object `stream`, as one bytes-like object
     that no one else holds. TypeError for a text stream, or an object whose
     read gives no bytes."""
@@ -96,7 +105,7 @@ def read_stream(stream):
     return kept(data)
 
 
-def _remaining(stream):
+def _remaining(stream: Any) -> int | None:
     """How many bytes are left in a regular file behind `stream`, or None."""
     try:
         fd = stream.fileno()
@@ -106,7 +115,7 @@ def _remaining(stream):
         return None
 
 
-def _read_into(stream, readinto, size):
+def _read_into(stream: Any, readinto: Callable[[memoryview], int | None], size: int) -> bytearray:
     # One buffer of the size the file has, filled in place; a file that grew
     # meanwhile is read on to its end.
     buffer = bytearray(size)

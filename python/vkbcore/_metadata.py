@@ -11,7 +11,7 @@ _context.Context.hold), and the fields are then cut from that.
 
 import collections.abc
 import os
-from typing import Any, BinaryIO, Iterator, Union
+from typing import Any, BinaryIO, Iterator, Union, cast
 
 from . import _content
 from . import _context
@@ -23,6 +23,7 @@ from . import _records as r
 from . import _reports
 from ._entry import Entry
 from ._lookup import Index
+from ._paths import PathName
 
 # What the Metadata's fields are made of, and the whole line.
 _FIELDS = r.RECORD_SUMMARY | r.RECORD_CONTAINER | r.RECORD_PATH
@@ -34,19 +35,22 @@ _LEAN = r.RECORD_ALL & ~r.RECORD_RAW
 _ENTRIES_MEMBER = b',"entries":['
 
 
-def _parts(parts, named):
+def _parts(parts: int, named: bool) -> int:
     # A record of an Open by another name of the file gives no path: the
     # path is added here.
     return parts if named else parts & ~r.RECORD_PATH
 
 
-def _open_once(context, encoded, buffer, options):
+def _open_once(context: _context.Context, encoded: bytes | None, buffer: _memory.Buffer | None,
+               options: int) -> tuple[int, bool]:
     if buffer is not None:
         return context.open_memory(buffer, options), True
+    assert encoded is not None, "a path or a buffer"
     return context.open(encoded, options)
 
 
-def _open(context, given, encoded, capture, buffer=None):
+def _open(context: _context.Context, given: "str | bytes | None", encoded: bytes | None, capture: bool,
+          buffer: _memory.Buffer | None = None) -> tuple[int, bool, str]:
     """Opens the file in `context`, the one at `encoded` or, with `buffer`,
     the one in memory: (its number of entries, whether the library knows it
     by its own name, why its thumbnail was left out or ""). A file whose
@@ -62,17 +66,18 @@ def _open(context, given, encoded, capture, buffer=None):
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
-        raise _errors.unopened(given, error.strerror or str(error)) from None
+        # Only a name opened here fails so: a path's.
+        raise _errors.unopened(cast("str | bytes", given), error.strerror or str(error)) from None
     if opened < 0:
         raise _errors.failed_open(given, context.record(_parts(_WHOLE, named)),
-                                  None if named else _paths.record_fields(encoded))
+                                  None if named or encoded is None else _paths.record_fields(encoded))
     return opened, named, thumbnail_error
 
 
 _NO_SOURCE: Any = object()
 # What read() takes by position: a path, a photograph's bytes, or a binary
 # file object.
-Source = Union[str, os.PathLike, bytes, bytearray, memoryview, BinaryIO]
+Source = Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, bytearray, memoryview, BinaryIO]
 
 
 def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
@@ -103,7 +108,7 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
                     "not %s" % type(source).__name__)
 
 
-def _read_path(path, lang, thumbnail, reported=True):
+def _read_path(path: PathName, lang: str, thumbnail: bool, reported: bool = True) -> "Metadata":
     """The Metadata of the file at `path`; one that writes no report
     (`reported` false) is spared the file's identity."""
     given, encoded = _paths.file_name(path)
@@ -119,7 +124,7 @@ def _read_path(path, lang, thumbnail, reported=True):
     return metadata
 
 
-def _read_memory(data, lang, thumbnail):
+def _read_memory(data: _memory.Held, lang: str, thumbnail: bool) -> "Metadata":
     """The Metadata of the photograph in `data`, which it keeps (what
     _memory.kept gives: no one changes it)."""
     # A photograph in memory has no path: its errors and its Metadata have
@@ -128,12 +133,12 @@ def _read_memory(data, lang, thumbnail):
     with _memory.Buffer(data) as buffer, context.lock:
         opened, _, thumbnail_error = _open(context, None, None, thumbnail, buffer)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
-        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error, content=data)
+        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error, photo=data)
         context.hold(metadata)
     return metadata
 
 
-def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any]:
+def record(path: PathName, lang: str = "en") -> dict[str, Any]:
     """korbu's JSON line of the file at `path`, as a dict: Metadata.to_dict()
     for a file read, Error.to_dict() for one that could not be read (its
     code and message, no entries). Only a language module that cannot be
@@ -152,7 +157,7 @@ def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any
     return line if named else {**_paths.record_fields(encoded), **line}
 
 
-def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict[str, Any], int]:
+def fields_of(path: PathName, lang: str = "en") -> tuple[dict[str, Any], int]:
     """(the JSON line of the file at `path` without its entries, how many
     entries it has): what a catalogue's row is made of, at the cost of the
     record's fields alone. Only a language module that cannot be loaded
@@ -166,7 +171,8 @@ def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict
     return metadata._with_path(_parse.parsed(metadata._fields_record())), metadata._count
 
 
-def open_for_report(context, given, content, capture):
+def open_for_report(context: _context.Context, given: "str | bytes | None", content: _memory.Held,
+                    capture: bool) -> str:
     """Opens the photograph in `content` (the bytes a Metadata read, of the
     file `given`) in `context` for a report (the context may have read other
     files since): why its thumbnail is left out, or "". The caller holds the
@@ -186,7 +192,7 @@ def thumbnail_format(data: bytes | None) -> str | None:
     return None
 
 
-class Metadata(collections.abc.Mapping):
+class Metadata(collections.abc.Mapping[str, Entry]):
     """What vkbcore.read found in a file.
 
     A read-only mapping of the entries by key: md["Model"],
@@ -215,7 +221,7 @@ class Metadata(collections.abc.Mapping):
     """
 
     __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
-                 "_entries", "_index", "_source", "_other_name", "_identity", "_content", "__weakref__")
+                 "_entries", "_index", "_source", "_other_name", "_identity", "_photo", "__weakref__")
 
     # A mapping's == would compare every entry of two files: a Metadata is
     # one read of a file, equal to itself alone.
@@ -223,8 +229,24 @@ class Metadata(collections.abc.Mapping):
     __ne__ = object.__ne__
     __hash__ = object.__hash__
 
-    def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error, identity=None,
-                 content=None):
+    path: "str | bytes | None"
+    lang: str
+    thumbnail: bytes | None
+    thumbnail_kind: int | None
+    thumbnail_error: str | None
+    _count: int
+    _fields: dict[str, Any] | None
+    _whole: bytes | None
+    _entries: list[Entry] | None
+    _index: Index | None
+    _source: _context.Context | None
+    _other_name: bytes | None
+    _identity: _content.Identity | None
+    _photo: _memory.Held | None
+
+    def __init__(self, path: "str | bytes | None", lang: str, count: int, source: _context.Context | None,
+                 other_name: bytes | None, thumbnail: tuple[int, bytes] | None, thumbnail_error: str,
+                 identity: _content.Identity | None = None, photo: _memory.Held | None = None) -> None:
         self.path = path
         self.lang = lang
         self.thumbnail_kind, self.thumbnail = thumbnail if thumbnail is not None else (None, None)
@@ -237,28 +259,31 @@ class Metadata(collections.abc.Mapping):
         self._source = source  # the context that has the file open, while the whole record is not taken
         self._other_name = other_name  # the name's bytes, when the library opened it by another name
         self._identity = identity  # the file's, as read() found it: see _content
-        self._content = content  # the bytes read, once a report or read() had them
+        self._photo = photo  # the bytes read, once a report or read() had them
 
     # -- the record ---------------------------------------------------------
 
-    def _keep(self, context):
-        """Takes the whole record from `context`, which has this file open;
-        the caller holds its lock."""
-        if self._whole is None:
-            self._whole = context.record(_parts(_WHOLE, self._other_name is None))
+    def _keep(self, context: _context.Context) -> bytes:
+        """Takes the whole record from `context`, which has this file open,
+        unless it is taken; the caller holds its lock."""
+        whole = self._whole
+        if whole is None:
+            whole = self._whole = context.record(_parts(_WHOLE, self._other_name is None))
             self._source = None
+        return whole
 
-    def _whole_record(self):
+    def _whole_record(self) -> bytes:
         if self._whole is None:
             source = self._source
             if source is not None:
                 # Another thread may be using the context: its lock keeps the
                 # file open until the record is taken.
                 with source.lock:
-                    self._keep(source)
-        return self._whole
+                    return self._keep(source)
+        # _keep sets it before it lets go of the context.
+        return cast(bytes, self._whole)
 
-    def _fields_record(self):
+    def _fields_record(self) -> bytes:
         """The record's fields without the entries: from the context while it
         has the file open, else cut from the whole record."""
         source = self._source
@@ -266,16 +291,16 @@ class Metadata(collections.abc.Mapping):
             with source.lock:
                 if self._whole is None:
                     return source.record(_parts(_FIELDS, self._other_name is None))
-        whole = self._whole
+        whole = self._whole_record()
         return whole[:whole.index(_ENTRIES_MEMBER)] + b"}"
 
-    def _parsed_fields(self):
+    def _parsed_fields(self) -> dict[str, Any]:
         found = self._fields
         if found is None:
             found = self._fields = _parse.parsed(self._fields_record())
         return found
 
-    def _with_path(self, line):
+    def _with_path(self, line: dict[str, Any]) -> dict[str, Any]:
         if self._other_name is None:
             return line
         return {**_paths.record_fields(self._other_name), **line}
@@ -298,7 +323,7 @@ class Metadata(collections.abc.Mapping):
 
     # -- the mapping ----------------------------------------------------------
 
-    def _lookup(self):
+    def _lookup(self) -> Index:
         found = self._index
         if found is None:
             found = self._index = Index(self.entries)
@@ -349,37 +374,39 @@ class Metadata(collections.abc.Mapping):
             return self._with_path(_parse.parsed(self._whole_record()))
         return self._with_path(self._line_without_raw())
 
-    def _line_without_raw(self):
+    def _line_without_raw(self) -> dict[str, Any]:
         source = self._source
         if source is not None:
             with source.lock:
                 if self._whole is None:
                     return _parse.parsed(source.record(_parts(_LEAN, self._other_name is None)))
         # The context has moved on: the whole record is cut down instead.
-        line = _parse.parsed(self._whole)
+        line: dict[str, Any] = _parse.parsed(self._whole_record())
         for entry in line["entries"]:
             entry.pop("raw", None)
         return line
 
     # -- reports --------------------------------------------------------------
 
-    def _report_content(self):
+    def _report_content(self) -> _memory.Held:
         """The bytes read() read, for a report: _content.Changed when the file
         is no longer the one read and no report has kept them yet."""
-        content = self._content
+        content = self._photo
         if content is None:
-            content = self._content = _content.file_content(_paths.file_name(self.path)[1], self._identity)
+            # A photograph from memory has its bytes from read() on.
+            path = cast("str | bytes", self.path)
+            content = self._photo = _content.file_content(_paths.file_name(path)[1], self._identity)
         return content
 
-    def _modified(self):
+    def _modified(self) -> float | None:
         """The file's modification time when it was read; None in memory."""
         return self._identity.st_mtime if self._identity is not None else None
 
-    def _write(self, place, style, encoding, name):
+    def _write(self, place: PathName, style: str, encoding: str | None, name: "PathName | None") -> "str | bytes":
         return _reports.write(self, _context.context(self.lang), place, style, encoding, name)
 
-    def write_csv(self, path: "str | bytes | os.PathLike[str] | os.PathLike[bytes]", encoding: str | None = None, *,
-                  name: "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None" = None) -> "str | bytes":
+    def write_csv(self, path: PathName, encoding: str | None = None, *,
+                  name: "PathName | None" = None) -> "str | bytes":
         """Writes the CSV report: to `path`, or into `path`/<file>.csv when
         `path` is a folder. The path written; ReportError when it cannot be.
         `encoding` as korbu's --encoding (default "utf-8-bom"). `name` is
@@ -387,15 +414,15 @@ class Metadata(collections.abc.Mapping):
         (default: the path read, or "memory")."""
         return self._write(path, "csv", encoding, name)
 
-    def write_html(self, folder: "str | bytes | os.PathLike[str] | os.PathLike[bytes]", encoding: str | None = None,
-                   *, name: "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None" = None) -> "str | bytes":
+    def write_html(self, folder: PathName, encoding: str | None = None,
+                   *, name: "PathName | None" = None) -> "str | bytes":
         """Writes the HTML report to `folder`/<file>.htm, its thumbnail in a
         folder beside it. The path written. `encoding` default "utf-8";
         `name` as write_csv's."""
         return self._write(folder, "html", encoding, name)
 
-    def write_office(self, folder: "str | bytes | os.PathLike[str] | os.PathLike[bytes]", encoding: str | None = None,
-                     *, name: "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None" = None) -> "str | bytes":
+    def write_office(self, folder: PathName, encoding: str | None = None,
+                     *, name: "PathName | None" = None) -> "str | bytes":
         """Writes the office HTML report to `folder`/<file>.office.htm;
         `encoding` and `name` as write_html's."""
         return self._write(folder, "office", encoding, name)

@@ -10,9 +10,9 @@ line the parse of the values is all that counts.
 
 import json
 import json.scanner
-from typing import Any
+from typing import Any, Callable
 
-_scan = json.scanner.make_scanner(json.JSONDecoder())
+_scan: Callable[[str, int], tuple[Any, int]] = json.scanner.make_scanner(json.JSONDecoder())
 
 
 def parsed(record: bytes) -> Any:
