@@ -296,10 +296,14 @@ class _Stream:
 
 # How a photograph comes in memory, and what its reader may do to that
 # memory as soon as read() returns.
+def _zeroed(buffer):
+    buffer[:] = bytes(len(buffer))
+
+
 MEMORY_SOURCES = {
     "bytes": lambda data: (data, None),
-    "bytearray": lambda data: (bytearray(data), lambda held: held.__setitem__(slice(None), bytes(len(held)))),
-    "memoryview of a bytearray": lambda data: (memoryview(bytearray(data)), lambda held: held.__setitem__(slice(None), bytes(len(held)))),
+    "bytearray": lambda data: (bytearray(data), _zeroed),
+    "memoryview of a bytearray": lambda data: (memoryview(bytearray(data)), _zeroed),
     "open file": lambda data: (open(CANON, "rb"), lambda held: held.close()),
     "BytesIO": lambda data: (io.BytesIO(data), lambda held: held.truncate(0)),
     "a stream's own buffer": lambda data: (_Stream(data), lambda held: held.buffer.clear()),
