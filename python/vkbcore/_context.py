@@ -23,6 +23,7 @@ import weakref
 from typing import TYPE_CHECKING, Any
 
 from . import _errors
+from . import _identity
 from . import _library
 from . import _paths
 from . import _records as r
@@ -64,6 +65,7 @@ class Context:
         self._held: "weakref.ref[Metadata] | None" = None
         # The first Opens release the GIL until they show they are quick.
         self._open_ns = _QUICK_OPEN_NS
+        self._identities = _identity.Reader()
         handle = lib.create()
         if not handle:
             raise MemoryError("vkbcore: no memory for a context")
@@ -85,6 +87,12 @@ class Context:
     def begin(self, command: int, request: Any) -> int:
         """vkbContextBegin with the GIL released."""
         return self._lib.begin(self._handle, command, request)
+
+    def identity(self, encoded: bytes) -> _identity.Identity | None:
+        """The identity of the file at `encoded`, taken as this context's next
+        Open runs: with the GIL kept while its Opens are quick. The caller
+        holds the lock."""
+        return self._identities.identity(encoded, self._open_ns < _QUICK_OPEN_NS)
 
     def open(self, encoded: bytes, options: int = 0) -> tuple[int, bool]:
         """Opens the file at `encoded` (bytes): (its number of entries or the

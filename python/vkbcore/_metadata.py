@@ -22,6 +22,7 @@ from . import _paths
 from . import _records as r
 from . import _reports
 from ._entry import Entry
+from ._identity import Identity
 from ._lookup import Index
 from ._paths import PathName
 
@@ -112,10 +113,10 @@ def _read_path(path: PathName, lang: str, thumbnail: bool, reported: bool = True
     """The Metadata of the file at `path`; one that writes no report
     (`reported` false) is spared the file's identity."""
     given, encoded = _paths.file_name(path)
-    # Before the Open: a file replaced during it is then told from the one read.
-    identity = _content.identity(encoded) if reported else None
     context = _context.context(lang)
     with context.lock:
+        # Before the Open: a file replaced during it is then told from the one read.
+        identity = context.identity(encoded) if reported else None
         opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
         metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error,
@@ -241,12 +242,12 @@ class Metadata(collections.abc.Mapping[str, Entry]):
     _index: Index | None
     _source: _context.Context | None
     _other_name: bytes | None
-    _identity: _content.Identity | None
+    _identity: Identity | None
     _photo: _memory.Held | None
 
     def __init__(self, path: "str | bytes | None", lang: str, count: int, source: _context.Context | None,
                  other_name: bytes | None, thumbnail: tuple[int, bytes] | None, thumbnail_error: str,
-                 identity: _content.Identity | None = None, photo: _memory.Held | None = None) -> None:
+                 identity: Identity | None = None, photo: _memory.Held | None = None) -> None:
         self.path = path
         self.lang = lang
         self.thumbnail_kind, self.thumbnail = thumbnail if thumbnail is not None else (None, None)
@@ -398,9 +399,10 @@ class Metadata(collections.abc.Mapping[str, Entry]):
             content = self._photo = _content.file_content(_paths.file_name(path)[1], self._identity)
         return content
 
-    def _modified(self) -> float | None:
-        """The file's modification time when it was read; None in memory."""
-        return self._identity.st_mtime if self._identity is not None else None
+    def _modified(self) -> int | None:
+        """The file's modification time when it was read, in whole seconds;
+        None in memory."""
+        return self._identity.modified_ns // 1_000_000_000 if self._identity is not None else None
 
     def _write(self, place: PathName, style: str, encoding: str | None, name: "PathName | None") -> "str | bytes":
         return _reports.write(self, _context.context(self.lang), place, style, encoding, name)

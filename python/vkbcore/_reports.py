@@ -91,7 +91,7 @@ def escape_html(text: bytes) -> bytes:
 class Facts:
     """What the reports say about the source file."""
 
-    def __init__(self, encoded: bytes, size: int, modified: float | None, entries: Iterable[Entry]) -> None:
+    def __init__(self, encoded: bytes, size: int, modified: int | None, entries: Iterable[Entry]) -> None:
         """`encoded`: the photograph's name as the report gives it; `size`:
         its bytes; `modified`: the file's time as it was read, None for a
         photograph read from memory (its rows are left out)."""

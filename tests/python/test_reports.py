@@ -348,3 +348,17 @@ def test_a_report_name_that_names_no_file_is_refused(tmp_path, name, words):
         with pytest.raises(ValueError, match=words):
             getattr(metadata, writer)(tmp_path, name=name)
     assert os.listdir(tmp_path) == []
+
+
+def test_the_identity_taken_with_the_gil_kept_is_os_stats(tmp_path):
+    """statx's record is read at fixed offsets: the identity it gives is the
+    one os.stat gives, for files of every kind and for none."""
+    from vkbcore import _identity
+    link = tmp_path / "link.jpg"
+    link.symlink_to(CANON)
+    reader = _identity.Reader()
+    for path in [CANON, sample("Jobagent.tiff"), str(tmp_path), str(link), "/dev/null"]:
+        encoded = os.fsencode(path)
+        kept = reader.identity(encoded, keep_gil=True)
+        assert kept == reader.identity(encoded, keep_gil=False) == _identity.from_stat(os.stat(path)), path
+    assert reader.identity(os.fsencode(tmp_path / "missing.jpg"), keep_gil=True) is None
