@@ -36,7 +36,19 @@ most 1.3 x korbu's cost per file, read(p).to_dict() at most 2 x, and the
 pool of N no slower than one worker.
 
 DIR is the build tree (default build/, the release build: `make release`);
-the package is taken from DIR/python.
+the package is taken from DIR/python. --processes-only runs the process
+pools' rows alone.
+
+The process pools, before and after the lean lines shared their keys and
+the steady-state rows took chunks of a tenth of each worker's files (median
+of 6 runs of --processes-only --runs 7, 15 cores, load 8 to 14), us per
+file, 1 process / 8 processes, speed-up, the parent's CPU time at 8:
+  before, chunks of 50, one map:      13.1 / 4.2, 3.1 x, 4.1
+  before, chunksize 125, 5 passes:    12.7 / 3.8, 3.3 x, 3.8
+  after,  chunks of 50, one map:      14.6 / 3.5, 4.0 x, 3.3
+  after,  chunksize 125, 5 passes:    13.8 / 2.6, 5.2 x, 2.5
+The parent's CPU time per file is the pool's bound: before, it was the
+pool's whole time per file.
 """
 
 import argparse
