@@ -1,6 +1,7 @@
 """The package's type hints hold: mypy (Debian's mypy, where it is
-installed) checks python/vkbcore with the settings python/pyproject.toml
-gives it, which want every function annotated, private ones too."""
+installed) checks python/vkbcore and its build backend with the settings
+python/pyproject.toml gives it, which want every function annotated,
+private ones too."""
 
 import importlib.util
 import os
@@ -13,6 +14,7 @@ import pytest
 from conftest import SOURCE_DIR
 
 PACKAGE = os.path.join(SOURCE_DIR, "python", "vkbcore")
+BACKEND = os.path.join(SOURCE_DIR, "python", "_build", "vkbcore_build.py")
 SETTINGS = os.path.join(SOURCE_DIR, "python", "pyproject.toml")
 
 pytestmark = pytest.mark.skipif(importlib.util.find_spec("mypy") is None,
@@ -21,21 +23,21 @@ pytestmark = pytest.mark.skipif(importlib.util.find_spec("mypy") is None,
 
 @pytest.fixture(scope="module")
 def mypy(tmp_path_factory):
-    """Runs mypy on a package folder: (its status, what it printed)."""
+    """Runs mypy on package folders and modules: (its status, what it printed)."""
     cache = tmp_path_factory.mktemp("mypy-cache")
     # mypy loads nothing of the library: the sanitizers' runtime stays out.
     environment = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "PYTHONPATH")}
 
-    def run(package):
+    def run(*paths):
         done = subprocess.run([sys.executable, "-m", "mypy", "--config-file", SETTINGS, "--cache-dir", str(cache),
-                               "--no-error-summary", package], capture_output=True, text=True, env=environment,
-                              cwd=os.path.dirname(package))
+                               "--no-error-summary", *paths], capture_output=True, text=True, env=environment,
+                              cwd=os.path.dirname(paths[0]))
         return done.returncode, done.stdout + done.stderr
     return run
 
 
-def test_the_package_type_checks(mypy):
-    status, said = mypy(PACKAGE)
+def test_the_package_and_its_build_backend_type_check(mypy):
+    status, said = mypy(PACKAGE, BACKEND)
     assert status == 0, said
 
 
