@@ -204,6 +204,12 @@ class Metadata(collections.abc.Mapping[str, Entry]):
     Interop, Thumbnail or IFD1). Metadata compare by identity, not by
     content: dict(md) compares the entries.
 
+    Its reports (write_csv, write_html, write_office) are of what it read,
+    whatever became of the file since: a photograph read from memory keeps
+    its bytes; a file read by its path keeps the bytes its first report
+    read, and refuses that report (ReportError) when the file is no longer
+    the one read.
+
     path            the path as given (through os.fspath)
     lang            the language of the names and value texts
     entries         the entries, Entry each, in the library's order (IFD0,
