@@ -3,7 +3,7 @@
 the samples and for files of a camera's size.
 
     bench/python_read.py [--build DIR] [--copies N] [--camera-copies M] [--runs R]
-                         [--workers N] [--dask]
+                         [--workers N] [--dask] [--processes-only]
 
 Two sets of files in a temporary folder:
   - samples: the samples copied N times (default 200: 2,000 files);
@@ -36,7 +36,19 @@ most 1.3 x korbu's cost per file, read(p).to_dict() at most 2 x, and the
 pool of N no slower than one worker.
 
 DIR is the build tree (default build/, the release build: `make release`);
-the package is taken from DIR/python.
+the package is taken from DIR/python. --processes-only runs the process
+pools' rows alone.
+
+The process pools, before and after the lean lines shared their keys and
+the steady-state rows took chunks of a tenth of each worker's files (median
+of 6 runs of --processes-only --runs 7, 15 cores, load 8 to 14), us per
+file, 1 process / 8 processes, speed-up, the parent's CPU time at 8:
+  before, chunks of 50, one map:      13.1 / 4.2, 3.1 x, 4.1
+  before, chunksize 125, 5 passes:    12.7 / 3.8, 3.3 x, 3.8
+  after,  chunks of 50, one map:      14.6 / 3.5, 4.0 x, 3.3
+  after,  chunksize 125, 5 passes:    13.8 / 2.6, 5.2 x, 2.5
+The parent's CPU time per file is the pool's bound: before, it was the
+pool's whole time per file.
 """
 
 import argparse
@@ -56,6 +68,8 @@ import camera_files
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 CHUNK = 50
+# How many times the process pools' steady-state rows map the files per run.
+PASSES = 5
 
 
 def best_of(runs, work, before=None):
@@ -118,10 +132,10 @@ class Rows:
         return seconds / n
 
     def print(self):
-        print("| %-62s | %9s | %12s |" % ("what", "total (s)", "us per file"))
-        print("|%s|%s|%s|" % ("-" * 64, "-" * 11, "-" * 14))
+        print("| %-72s | %9s | %12s |" % ("what", "total (s)", "us per file"))
+        print("|%s|%s|%s|" % ("-" * 74, "-" * 11, "-" * 14))
         for name, seconds, n in self.rows:
-            print("| %-62s | %9.3f | %12.1f |" % (name, seconds, seconds / n * 1e6))
+            print("| %-72s | %9.3f | %12.1f |" % (name, seconds, seconds / n * 1e6))
 
 
 def measure_set(label, folder, args, vkbcore, library, rows, ratios, cold):
@@ -221,22 +235,55 @@ def _lean_records(chunk):
     return [vkbcore.read(path).to_dict(entries=False) for path in chunk]
 
 
+def _lean_record(path):
+    """One file's lean record, as a caller hands read() to a pool's map."""
+    import vkbcore
+    return vkbcore.read(path).to_dict(entries=False)
+
+
 def process_pools(label, paths, args, rows, ratios):
     """to_dict(entries=False) on a ProcessPoolExecutor of 1 and of N worker
-    processes, the records sent back to this one; the workers started and
-    their contexts made before the timing."""
+    processes, the records sent back to this one, each pool started and
+    warmed (its workers' imports and contexts) before the timing:
+      - the files in chunks of 50, one map over them: the figure of before;
+      - one map(..., chunksize=C) over the files PASSES times, C a tenth of
+        what each worker reads (steady state: the map's start and its last
+        chunk's wait are not what a long catalogue pays per file).
+    Beside each, this process's CPU time per file: what it spends on the
+    pool's tasks and on unpickling the records is what the workers cannot
+    share out, and bounds the speed-up."""
     n = len(paths)
-    times = {}
-    for workers in (1, args.workers):
-        with ProcessPoolExecutor(max_workers=workers, mp_context=multiprocessing.get_context("forkserver"),
-                                 initializer=_worker_start,
-                                 initargs=(os.path.join(args.build, "python"),)) as pool:
-            list(pool.map(_lean_records, chunks(paths, CHUNK)))
-            times[workers] = rows.add("%s: to_dict(entries=False), %d process%s" % (
-                label, workers, "" if workers == 1 else "es"), best_of(
-                args.runs, lambda: list(pool.map(_lean_records, chunks(paths, CHUNK)))), n)
-    ratios.append(("%s: to_dict(entries=False), %d processes / one, speed" % (label, args.workers),
-                   times[1] / times[args.workers], "at least 4 on 8 cores"))
+    # Ten chunks per worker over the files of a timed run: few tasks (the
+    # parent pays some 80 us for each), and each short enough that workers
+    # which started late or drew slow files are not waited on long at the
+    # end (on 10,000 reads and 8 workers, chunks of 125 made the pool of 8
+    # 7.1 times as fast as one; of 250, 5.8; of 1,250, 4.1).
+    chunksize = max(1, -(-n * PASSES // (10 * args.workers)))
+    # (what, how many times a run reads the files, the run)
+    forms = (("chunks of %d, one map" % CHUNK, 1,
+              lambda pool: [r for part in pool.map(_lean_records, chunks(paths, CHUNK)) for r in part]),
+             ("%d passes, chunksize %d" % (PASSES, chunksize), PASSES,
+              lambda pool: list(pool.map(_lean_record, paths * PASSES, chunksize=chunksize))))
+    for form, passes, run in forms:
+        times = {}
+        for workers in (1, args.workers):
+            with ProcessPoolExecutor(max_workers=workers, mp_context=multiprocessing.get_context("forkserver"),
+                                     initializer=_worker_start,
+                                     initargs=(os.path.join(args.build, "python"),)) as pool:
+                run(pool)
+                cpu = []
+
+                def timed():
+                    started = time.process_time()
+                    assert len(run(pool)) == n * passes
+                    cpu.append(time.process_time() - started)
+
+                name = "%s: to_dict(entries=False), %d process%s, %s" % (
+                    label, workers, "" if workers == 1 else "es", form)
+                times[workers] = rows.add(name, best_of(args.runs, timed), n * passes)
+                rows.add("    its parent's CPU time", min(cpu), n * passes)
+        ratios.append(("%s: to_dict(entries=False), %d processes / one, %s" % (label, args.workers, form),
+                       times[1] / times[args.workers], "at least 4 on 8 cores"))
 
 
 def _contexts(vkbcore):
@@ -253,6 +300,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1))
     parser.add_argument("--dask", action="store_true")
+    parser.add_argument("--processes-only", action="store_true",
+                        help="the process pools' rows alone, on the samples")
     args = parser.parse_args()
 
     sys.path.insert(0, os.path.join(args.build, "python"))
@@ -265,10 +314,13 @@ def main():
     dask_speedup = None
     try:
         copy_samples(os.path.join(work, "samples"), args.copies)
-        make_camera_files(os.path.join(work, "camera"), args.camera_copies)
-        os.sync()  # pages still to be written cannot be evicted
-        paths = measure_set("samples", os.path.join(work, "samples"), args, vkbcore, library, rows, ratios, True)
-        measure_set("camera", os.path.join(work, "camera"), args, vkbcore, library, rows, ratios, False)
+        if args.processes_only:
+            paths = list(vkbcore.find_photos(os.path.join(work, "samples")))
+        else:
+            make_camera_files(os.path.join(work, "camera"), args.camera_copies)
+            os.sync()  # pages still to be written cannot be evicted
+            paths = measure_set("samples", os.path.join(work, "samples"), args, vkbcore, library, rows, ratios, True)
+            measure_set("camera", os.path.join(work, "camera"), args, vkbcore, library, rows, ratios, False)
         process_pools("samples", paths, args, rows, ratios)
         if args.dask:
             import vkbcore.dask

@@ -13,8 +13,10 @@ packages=(
   libexif-dev libexiv2-dev libtiff-dev libjpeg-dev libpng-dev nlohmann-json3-dev python3-jsonschema
   zlib1g-dev libbrotli-dev
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic
-  python3-pytest python3-dask python3-distributed python3-pandas python3-setuptools python3-pip
+  python3-pytest python3-dask python3-pandas python3-setuptools python3-pip
+  python3-distributed  # the Dask tests' clusters, and the process test's cluster beside its pools
   python3-venv  # the test that pip-installs the package into a fresh virtual environment
+  mypy  # the check of the Python package's type hints (tests/python/test_types.py)
   dpkg-dev file lintian
 )
 

@@ -21,6 +21,7 @@ import tarfile
 import time
 import tomllib
 import zipfile
+from typing import Any
 
 _SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The licence texts lie at the top of the source tree, beside python/; an
@@ -31,12 +32,13 @@ _LICENCE_FILES = ("LICENSE", "NOTICE")
 _EPOCH = int(os.environ.get("SOURCE_DATE_EPOCH", 315532800))
 
 
-def _project():
+def _project() -> dict[str, Any]:
     with open(os.path.join(_SOURCE, "pyproject.toml"), "rb") as f:
-        return tomllib.load(f)["project"]
+        project: dict[str, Any] = tomllib.load(f)["project"]
+    return project
 
 
-def _licence_file(name):
+def _licence_file(name: str) -> str | None:
     for folder in (_SOURCE, os.path.dirname(_SOURCE)):
         path = os.path.join(folder, name)
         if os.path.isfile(path):
@@ -44,12 +46,12 @@ def _licence_file(name):
     return None
 
 
-def _read(path):
+def _read(path: str) -> bytes:
     with open(path, "rb") as f:
         return f.read()
 
 
-def _modules():
+def _modules() -> list[str]:
     folder = os.path.join(_SOURCE, "vkbcore")
     # _location.py is the build tree's and an installed tree's own: a package
     # pip installs finds the library without it. py.typed tells type checkers
@@ -58,7 +60,7 @@ def _modules():
                   if (n.endswith(".py") and n != "_location.py") or n == "py.typed")
 
 
-def metadata():
+def metadata() -> str:
     """The METADATA text (core metadata 2.1) of the package."""
     project = _project()
     lines = ["Metadata-Version: 2.1", "Name: " + project["name"], "Version: " + project["version"],
@@ -86,12 +88,12 @@ def metadata():
     return "\n".join(lines) + "\n"
 
 
-def _dist_info_name():
+def _dist_info_name() -> str:
     project = _project()
     return "%s-%s.dist-info" % (project["name"], project["version"])
 
 
-def _dist_info_files():
+def _dist_info_files() -> list[tuple[str, bytes]]:
     """(name, bytes) of each file of the dist-info but RECORD."""
     files = [("METADATA", metadata().encode()), ("top_level.txt", b"vkbcore\n")]
     for name in _LICENCE_FILES:
@@ -101,7 +103,7 @@ def _dist_info_files():
     return files
 
 
-def write_dist_info(out_dir):
+def write_dist_info(out_dir: str) -> str:
     """Writes the dist-info of an installed tree into out_dir: what pip's
     install would leave but RECORD and INSTALLER, which name the installing
     tool's files (Debian's own packages carry none either)."""
@@ -117,17 +119,17 @@ def write_dist_info(out_dir):
     return folder
 
 
-def _wheel_name():
+def _wheel_name() -> str:
     project = _project()
     return "%s-%s-py3-none-any.whl" % (project["name"], project["version"])
 
 
-def _record_line(name, data):
+def _record_line(name: str, data: bytes) -> str:
     digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
     return "%s,sha256=%s,%d" % (name, digest, len(data))
 
 
-def _zip_member(archive, name, data):
+def _zip_member(archive: zipfile.ZipFile, name: str, data: bytes) -> None:
     info = zipfile.ZipInfo(name, time.gmtime(max(_EPOCH, 315532800))[:6])
     info.external_attr = 0o644 << 16
     info.compress_type = zipfile.ZIP_DEFLATED
@@ -136,15 +138,15 @@ def _zip_member(archive, name, data):
 
 # PEP 517 hooks.
 
-def get_requires_for_build_wheel(config_settings=None):
+def get_requires_for_build_wheel(config_settings: dict[str, Any] | None = None) -> list[str]:
     return []
 
 
-def get_requires_for_build_sdist(config_settings=None):
+def get_requires_for_build_sdist(config_settings: dict[str, Any] | None = None) -> list[str]:
     return []
 
 
-def prepare_metadata_for_build_wheel(metadata_directory, config_settings=None):
+def prepare_metadata_for_build_wheel(metadata_directory: str, config_settings: dict[str, Any] | None = None) -> str:
     folder = os.path.join(metadata_directory, _dist_info_name())
     os.makedirs(folder, exist_ok=True)
     for name, data in _dist_info_files():
@@ -153,7 +155,8 @@ def prepare_metadata_for_build_wheel(metadata_directory, config_settings=None):
     return _dist_info_name()
 
 
-def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
+def build_wheel(wheel_directory: str, config_settings: dict[str, Any] | None = None,
+                metadata_directory: str | None = None) -> str:
     dist_info = _dist_info_name()
     members = []
     for name in _modules():
@@ -170,13 +173,16 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     return os.path.basename(path)
 
 
-def build_sdist(sdist_directory, config_settings=None):
+def build_sdist(sdist_directory: str, config_settings: dict[str, Any] | None = None) -> str:
     project = _project()
     top = "%s-%s" % (project["name"], project["version"])
     files = [("pyproject.toml", os.path.join(_SOURCE, "pyproject.toml")),
              ("_build/vkbcore_build.py", os.path.abspath(__file__))]
     files += [("vkbcore/" + name, os.path.join(_SOURCE, "vkbcore", name)) for name in _modules()]
-    files += [(name, _licence_file(name)) for name in _LICENCE_FILES if _licence_file(name)]
+    for name in _LICENCE_FILES:
+        licence = _licence_file(name)
+        if licence:
+            files.append((name, licence))
     path = os.path.join(sdist_directory, top + ".tar.gz")
     with tarfile.open(path, "w:gz", format=tarfile.PAX_FORMAT) as archive:
         entries = [(name, _read(source)) for name, source in files]

@@ -20,11 +20,17 @@ import ctypes
 import threading
 import time
 import weakref
+from typing import TYPE_CHECKING, Any
 
 from . import _errors
+from . import _identity
 from . import _library
 from . import _paths
 from . import _records as r
+
+if TYPE_CHECKING:
+    from ._memory import Buffer
+    from ._metadata import Metadata
 
 MODULES = {"en": "vkb4enu.dll", "ja": "vkb4jpn.dll"}
 
@@ -44,7 +50,9 @@ _QUICK_OPEN_NS = 50_000
 class Context:
     """One library context with the buffer it takes records into."""
 
-    def __init__(self, lang):
+    _handle: ctypes.c_void_p | None
+
+    def __init__(self, lang: str) -> None:
         if lang not in MODULES:
             raise ValueError("vkbcore: unknown language %r; give one of %s" % (lang, ", ".join(MODULES)))
         lib = _library.library()
@@ -54,9 +62,10 @@ class Context:
         self.lang = lang
         self.thread = threading.current_thread()
         self.lock = threading.Lock()
-        self._held = None
+        self._held: "weakref.ref[Metadata] | None" = None
         # The first Opens release the GIL until they show they are quick.
         self._open_ns = _QUICK_OPEN_NS
+        self._identities = _identity.Reader()
         handle = lib.create()
         if not handle:
             raise MemoryError("vkbcore: no memory for a context")
@@ -75,11 +84,17 @@ class Context:
 
     # -- the library's commands -------------------------------------------
 
-    def begin(self, command, request):
+    def begin(self, command: int, request: Any) -> int:
         """vkbContextBegin with the GIL released."""
         return self._lib.begin(self._handle, command, request)
 
-    def open(self, encoded, options=0):
+    def identity(self, encoded: bytes) -> _identity.Identity | None:
+        """The identity of the file at `encoded`, taken as this context's next
+        Open runs: with the GIL kept while its Opens are quick. The caller
+        holds the lock."""
+        return self._identities.identity(encoded, self._open_ns < _QUICK_OPEN_NS)
+
+    def open(self, encoded: bytes, options: int = 0) -> tuple[int, bool]:
         """Opens the file at `encoded` (bytes): (its number of entries or the
         library's negative code, whether the library knows the file by its
         own name). OSError when a file whose name is not UTF-8 cannot be
@@ -88,12 +103,12 @@ class Context:
         command = r.CMD_OPEN | options
         begin = self._lib.begin_held if self._open_ns < _QUICK_OPEN_NS else self._lib.begin
         started = time.perf_counter_ns()
-        opened = _paths.open_with(lambda name: begin(self._handle, command, name), encoded)
+        opened = _paths.open_with(begin, self._handle, command, encoded)
         # A running average of the last few Opens.
         self._open_ns = (3 * self._open_ns + time.perf_counter_ns() - started) // 4
         return opened
 
-    def open_memory(self, buffer, options=0):
+    def open_memory(self, buffer: "Buffer", options: int = 0) -> int:
         """Opens the photograph in `buffer` (a _memory.Buffer): its number of
         entries or the library's negative code. The caller holds the lock."""
         self._settle()
@@ -105,7 +120,7 @@ class Context:
         self._open_ns = (3 * self._open_ns + time.perf_counter_ns() - started) // 4
         return opened
 
-    def record(self, parts):
+    def record(self, parts: int) -> bytes:
         """The record of the last Open with the members `parts` asks for
         (RECORD_*), as JSON bytes. The caller holds the lock."""
         n = self._record(self._handle, parts, self._address, self._capacity)
@@ -116,7 +131,7 @@ class Context:
             raise RuntimeError("vkbcore: the context has no record (%d)" % n)
         return self._view[:n].tobytes()
 
-    def thumbnail(self):
+    def thumbnail(self) -> tuple[int, bytes] | None:
         """(kind, bytes) of the thumbnail captured at Open; None without one."""
         request = r.ThumbnailRequest(0, 0, None)
         if self.begin(r.CMD_GET_THUMBNAIL, ctypes.byref(request)) != 0 or request.size <= 0:
@@ -127,7 +142,7 @@ class Context:
             return None
         return request.kind, buffer.raw[:request.size]
 
-    def _grow(self, size):
+    def _grow(self, size: int) -> None:
         capacity = _FIRST_CAPACITY
         while capacity < size:
             capacity *= 2
@@ -138,13 +153,13 @@ class Context:
 
     # -- the file it has open -----------------------------------------------
 
-    def hold(self, reader):
+    def hold(self, reader: "Metadata") -> None:
         """`reader` (a Metadata) has the file this context has open and may
         want more of its record: its _keep(context) is called before the
         context opens another file or is closed, unless it is gone by then."""
         self._held = weakref.ref(reader)
 
-    def _settle(self):
+    def _settle(self) -> None:
         held, self._held = self._held, None
         reader = held() if held is not None else None
         if reader is not None:
@@ -152,7 +167,7 @@ class Context:
 
     # -- lifetime -----------------------------------------------------------
 
-    def close(self):
+    def close(self) -> None:
         handle = getattr(self, "_handle", None)
         if not handle:
             return
@@ -161,21 +176,21 @@ class Context:
             self._handle = None
             self._destroy(handle)
 
-    def __del__(self):
+    def __del__(self) -> None:
         # Nothing to settle: a Metadata that still needs this context keeps it alive.
         handle, self._handle = getattr(self, "_handle", None), None
         if handle:
             self._destroy(handle)
 
 
-_registry = weakref.WeakSet()
+_registry: "weakref.WeakSet[Context]" = weakref.WeakSet()
 _registry_lock = threading.Lock()
 _local = threading.local()
 
 
-def context(lang):
+def context(lang: str) -> Context:
     """This thread's context for `lang`, made on first use."""
-    contexts = getattr(_local, "contexts", None)
+    contexts: dict[str, Context] | None = getattr(_local, "contexts", None)
     if contexts is None:
         contexts = _local.contexts = {}
     found = contexts.get(lang)
@@ -184,14 +199,14 @@ def context(lang):
     return found
 
 
-def live_contexts():
+def live_contexts() -> int:
     """How many contexts exist, in every thread."""
     with _registry_lock:
         return sum(1 for c in list(_registry) if c._handle)
 
 
 @atexit.register
-def _close_at_exit():
+def _close_at_exit() -> None:
     # A daemon thread may still be reading: its contexts are left to the
     # process's end rather than destroyed under it.
     current = threading.current_thread()

@@ -18,7 +18,7 @@ Type.__doc__ = "A TIFF type: its name (BYTE ... DOUBLE, or unknown) and its code
 DIRECTORY_NAMES = ("Tiff", "Exif", "GPS", "Interoperability", "Thumbnail")
 
 
-class Entry(tuple):
+class Entry(tuple[dict[str, Any], "str | None"]):
     """An entry: `directory`, `tag`, `key` (the English name, whatever the
     language), `name` and `value` (the library's texts in the language
     read), `type`, `count`, `raw` (the value bytes as stored, in
@@ -68,7 +68,9 @@ class Entry(tuple):
         found = self[0]["type"]
         return Type(found["name"], found["code"])
 
-    @property
+    # The entry's count of values, which a row of two has no use for as
+    # tuple.count.
+    @property  # type: ignore[override]
     def count(self) -> int:
         return self[0]["count"]
 

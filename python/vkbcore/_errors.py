@@ -5,13 +5,14 @@ library's message, which korbu writes too), so that it reads the same in
 its JSON line and in the exception Python raises for it.
 """
 
-import json
 import os
+from typing import Any
 
 # The longest path a message quotes whole: a longer one is cut in its middle,
 # so that a name made of a file's bytes cannot fill a log.
 _QUOTED_PATH = 160
 
+from . import _parse
 from . import _records as r
 
 # What the codes a report command returns mean, in the words korbu uses. The
@@ -28,7 +29,7 @@ _MESSAGES = {
 }
 
 
-def quoted_path(path):
+def quoted_path(path: "str | bytes") -> str:
     """`path` (str or bytes) as a message quotes it: whole when short, else
     its beginning and end around an ellipsis."""
     text = os.fsdecode(path)
@@ -38,12 +39,12 @@ def quoted_path(path):
     return "%s...%s" % (text[:half], text[-half:])
 
 
-def result_message(code):
+def result_message(code: int) -> str:
     """The words for a report's result code; "failed" for a code without words of its own."""
     return _MESSAGES.get(code, "failed")
 
 
-def coded(message, code):
+def coded(message: str, code: int) -> str:
     """A message followed by its code, as korbu writes it."""
     return "%s (error %d)" % (message, code)
 
@@ -60,34 +61,34 @@ class Error(Exception):
         self.path = path
         self.code = code
         self.message = message
-        self._line = None  # the record of the failed Open, as JSON
-        self._path_fields = None  # its "path" and "path_hex" when the record lacks them
+        self._line: bytes | None = None  # the record of the failed Open, as JSON
+        self._path_fields: dict[str, str] | None = None  # its "path" and "path_hex" when the record lacks them
         super().__init__(message if path is None else "%s: %s" % (quoted_path(path), message))
 
     # Exception pickles its args alone, the one text, which this __init__
     # cannot take back: an error sent from a worker process would fail to
     # unpickle there and leave the pool waiting. The record goes with it, so
     # that to_dict() reads the same on the other side.
-    def __reduce__(self):
+    def __reduce__(self) -> tuple[type["Error"], tuple[Any, ...], dict[str, Any]]:
         return type(self), (self.path, self.code, self.message), {
             "_line": self._line, "_path_fields": self._path_fields}
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         if not isinstance(other, Error):
             return NotImplemented
         return (type(self), self.path, self.code, self.message) == (
             type(other), other.path, other.code, other.message)
 
-    def __hash__(self):
+    def __hash__(self) -> int:
         return hash((type(self), self.path, self.code, self.message))
 
-    def to_dict(self) -> dict:
+    def to_dict(self) -> dict[str, Any]:
         """The JSON line korbu --json writes for this failed file."""
         if self._line is not None:
-            line = json.loads(self._line)
-            return {**self._path_fields, **line} if self._path_fields else line
+            record: dict[str, Any] = _parse.parsed(self._line)
+            return {**self._path_fields, **record} if self._path_fields else record
         # A file the library was never handed: its line is made here.
-        line = _path_fields(self.path) if self.path is not None else {}
+        line: dict[str, Any] = {**_path_fields(self.path)} if self.path is not None else {}
         line.update(result={"code": self.code, "message": self.message}, summary={}, entries=[])
         return line
 
@@ -127,34 +128,34 @@ _READING_ERRORS = {
 }
 
 
-def reading_error(path, code, message):
+def reading_error(path: "str | bytes | None", code: int, message: str) -> Error:
     """The exception for a file that could not be read with `code`."""
     return _READING_ERRORS.get(code, Error)(path, code, message)
 
 
-def failed_open(path, record, path_fields=None):
+def failed_open(path: "str | bytes | None", record: bytes, path_fields: dict[str, str] | None = None) -> Error:
     """The exception for a failed Open of the file `path`, from its record
     (JSON bytes, whole): the record's code and message, and the record as
     the error's line, with `path_fields` first when the record has no path."""
-    result = json.loads(record)["result"]
+    result = _parse.parsed(record)["result"]
     error = reading_error(path, result["code"], result["message"])
     error._line = record
     error._path_fields = path_fields
     return error
 
 
-def unopened(path, reason):
+def unopened(path: "str | bytes", reason: str) -> UnreadableFileError:
     """The exception for a file this package could not even hand to the
     library: UnreadableFileError, "cannot be opened: `reason`"."""
     return UnreadableFileError(path, r.E_FAILED, coded("cannot be opened: " + reason, r.E_FAILED))
 
 
-def _path_fields(path):
+def _path_fields(path: "str | bytes") -> dict[str, str]:
     from . import _paths
     try:
         encoded = os.fsencode(path)
     except UnicodeEncodeError:
         # A str no file name can be: its characters as the writer would have
         # them, each code unit that is no character replaced.
-        encoded = os.fspath(path).encode("utf-8", "surrogatepass")
+        encoded = path.encode("utf-8", "surrogatepass") if isinstance(path, str) else path
     return _paths.record_fields(encoded)

@@ -30,13 +30,13 @@ SONAME = "libvkbcore.so.4"
 _NAMES = (SONAME, "libvkbcore.so")
 
 _lock = threading.Lock()
-_loaded = None
+_loaded: "Library | None" = None
 
 
 class Library:
     """The loaded library's functions, with their prototypes."""
 
-    def __init__(self, path):
+    def __init__(self, path: str) -> None:
         self.path = path
         released = ctypes.CDLL(path)
         held = ctypes.PyDLL(path)
@@ -68,7 +68,7 @@ class Library:
         self.record.restype = ctypes.c_int64
 
 
-def _candidates():
+def _candidates() -> list[str]:
     here = os.path.dirname(os.path.abspath(__file__))
     pointed = os.environ.get("VKBCORE_LIBRARY")
     if pointed:
@@ -77,16 +77,18 @@ def _candidates():
         return [pointed]
     places = []
     try:
-        from . import _location
+        # Written by the build and by cmake --install; a package pip
+        # installed has none.
+        from ._location import LIBRARY
     except ImportError:
-        _location = None
-    if _location is not None:
-        places.append(os.path.normpath(os.path.join(here, _location.LIBRARY)))
+        pass
+    else:
+        places.append(os.path.normpath(os.path.join(here, LIBRARY)))
     places.append(SONAME)  # the dynamic linker's search
     return places
 
 
-def library():
+def library() -> Library:
     """The library, loaded on first use; OSError naming every place tried."""
     global _loaded
     if _loaded is not None:

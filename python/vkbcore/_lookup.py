@@ -8,6 +8,10 @@ by the directory names korbu's -t takes (in any case): Tiff or IFD0, Exif,
 GPS, Interop or Interoperability, Thumbnail or IFD1.
 """
 
+from typing import Iterable
+
+from ._entry import Entry
+
 DIRECTORY_ALIASES = {
     "tiff": "Tiff", "ifd0": "Tiff", "exif": "Exif", "gps": "GPS", "interop": "Interoperability",
     "interoperability": "Interoperability", "thumbnail": "Thumbnail", "ifd1": "Thumbnail",
@@ -19,9 +23,9 @@ class Index:
 
     __slots__ = ("first", "by_directory")
 
-    def __init__(self, entries):
-        first = {}
-        by_directory = {}
+    def __init__(self, entries: Iterable[Entry]) -> None:
+        first: dict[str, Entry] = {}
+        by_directory: dict[tuple[str, str], Entry] = {}
         for entry in entries:
             found = entry[0]
             key = found["key"]
@@ -30,7 +34,7 @@ class Index:
         self.first = first  # in the order the keys first come
         self.by_directory = by_directory
 
-    def get(self, name):
+    def get(self, name: str) -> Entry | None:
         """The entry `name` gives, or None."""
         found = self.first.get(name)
         if found is not None:

@@ -10,18 +10,21 @@ _context.Context.hold), and the fields are then cut from that.
 """
 
 import collections.abc
-import json
 import os
-from typing import Any, BinaryIO, Iterator, Union
+from typing import Any, BinaryIO, Iterator, Union, cast
 
+from . import _content
 from . import _context
 from . import _errors
 from . import _memory
+from . import _parse
 from . import _paths
 from . import _records as r
 from . import _reports
 from ._entry import Entry
+from ._identity import Identity
 from ._lookup import Index
+from ._paths import PathName
 
 # What the Metadata's fields are made of, and the whole line.
 _FIELDS = r.RECORD_SUMMARY | r.RECORD_CONTAINER | r.RECORD_PATH
@@ -33,45 +36,49 @@ _LEAN = r.RECORD_ALL & ~r.RECORD_RAW
 _ENTRIES_MEMBER = b',"entries":['
 
 
-def _parts(parts, named):
+def _parts(parts: int, named: bool) -> int:
     # A record of an Open by another name of the file gives no path: the
     # path is added here.
     return parts if named else parts & ~r.RECORD_PATH
 
 
-def _open(context, given, encoded, capture, buffer=None):
+def _open_once(context: _context.Context, encoded: bytes | None, buffer: _memory.Buffer | None,
+               options: int) -> tuple[int, bool]:
+    if buffer is not None:
+        return context.open_memory(buffer, options), True
+    assert encoded is not None, "a path or a buffer"
+    return context.open(encoded, options)
+
+
+def _open(context: _context.Context, given: "str | bytes | None", encoded: bytes | None, capture: bool,
+          buffer: _memory.Buffer | None = None) -> tuple[int, bool, str]:
     """Opens the file in `context`, the one at `encoded` or, with `buffer`,
     the one in memory: (its number of entries, whether the library knows it
     by its own name, why its thumbnail was left out or ""). A file whose
     thumbnail alone cannot be read is opened again without it, so that its
     entries are not lost. Raises Error for a file that cannot be read. The
     caller holds the context's lock."""
-    if buffer is not None:
-        def open_once(options):
-            return context.open_memory(buffer, options), True
-    else:
-        def open_once(options):
-            return context.open(encoded, options)
     try:
-        opened, named = open_once(r.CAPTURE_THUMBNAIL if capture else 0)
+        opened, named = _open_once(context, encoded, buffer, r.CAPTURE_THUMBNAIL if capture else 0)
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
-            why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = open_once(0)
+            why = _parse.parsed(context.record(r.RECORD_SUMMARY))["result"]["message"]
+            again, named = _open_once(context, encoded, buffer, 0)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
-        raise _errors.unopened(given, error.strerror or str(error)) from None
+        # Only a name opened here fails so: a path's.
+        raise _errors.unopened(cast("str | bytes", given), error.strerror or str(error)) from None
     if opened < 0:
         raise _errors.failed_open(given, context.record(_parts(_WHOLE, named)),
-                                  None if named else _paths.record_fields(encoded))
+                                  None if named or encoded is None else _paths.record_fields(encoded))
     return opened, named, thumbnail_error
 
 
 _NO_SOURCE: Any = object()
 # What read() takes by position: a path, a photograph's bytes, or a binary
 # file object.
-Source = Union[str, os.PathLike, bytes, bytearray, memoryview, BinaryIO]
+Source = Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, bytearray, memoryview, BinaryIO]
 
 
 def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
@@ -93,7 +100,7 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
     if source is _NO_SOURCE:
         raise TypeError("vkbcore: read() needs a path, a photograph's bytes or a binary file object")
     if isinstance(source, _memory.BYTES_LIKE):
-        return _read_memory(source, lang, thumbnail)
+        return _read_memory(_memory.kept(source), lang, thumbnail)
     if isinstance(source, str) or hasattr(source, "__fspath__"):
         return _read_path(source, lang, thumbnail)
     if _memory.is_file_object(source):
@@ -102,30 +109,37 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
                     "not %s" % type(source).__name__)
 
 
-def _read_path(path, lang, thumbnail):
+def _read_path(path: PathName, lang: str, thumbnail: bool, reported: bool = True) -> "Metadata":
+    """The Metadata of the file at `path`; one that writes no report
+    (`reported` false) is spared the file's identity."""
     given, encoded = _paths.file_name(path)
     context = _context.context(lang)
     with context.lock:
+        # Before the Open: a file replaced during it is then told from the one read.
+        identity = context.identity(encoded) if reported else None
         opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
-        metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error)
+        metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error,
+                            identity)
         context.hold(metadata)
     return metadata
 
 
-def _read_memory(data, lang, thumbnail):
+def _read_memory(data: _memory.Held, lang: str, thumbnail: bool) -> "Metadata":
+    """The Metadata of the photograph in `data`, which it keeps (what
+    _memory.kept gives: no one changes it)."""
     # A photograph in memory has no path: its errors and its Metadata have
     # None for one, and its record no "path".
     context = _context.context(lang)
     with _memory.Buffer(data) as buffer, context.lock:
         opened, _, thumbnail_error = _open(context, None, None, thumbnail, buffer)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
-        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error)
+        metadata = Metadata(None, lang, opened, context, None, found, thumbnail_error, photo=data)
         context.hold(metadata)
     return metadata
 
 
-def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any]:
+def record(path: PathName, lang: str = "en") -> dict[str, Any]:
     """korbu's JSON line of the file at `path`, as a dict: Metadata.to_dict()
     for a file read, Error.to_dict() for one that could not be read (its
     code and message, no entries). Only a language module that cannot be
@@ -140,31 +154,32 @@ def record(path: "str | bytes | os.PathLike", lang: str = "en") -> dict[str, Any
             _, named = context.open(encoded)
         except OSError as error:
             return _errors.unopened(given, error.strerror or str(error)).to_dict()
-        line = json.loads(context.record(_parts(_WHOLE, named)))
+        line = _parse.parsed(context.record(_parts(_WHOLE, named)))
     return line if named else {**_paths.record_fields(encoded), **line}
 
 
-def fields_of(path: "str | bytes | os.PathLike", lang: str = "en") -> tuple[dict[str, Any], int]:
+def fields_of(path: PathName, lang: str = "en") -> tuple[dict[str, Any], int]:
     """(the JSON line of the file at `path` without its entries, how many
     entries it has): what a catalogue's row is made of, at the cost of the
     record's fields alone. Only a language module that cannot be loaded
     raises."""
     try:
-        metadata = _read_path(path, lang, False)
+        metadata = _read_path(path, lang, False, reported=False)
     except _errors.ModuleError:
         raise
     except _errors.Error as error:
         return error.to_dict(), 0
-    return metadata._with_path(json.loads(metadata._fields_record())), metadata._count
+    return metadata._with_path(_parse.parsed(metadata._fields_record())), metadata._count
 
 
-def open_for_report(context, metadata, capture):
-    """Opens `metadata`'s file again in `context` for a report (the context may
-    have read other files since): why its thumbnail is left out, or "". The
-    caller holds the context's lock."""
-    given = metadata.path
-    _, encoded = _paths.file_name(given)
-    return _open(context, given, encoded, capture)[2]
+def open_for_report(context: _context.Context, given: "str | bytes | None", content: _memory.Held,
+                    capture: bool) -> str:
+    """Opens the photograph in `content` (the bytes a Metadata read, of the
+    file `given`) in `context` for a report (the context may have read other
+    files since): why its thumbnail is left out, or "". The caller holds the
+    context's lock."""
+    with _memory.Buffer(content) as buffer:
+        return _open(context, given, None, capture, buffer)[2]
 
 
 def thumbnail_format(data: bytes | None) -> str | None:
@@ -178,7 +193,7 @@ def thumbnail_format(data: bytes | None) -> str | None:
     return None
 
 
-class Metadata(collections.abc.Mapping):
+class Metadata(collections.abc.Mapping[str, Entry]):
     """What vkbcore.read found in a file.
 
     A read-only mapping of the entries by key: md["Model"],
@@ -188,6 +203,12 @@ class Metadata(collections.abc.Mapping):
     "DIRECTORY:KEY" gives that directory's (Tiff or IFD0, Exif, GPS,
     Interop, Thumbnail or IFD1). Metadata compare by identity, not by
     content: dict(md) compares the entries.
+
+    Its reports (write_csv, write_html, write_office) are of what it read,
+    whatever became of the file since: a photograph read from memory keeps
+    its bytes; a file read by its path keeps the bytes its first report
+    read, and refuses that report (ReportError) when the file is no longer
+    the one read.
 
     path            the path as given (through os.fspath)
     lang            the language of the names and value texts
@@ -207,7 +228,7 @@ class Metadata(collections.abc.Mapping):
     """
 
     __slots__ = ("path", "lang", "thumbnail", "thumbnail_kind", "thumbnail_error", "_count", "_fields", "_whole",
-                 "_entries", "_index", "_source", "_other_name", "__weakref__")
+                 "_entries", "_index", "_source", "_other_name", "_identity", "_photo", "__weakref__")
 
     # A mapping's == would compare every entry of two files: a Metadata is
     # one read of a file, equal to itself alone.
@@ -215,7 +236,24 @@ class Metadata(collections.abc.Mapping):
     __ne__ = object.__ne__
     __hash__ = object.__hash__
 
-    def __init__(self, path, lang, count, source, other_name, thumbnail, thumbnail_error):
+    path: "str | bytes | None"
+    lang: str
+    thumbnail: bytes | None
+    thumbnail_kind: int | None
+    thumbnail_error: str | None
+    _count: int
+    _fields: dict[str, Any] | None
+    _whole: bytes | None
+    _entries: list[Entry] | None
+    _index: Index | None
+    _source: _context.Context | None
+    _other_name: bytes | None
+    _identity: Identity | None
+    _photo: _memory.Held | None
+
+    def __init__(self, path: "str | bytes | None", lang: str, count: int, source: _context.Context | None,
+                 other_name: bytes | None, thumbnail: tuple[int, bytes] | None, thumbnail_error: str,
+                 identity: Identity | None = None, photo: _memory.Held | None = None) -> None:
         self.path = path
         self.lang = lang
         self.thumbnail_kind, self.thumbnail = thumbnail if thumbnail is not None else (None, None)
@@ -227,27 +265,32 @@ class Metadata(collections.abc.Mapping):
         self._index = None
         self._source = source  # the context that has the file open, while the whole record is not taken
         self._other_name = other_name  # the name's bytes, when the library opened it by another name
+        self._identity = identity  # the file's, as read() found it: see _content
+        self._photo = photo  # the bytes read, once a report or read() had them
 
     # -- the record ---------------------------------------------------------
 
-    def _keep(self, context):
-        """Takes the whole record from `context`, which has this file open;
-        the caller holds its lock."""
-        if self._whole is None:
-            self._whole = context.record(_parts(_WHOLE, self._other_name is None))
+    def _keep(self, context: _context.Context) -> bytes:
+        """Takes the whole record from `context`, which has this file open,
+        unless it is taken; the caller holds its lock."""
+        whole = self._whole
+        if whole is None:
+            whole = self._whole = context.record(_parts(_WHOLE, self._other_name is None))
             self._source = None
+        return whole
 
-    def _whole_record(self):
+    def _whole_record(self) -> bytes:
         if self._whole is None:
             source = self._source
             if source is not None:
                 # Another thread may be using the context: its lock keeps the
                 # file open until the record is taken.
                 with source.lock:
-                    self._keep(source)
-        return self._whole
+                    return self._keep(source)
+        # _keep sets it before it lets go of the context.
+        return cast(bytes, self._whole)
 
-    def _fields_record(self):
+    def _fields_record(self) -> bytes:
         """The record's fields without the entries: from the context while it
         has the file open, else cut from the whole record."""
         source = self._source
@@ -255,16 +298,16 @@ class Metadata(collections.abc.Mapping):
             with source.lock:
                 if self._whole is None:
                     return source.record(_parts(_FIELDS, self._other_name is None))
-        whole = self._whole
+        whole = self._whole_record()
         return whole[:whole.index(_ENTRIES_MEMBER)] + b"}"
 
-    def _parsed_fields(self):
+    def _parsed_fields(self) -> dict[str, Any]:
         found = self._fields
         if found is None:
-            found = self._fields = json.loads(self._fields_record())
+            found = self._fields = _parse.parsed(self._fields_record())
         return found
 
-    def _with_path(self, line):
+    def _with_path(self, line: dict[str, Any]) -> dict[str, Any]:
         if self._other_name is None:
             return line
         return {**_paths.record_fields(self._other_name), **line}
@@ -275,7 +318,7 @@ class Metadata(collections.abc.Mapping):
     def entries(self) -> list[Entry]:
         found = self._entries
         if found is None:
-            line = json.loads(self._whole_record())
+            line = _parse.parsed(self._whole_record())
             order = line.get("byte_order")
             new = tuple.__new__
             found = self._entries = [new(Entry, (entry, order)) for entry in line["entries"]]
@@ -287,7 +330,7 @@ class Metadata(collections.abc.Mapping):
 
     # -- the mapping ----------------------------------------------------------
 
-    def _lookup(self):
+    def _lookup(self) -> Index:
         found = self._index
         if found is None:
             found = self._index = Index(self.entries)
@@ -333,46 +376,64 @@ class Metadata(collections.abc.Mapping):
         are taken as such from the library while the context still has the
         file open, and cost less to parse than the whole line."""
         if not entries:
-            return self._with_path(json.loads(self._fields_record()))
+            return _parse.shared_keys(self._with_path(_parse.parsed(self._fields_record())))
         if raw:
-            return self._with_path(json.loads(self._whole_record()))
+            return self._with_path(_parse.parsed(self._whole_record()))
         return self._with_path(self._line_without_raw())
 
-    def _line_without_raw(self):
+    def _line_without_raw(self) -> dict[str, Any]:
         source = self._source
         if source is not None:
             with source.lock:
                 if self._whole is None:
-                    return json.loads(source.record(_parts(_LEAN, self._other_name is None)))
+                    return _parse.parsed(source.record(_parts(_LEAN, self._other_name is None)))
         # The context has moved on: the whole record is cut down instead.
-        line = json.loads(self._whole)
+        line: dict[str, Any] = _parse.parsed(self._whole_record())
         for entry in line["entries"]:
             entry.pop("raw", None)
         return line
 
     # -- reports --------------------------------------------------------------
 
-    def _write(self, place, style, encoding):
-        if self.path is None:
-            # A report names its file and reads its size and dates from it.
-            raise _errors.ReportError(None, r.E_FAILED, _errors.coded(
-                "a photograph read from memory has no file to report on: read it by its path", r.E_FAILED))
-        return _reports.write(self, _context.context(self.lang), place, style, encoding)
+    def _report_content(self) -> _memory.Held:
+        """The bytes read() read, for a report: _content.Changed when the file
+        is no longer the one read and no report has kept them yet."""
+        content = self._photo
+        if content is None:
+            # A photograph from memory has its bytes from read() on.
+            path = cast("str | bytes", self.path)
+            content = self._photo = _content.file_content(_paths.file_name(path)[1], self._identity)
+        return content
 
-    def write_csv(self, path: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
+    def _modified(self) -> int | None:
+        """The file's modification time when it was read, in whole seconds;
+        None in memory."""
+        return self._identity.modified_ns // 1_000_000_000 if self._identity is not None else None
+
+    def _write(self, place: PathName, style: str, encoding: str | None, name: "PathName | None") -> "str | bytes":
+        return _reports.write(self, _context.context(self.lang), place, style, encoding, name)
+
+    def write_csv(self, path: PathName, encoding: str | None = None, *,
+                  name: "PathName | None" = None) -> "str | bytes":
         """Writes the CSV report: to `path`, or into `path`/<file>.csv when
         `path` is a folder. The path written; ReportError when it cannot be.
-        `encoding` as korbu's --encoding (default "utf-8-bom")."""
-        return self._write(path, "csv", encoding)
+        `encoding` as korbu's --encoding (default "utf-8-bom"). `name` is
+        what the report calls the photograph, its file name and folder
+        (default: the path read, or "memory")."""
+        return self._write(path, "csv", encoding, name)
 
-    def write_html(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
+    def write_html(self, folder: PathName, encoding: str | None = None,
+                   *, name: "PathName | None" = None) -> "str | bytes":
         """Writes the HTML report to `folder`/<file>.htm, its thumbnail in a
-        folder beside it. The path written. `encoding` default "utf-8"."""
-        return self._write(folder, "html", encoding)
+        folder beside it. The path written. `encoding` default "utf-8";
+        `name` as write_csv's."""
+        return self._write(folder, "html", encoding, name)
 
-    def write_office(self, folder: "str | bytes | os.PathLike", encoding: str | None = None) -> "str | bytes":
-        """Writes the office HTML report to `folder`/<file>.office.htm."""
-        return self._write(folder, "office", encoding)
+    def write_office(self, folder: PathName, encoding: str | None = None,
+                     *, name: "PathName | None" = None) -> "str | bytes":
+        """Writes the office HTML report to `folder`/<file>.office.htm;
+        `encoding` and `name` as write_html's."""
+        return self._write(folder, "office", encoding, name)
 
     def __repr__(self) -> str:
         where = "in memory" if self.path is None else repr(_errors.quoted_path(self.path))

@@ -10,12 +10,16 @@ alone, so its "path" and "path_hex" are made here, from the name's bytes.
 """
 
 import os
+from typing import Callable
 
 from . import _errors
 from . import _records as r
 
+# What the package takes as a file's name.
+PathName = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 
-def file_name(path):
+
+def file_name(path: PathName) -> tuple[str | bytes, bytes]:
     """(the path as given, through os.fspath; its bytes). Raises
     UnreadableFileError for a str that no file name can be (a NUL, a lone
     surrogate that does not stand for a byte)."""
@@ -29,12 +33,12 @@ def file_name(path):
     return given, encoded
 
 
-def utf16(text):
+def utf16(text: str) -> bytes:
     """`text` as the NUL-terminated UTF-16 the library takes."""
     return text.encode("utf-16-le") + b"\x00\x00"
 
 
-def record_fields(encoded):
+def record_fields(encoded: bytes) -> dict[str, str]:
     """The "path" of a record for the file name `encoded` (bytes), and its
     "path_hex" when the name is not UTF-8: each maximal part of a sequence
     that is not UTF-8 becomes one U+FFFD, as the library's writer makes it."""
@@ -44,20 +48,24 @@ def record_fields(encoded):
         return {"path": encoded.decode("utf-8", "replace"), "path_hex": encoded.hex()}
 
 
-def open_with(open_utf16, encoded):
-    """Calls open_utf16 (the library's Open) with a UTF-16 name of the file
-    whose path is `encoded`: (its result, whether the library was given the
-    file's own name). The name is the file's own when it is UTF-8, else a
-    name of the file opened here. OSError when the file cannot be opened
-    here."""
+# The library's Open: (context, command, UTF-16 name) -> its result.
+Begin = Callable[[object, int, bytes], int]
+
+
+def open_with(begin: Begin, handle: object, command: int, encoded: bytes) -> tuple[int, bool]:
+    """Calls begin(handle, command, name) (the library's Open) with `name` a
+    UTF-16 name of the file whose path is `encoded`: (its result, whether
+    the library was given the file's own name). The name is the file's own
+    when it is UTF-8, else a name of the file opened here. OSError when the
+    file cannot be opened here."""
     try:
         text = encoded.decode("utf-8")
     except UnicodeDecodeError:
         pass
     else:
-        return open_utf16(utf16(text)), True
+        return begin(handle, command, text.encode("utf-16-le") + b"\x00\x00"), True
     fd = os.open(encoded, os.O_RDONLY | os.O_CLOEXEC)
     try:
-        return open_utf16(utf16("/proc/self/fd/%d" % fd)), False
+        return begin(handle, command, utf16("/proc/self/fd/%d" % fd)), False
     finally:
         os.close(fd)

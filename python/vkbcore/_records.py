@@ -56,7 +56,7 @@ ENCODING_HEX = 0x6
 ENCODING_NO_BOM = 0x100
 
 
-def encoding_parameter(parameter):
+def encoding_parameter(parameter: int) -> int:
     """The encoding parameter's place in the command word."""
     return (parameter & 0xFFF) << 16
 

@@ -10,6 +10,7 @@ note saying why.
 
 import struct
 import zlib
+from typing import Any
 
 JPEG, TIFF, UNKNOWN = "jpeg", "tiff", "unknown"
 
@@ -18,7 +19,7 @@ JPEG, TIFF, UNKNOWN = "jpeg", "tiff", "unknown"
 LARGEST_CONVERTED_PIXELS = 4096 * 4096
 
 
-def image_format(data):
+def image_format(data: bytes) -> str:
     if data[:3] == b"\xff\xd8\xff":
         return JPEG
     if data[:4] in (b"II*\x00", b"MM\x00*"):
@@ -26,7 +27,7 @@ def image_format(data):
     return UNKNOWN
 
 
-def extension(kind, data):
+def extension(kind: int, data: bytes) -> str:
     """The file name extension of a thumbnail: what its bytes are, else what
     the library's kind says (6: JPEG)."""
     found = image_format(data)
@@ -37,11 +38,11 @@ def extension(kind, data):
     return ".jpg" if kind == 6 else ".tif"
 
 
-def _is_frame_header(marker):
+def _is_frame_header(marker: int) -> bool:
     return 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC)  # not DHT, JPG, DAC
 
 
-def jpeg_frame_size(stream):
+def jpeg_frame_size(stream: bytes) -> tuple[int, int] | None:
     """(width, height) from the first frame header of a JPEG stream; None when
     the stream ends, or reaches its scan, before one."""
     if len(stream) < 2 or stream[0] != 0xFF or stream[1] != 0xD8:
@@ -81,12 +82,12 @@ class _Tiff:
 
     _SIZES = {1: 1, 2: 1, 3: 2, 4: 4, 6: 1, 7: 1, 8: 2, 9: 4}
 
-    def __init__(self, data):
+    def __init__(self, data: bytes) -> None:
         self.data = data
         self.order = "<" if data[:2] == b"II" else ">"
         (first,) = self._unpack("I", 4)
         (count,) = self._unpack("H", first)
-        self.fields = {}
+        self.fields: dict[int, tuple[int, ...]] = {}
         for i in range(count):
             tag, type_code, n = self._unpack("HHI", first + 2 + 12 * i)
             size = self._SIZES.get(type_code)
@@ -97,18 +98,18 @@ class _Tiff:
                 (at,) = self._unpack("I", at)
             self.fields[tag] = self._unpack("%d%s" % (n, "H" if type_code == 3 else "I"), at)
 
-    def _unpack(self, layout, at):
+    def _unpack(self, layout: str, at: int) -> tuple[Any, ...]:
         try:
             return struct.unpack_from(self.order + layout, self.data, at)
         except struct.error:
             raise ValueError("the TIFF directory lies outside the file") from None
 
-    def get(self, tag, default=None):
+    def get(self, tag: int, default: tuple[Any, ...] = ()) -> tuple[Any, ...]:
         values = self.fields.get(tag)
         return values if values else default
 
 
-def tiff_to_png(data):
+def tiff_to_png(data: bytes) -> tuple[bytes, tuple[int, int]]:
     """(PNG bytes, (width, height)) of the first image of a TIFF file, as
     8-bit RGBA; ValueError saying why the image cannot be converted."""
     tiff = _Tiff(data)
@@ -150,7 +151,7 @@ def tiff_to_png(data):
             rgba[3::4] = b"\xff" * width
         lines.append(b"\x00" + bytes(rgba))  # filter type 0: the row as it is
 
-    def chunk(kind, body):
+    def chunk(kind: bytes, body: bytes) -> bytes:
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +

@@ -4,7 +4,7 @@ symbolic links to folders not followed, regular files with a photograph's
 extension only."""
 
 import os
-from typing import Callable, Iterator
+from typing import AnyStr, Callable, Iterator
 
 # JPEG and TIFF; the containers phones and the web use; raw files.
 PHOTO_EXTENSIONS = frozenset((
@@ -12,7 +12,7 @@ PHOTO_EXTENSIONS = frozenset((
     ".jxl", ".dng", ".cr2", ".cr3", ".nef", ".nrw", ".arw", ".orf", ".rw2", ".pef", ".srw"))
 
 
-def has_photo_extension(name):
+def has_photo_extension(name: "str | bytes") -> bool:
     """Whether a file name (str or bytes) ends in a photograph's extension, in any case."""
     name = os.fsdecode(name)
     dot = name.rfind(".")
@@ -25,20 +25,22 @@ def has_photo_extension(name):
 _LOWER = {c: c + 32 for c in range(ord("A"), ord("Z") + 1)}
 
 
-def find_photos(top: "str | bytes | os.PathLike",
+def find_photos(top: "str | bytes | os.PathLike[str] | os.PathLike[bytes]",
                 onerror: "Callable[[OSError], object] | None" = None) -> "Iterator[str | bytes]":
     """The paths of the photographs below the folder `top` (str, bytes or
     os.PathLike), as korbu -r lists them; `top` itself when it is not a
     folder. Paths are of top's type (str or bytes). A folder that cannot be
     read is passed over, and handed to `onerror` (an OSError) when given."""
-    top = os.fspath(top)
-    if not os.path.isdir(top):
-        yield top
-        return
-    yield from _walk(top, onerror)
+    folder = os.fspath(top)
+    if not os.path.isdir(folder):
+        yield folder
+    elif isinstance(folder, bytes):
+        yield from _walk(folder, onerror)
+    else:
+        yield from _walk(folder, onerror)
 
 
-def _walk(folder, onerror):
+def _walk(folder: AnyStr, onerror: "Callable[[OSError], object] | None") -> Iterator[AnyStr]:
     try:
         with os.scandir(folder) as it:
             entries = list(it)

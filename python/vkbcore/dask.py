@@ -8,6 +8,7 @@ Dask is imported only here: `import vkbcore` needs the standard library alone.
 """
 
 import os
+from typing import Any, Iterable
 
 import dask
 import dask.bag
@@ -39,7 +40,11 @@ _FIRST_SUMMARY_COLUMN = [name for name, _ in COLUMNS].index("datetime_original")
 NOT_A_PATH = _records.E_FAILED
 
 
-def _not_a_path(item):
+# A JSON line, as a dict.
+Line = dict[str, Any]
+
+
+def _not_a_path(item: Any) -> Line | None:
     """The JSON line of an item of `paths` that os.fspath refuses, or None
     for a path."""
     try:
@@ -52,7 +57,7 @@ def _not_a_path(item):
     return None
 
 
-def _describe(item):
+def _describe(item: object) -> str:
     # The item's own repr may fail: the row is written all the same.
     try:
         text = repr(item)
@@ -63,17 +68,17 @@ def _describe(item):
     return "%s (%s)" % (text, type(item).__name__)
 
 
-def _record(path, lang):
+def _record(path: Any, lang: str) -> Line:
     line = _not_a_path(path)
     return line if line is not None else _metadata.record(path, lang)
 
 
-def _fields(path, lang):
+def _fields(path: Any, lang: str) -> tuple[Line, int]:
     line = _not_a_path(path)
     return (line, 0) if line is not None else _metadata.fields_of(path, lang)
 
 
-def _checked(paths, lang):
+def _checked(paths: Iterable[Any], lang: str) -> list[Any]:
     # Mistakes of the call itself are told here, before any task is made,
     # not by a worker.
     if isinstance(paths, (str, bytes, os.PathLike)):
@@ -84,27 +89,27 @@ def _checked(paths, lang):
     return list(paths)
 
 
-def _partition_size(paths, partition_size):
+def _partition_size(paths: list[Any], partition_size: int | None) -> int:
     # Reading a file takes tens of microseconds: partitions of a few hundred
     # files keep the scheduler's share small.
     return partition_size if partition_size is not None else max(1, min(500, len(paths) // 64 or 1))
 
 
-def read_bag(paths, lang="en", partition_size=None):
+def read_bag(paths: Iterable[Any], lang: str = "en", partition_size: int | None = None) -> "dask.bag.Bag":
     """A dask.bag.Bag of the JSON line (as a dict) of each file of `paths`, in
     order: vkbcore.record(path, lang) of each. An item that is no path (None,
     NaN, a number) gives a record with path None and code NOT_A_PATH."""
-    paths = _checked(paths, lang)
-    return dask.bag.from_sequence(paths, partition_size=_partition_size(paths, partition_size)).map(_record, lang)
+    items = _checked(paths, lang)
+    return dask.bag.from_sequence(items, partition_size=_partition_size(items, partition_size)).map(_record, lang)
 
 
-def catalogue_row(line):
+def catalogue_row(line: Line) -> dict[str, Any]:
     """The catalogue's row of a file, as a dict of COLUMNS, from its JSON line
     (vkbcore.record's, or korbu's)."""
     return _row(line, len(line["entries"]))
 
 
-def _row(line, entries):
+def _row(line: Line, entries: int) -> dict[str, Any]:
     # `line` need not hold the entries: their number is given.
     summary = dict(line["summary"])
     for field, value in summary.pop("gps", {}).items():
@@ -117,27 +122,27 @@ def _row(line, entries):
     return row
 
 
-def frame(rows, start=0):
+def frame(rows: Iterable[dict[str, Any]], start: int = 0) -> "pandas.DataFrame":
     """The catalogue of `rows` (catalogue_row's), indexed from `start`."""
-    rows = list(rows)
-    frame = pandas.DataFrame(rows, columns=[name for name, _ in COLUMNS],
-                             index=pandas.RangeIndex(start, start + len(rows)))
-    return frame.astype(dict(COLUMNS))
+    listed = list(rows)
+    made = pandas.DataFrame(listed, columns=[name for name, _ in COLUMNS],
+                            index=pandas.RangeIndex(start, start + len(listed)))
+    return made.astype(dict(COLUMNS))
 
 
-def _catalogue_partition(paths, start, lang):
+def _catalogue_partition(paths: list[Any], start: int, lang: str) -> "pandas.DataFrame":
     # A row needs the fields of a record and the number of entries, not the
     # entries themselves.
     return frame((_row(*_fields(path, lang)) for path in paths), start)
 
 
-def catalogue_frame(paths, lang="en"):
+def catalogue_frame(paths: Iterable[Any], lang: str = "en") -> "pandas.DataFrame":
     """The catalogue of `paths` as a pandas.DataFrame, computed here, in this
     process: what catalogue() computes on a cluster."""
     return _catalogue_partition(_checked(paths, lang), 0, lang)
 
 
-def catalogue(paths, lang="en", partition_size=None):
+def catalogue(paths: Iterable[Any], lang: str = "en", partition_size: int | None = None) -> "dask.dataframe.DataFrame":
     """A dask.dataframe.DataFrame of one row per file of `paths`, in order and
     indexed 0, 1, ...: path, path_hex (the name's bytes in hex, where they are
     not UTF-8), code, message (in `lang`), container, byte_order, entries (how
@@ -145,9 +150,9 @@ def catalogue(paths, lang="en", partition_size=None):
     the file lacks is missing (NaN, <NA> or None). An item of `paths` that is
     no path (None, NaN, a number) gives a row with path None, code
     NOT_A_PATH and a message that names the item."""
-    paths = _checked(paths, lang)
-    size = _partition_size(paths, partition_size)
-    starts = list(range(0, len(paths), size)) or [0]
-    parts = [dask.delayed(_catalogue_partition, pure=True)(paths[s:s + size], s, lang) for s in starts]
-    divisions = starts + [max(len(paths) - 1, 0)]
+    items = _checked(paths, lang)
+    size = _partition_size(items, partition_size)
+    starts = list(range(0, len(items), size)) or [0]
+    parts = [dask.delayed(_catalogue_partition, pure=True)(items[s:s + size], s, lang) for s in starts]
+    divisions = starts + [max(len(items) - 1, 0)]
     return dask.dataframe.from_delayed(parts, meta=frame([]), divisions=divisions, verify_meta=False)

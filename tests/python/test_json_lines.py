@@ -6,6 +6,7 @@ conftest); and every line is valid against the schema."""
 
 import json
 import os
+import pickle
 
 import jsonschema
 import pytest
@@ -141,3 +142,33 @@ def test_lean_lines_are_the_whole_less_what_they_leave_out(every_file, raw, entr
         lean = metadata.to_dict(raw=raw, entries=entries)
         found = difference(lean, _lean(vkbcore.read(path=path).to_dict(), raw, entries))
         assert not found, (path, found)
+
+
+def _keys(line):
+    """Every key of `line`'s objects within objects, as (where, the key object)."""
+    found = []
+    for key, value in line.items():
+        found.append((key, key))
+        if isinstance(value, dict):
+            found.extend(("%s.%s" % (key, inner), k) for inner, k in _keys(value))
+    return found
+
+
+def test_lean_lines_share_their_keys(every_file):
+    """Lines without entries hold one str object per key, whichever file
+    they are of: a list of them pickles each key once, and a catalogue held
+    in memory holds each once."""
+    first = {}
+    lines = []
+    for path in every_file:
+        try:
+            lines.append(vkbcore.read(path=path).to_dict(entries=False))
+        except vkbcore.Error:
+            continue
+        for where, key in _keys(lines[-1]):
+            assert first.setdefault(where, key) is key, (path, where)
+    assert {"path", "summary.make", "summary.gps.latitude"} <= set(first)
+    # Each a key of its own, the pickle would be larger by the keys' texts.
+    unshared = [json.loads(json.dumps(line)) for line in lines]
+    assert pickle.loads(pickle.dumps(lines)) == lines == unshared
+    assert len(pickle.dumps(lines)) < 0.75 * len(pickle.dumps(unshared))

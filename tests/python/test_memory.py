@@ -147,11 +147,3 @@ def test_what_is_no_photograph_source_is_refused(call, error, words):
 class _ReadOnlyText:
     def read(self):
         return "text"
-
-
-def test_a_report_of_memory_asks_for_the_path(tmp_path):
-    with open(CANON, "rb") as f:
-        metadata = vkbcore.read(f)
-    with pytest.raises(vkbcore.ReportError, match="read it by its path"):
-        metadata.write_csv(tmp_path)
-    assert os.listdir(tmp_path) == []

@@ -1,9 +1,11 @@
 """vkbcore's errors across processes: each pickles to an equal exception
-with the same record, so that a pool of worker processes hands back every
-good file's line and every bad file's error, typed."""
+with the same record, so that a pool of worker processes (multiprocessing,
+concurrent.futures, a Dask distributed cluster) hands back every good
+file's line and every bad file's error, typed."""
 
 import concurrent.futures
 import multiprocessing
+import os
 import pickle
 
 import pytest
@@ -99,3 +101,19 @@ def test_a_process_pool_executor_hands_back_every_line_and_error(mixed, method):
         outcomes = [_outcome(f) for f in futures]
     _check(paths, outcomes, expected)
     assert not any(isinstance(o, concurrent.futures.process.BrokenProcessPool) for o in outcomes)
+
+
+def test_a_dask_distributed_cluster_hands_back_every_line_and_error(mixed):
+    distributed = pytest.importorskip(
+        "distributed", reason="Dask's distributed scheduler (Debian's python3-distributed) is not installed")
+    paths, expected = mixed
+    with distributed.LocalCluster(processes=True, n_workers=2, threads_per_worker=1, host="127.0.0.1",
+                                  dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+        workers = set(client.run(os.getpid).values())
+        # pure=False: each path is a task of its own, run, not taken from a cache.
+        futures = client.map(process_work.line, paths, pure=False)
+        distributed.wait(futures, timeout=120)
+        outcomes = [f.exception() if f.status == "error" else f.result() for f in futures]
+        ran = set(client.gather(client.map(process_work.pid, range(4), pure=False)))
+    _check(paths, outcomes, expected)
+    assert len(workers) == 2 and os.getpid() not in workers and ran <= workers

@@ -1,10 +1,13 @@
 """Metadata.write_csv, write_html and write_office write what korbu --csv,
 --html and --office write for the same file and language, byte for byte
-but for the name of the program that wrote them; and say why when they
-cannot."""
+but for the name of the program that wrote them; describe the file as it
+was read, whatever became of it since, and a photograph read from memory
+under the name the caller gives it; and say why when they cannot."""
 
+import io
 import os
 import struct
+import time
 import zlib
 
 import pytest
@@ -15,6 +18,7 @@ from conftest import korbu, sample, samples
 
 KORBU_NAME = b"korbu 4.1600.14032"
 OUR_NAME = b"vkbcore for Python 4.1600.14032"
+CANON = sample("Canon_40D.jpg")
 
 
 def _tree(folder):
@@ -185,3 +189,176 @@ def test_reports_that_cannot_be_written(tmp_path):
     with pytest.raises(ValueError, match="unknown report encoding"):
         metadata.write_office(tmp_path, encoding="latin-1")
     assert os.listdir(tmp_path) == []
+
+
+# -- a Metadata's reports describe what it read --------------------------------
+
+REPORT_WRITERS = ("write_csv", "write_html", "write_office")
+
+
+def _reports_of(metadata, folder, **options):
+    """{relative path: bytes} of the three reports of `metadata`, written into
+    the new folder `folder`."""
+    folder.mkdir()
+    for writer in REPORT_WRITERS:
+        getattr(metadata, writer)(folder, **options)
+    return _tree(folder)
+
+
+def _file_time(path):
+    """The file's modification time as the reports write it."""
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(os.stat(path).st_mtime)).encode()
+
+
+def _read_bytes(path):
+    with open(path, "rb") as source:
+        return source.read()
+
+
+def _rewritten(path, data):
+    """Writes `data` into the file at `path` in place: the same inode."""
+    with open(path, "r+b") as target:
+        target.truncate(0)
+        target.write(data)
+
+
+def _one_byte_changed(path):
+    """The file's last byte changed in place, its size and modification time
+    put back, as an editor that keeps a file's date does."""
+    before = os.stat(path)
+    data = bytearray(_read_bytes(path))
+    data[-1] ^= 0xFF
+    _rewritten(path, bytes(data))
+    os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
+
+
+# What may happen to a file between its reports, each after the one before.
+CHANGES = [
+    ("replaced by another", lambda path: os.replace(_copy_of(sample("Nikon_D70.jpg"), path + b".new"), path)),
+    ("rewritten in place", lambda path: _rewritten(path, _read_bytes(sample("Kodak_CX7530.jpg")))),
+    ("one byte changed, its date kept", _one_byte_changed),
+    ("deleted", os.unlink),
+]
+
+
+def _copy_of(source, target):
+    with open(target, "wb") as out:
+        out.write(_read_bytes(source))
+    return target
+
+
+@pytest.mark.parametrize("name", [b"photo.jpg", b"caf\xe9.jpg"], ids=["utf-8 name", "name not utf-8"])
+def test_reports_after_the_file_changed_are_those_of_the_file_read(tmp_path, name):
+    path = _copy_of(CANON, os.fsencode(tmp_path) + b"/" + name)
+    metadata = vkbcore.read(path=path)
+    first = _reports_of(metadata, tmp_path / "first")
+    theirs = tmp_path / "korbu"
+    assert korbu("-q", "--csv", str(theirs), "--html", str(theirs), "--office", str(theirs), path).returncode == 0
+    _same_reports(first, _tree(theirs))
+    for change, make in CHANGES:
+        make(path)
+        assert _reports_of(metadata, tmp_path / change) == first, change
+
+
+@pytest.mark.parametrize("change,words", [
+    ("replaced by another", "the file has been replaced by another since it was read"),
+    ("rewritten in place", "the file has changed since it was read"),
+    ("one byte changed, its date kept", "the file has changed since it was read"),
+    ("deleted", "the file has been deleted since it was read"),
+])
+def test_a_file_changed_before_its_first_report_is_not_reported_on(tmp_path, change, words):
+    path = _copy_of(CANON, os.fsencode(tmp_path / "photo.jpg"))
+    metadata = vkbcore.read(path=path)
+    dict(CHANGES)[change](path)
+    out = tmp_path / "out"
+    out.mkdir()
+    for writer in REPORT_WRITERS:
+        with pytest.raises(vkbcore.ReportError) as raised:
+            getattr(metadata, writer)(out)
+        assert raised.value.code == -1 and raised.value.path == path
+        assert raised.value.message.endswith(": %s; read it again to report on it as it is now (error -1)" % words)
+    assert os.listdir(out) == []
+    # The Metadata still holds what it read.
+    assert metadata["Model"].value == "Canon EOS 40D"
+    if os.path.exists(path):
+        assert vkbcore.read(path=path).write_csv(out) == os.path.join(out, "photo.jpg.csv")
+
+
+class _Stream:
+    """A stream that hands out its one buffer, which it fills again later."""
+
+    def __init__(self, data):
+        self.buffer = bytearray(data)
+
+    def read(self):
+        return self.buffer
+
+
+# How a photograph comes in memory, and what its reader may do to that
+# memory as soon as read() returns.
+def _zeroed(buffer):
+    buffer[:] = bytes(len(buffer))
+
+
+MEMORY_SOURCES = {
+    "bytes": lambda data: (data, None),
+    "bytearray": lambda data: (bytearray(data), _zeroed),
+    "memoryview of a bytearray": lambda data: (memoryview(bytearray(data)), _zeroed),
+    "open file": lambda data: (open(CANON, "rb"), lambda held: held.close()),
+    "BytesIO": lambda data: (io.BytesIO(data), lambda held: held.truncate(0)),
+    "a stream's own buffer": lambda data: (_Stream(data), lambda held: held.buffer.clear()),
+}
+
+
+def _without_lines_holding(reports, text):
+    """The reports with the lines that hold `text` left out."""
+    return {name: b"\n".join(line for line in report.split(b"\n") if text not in line)
+            for name, report in reports.items()}
+
+
+@pytest.mark.parametrize("source", MEMORY_SOURCES)
+def test_reports_of_a_photograph_in_memory(tmp_path, source):
+    """Those of its file, but for its name, which the caller gives, and the
+    file's time, which memory has not."""
+    from_path = _reports_of(vkbcore.read(CANON), tmp_path / "path")
+    held, spoil = MEMORY_SOURCES[source](_read_bytes(CANON))
+    metadata = vkbcore.read(held)
+    if spoil is not None:
+        spoil(held)
+    named = _reports_of(metadata, tmp_path / "named", name=CANON)
+    assert named == _without_lines_holding(from_path, _file_time(CANON))
+    assert named != from_path
+    # Unnamed, it is "memory", in the current folder.
+    unnamed = _reports_of(metadata, tmp_path / "unnamed")
+    assert sorted(unnamed) == ["memory.csv", "memory.files/thumbnail.jpg", "memory.htm",
+                               "memory.office.files/thumbnail.jpg", "memory.office.htm"]
+    assert unnamed["memory.csv"].startswith('\ufeff"File Name","memory"\r\n"Folder","."\r\n"Size","7958"\r\n'
+                                            '"Camera","Canon EOS 40D"\r\n'.encode())
+    assert unnamed["memory.files/thumbnail.jpg"] == from_path["Canon_40D.jpg.files/thumbnail.jpg"]
+
+
+@pytest.mark.parametrize("name,words", [
+    ("", "needs a file name"),
+    (b"folder/", "needs a file name"),
+    ("a\x00b.jpg", "NUL"),
+])
+def test_a_report_name_that_names_no_file_is_refused(tmp_path, name, words):
+    metadata = vkbcore.read(_read_bytes(CANON))
+    for writer in REPORT_WRITERS:
+        with pytest.raises(ValueError, match=words):
+            getattr(metadata, writer)(tmp_path, name=name)
+    assert os.listdir(tmp_path) == []
+
+
+def test_the_identity_taken_with_the_gil_kept_is_os_stats(tmp_path):
+    """statx's record is read at fixed offsets: the identity it gives is the
+    one os.stat gives, for files of every kind and for none."""
+    from vkbcore import _identity
+    link = tmp_path / "link.jpg"
+    link.symlink_to(CANON)
+    reader = _identity.Reader()
+    for path in [CANON, sample("Jobagent.tiff"), str(tmp_path), str(link), "/dev/null"]:
+        encoded = os.fsencode(path)
+        kept = reader.identity(encoded, keep_gil=True)
+        assert kept == reader.identity(encoded, keep_gil=False) == _identity.from_stat(os.stat(path)), path
+    assert reader.identity(os.fsencode(tmp_path / "missing.jpg"), keep_gil=True) is None
