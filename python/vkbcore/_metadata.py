@@ -39,10 +39,11 @@ def _parts(parts, named):
     return parts if named else parts & ~r.RECORD_PATH
 
 
-def _open(context, given, encoded, capture, buffer=None):
+def _open(context, given, encoded, capture, buffer=None, sidecar=False):
     """Opens the file in `context`, the one at `encoded` or, with `buffer`,
     the one in memory: (its number of entries, whether the library knows it
-    by its own name, why its thumbnail was left out or ""). A file whose
+    by its own name, why its thumbnail was left out or ""); with `sidecar`,
+    its XMP sidecar too. A file whose
     thumbnail alone cannot be read is opened again without it, so that its
     entries are not lost. Raises Error for a file that cannot be read. The
     caller holds the context's lock."""
@@ -52,12 +53,13 @@ def _open(context, given, encoded, capture, buffer=None):
     else:
         def open_once(options):
             return context.open(encoded, options)
+    also = r.OPEN_XMP_SIDECAR if sidecar else 0
     try:
-        opened, named = open_once(r.CAPTURE_THUMBNAIL if capture else 0)
+        opened, named = open_once(also | (r.CAPTURE_THUMBNAIL if capture else 0))
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
             why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = open_once(0)
+            again, named = open_once(also)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
@@ -75,9 +77,11 @@ Source = Union[str, os.PathLike, bytes, bytearray, memoryview, BinaryIO]
 
 
 def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
-         path: "str | bytes | os.PathLike | None" = None) -> "Metadata":
+         path: "str | bytes | os.PathLike | None" = None, sidecar: bool = False) -> "Metadata":
     """The metadata of a photograph, with names and value texts in `lang`
-    ("en" or "ja"), and its thumbnail when `thumbnail`.
+    ("en" or "ja"), and its thumbnail when `thumbnail`; with `sidecar`, a
+    file read by its path is read with the XMP sidecar beside it
+    (NAME.EXT.xmp, else NAME.xmp), which its record then names.
 
     `source` is the file's path (str or os.PathLike), its content (bytes,
     bytearray, memoryview) or a binary file object (open(..., "rb"),
@@ -89,24 +93,24 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
     if path is not None:
         if source is not _NO_SOURCE:
             raise TypeError("vkbcore: read() takes a source or path=, not both")
-        return _read_path(path, lang, thumbnail)
+        return _read_path(path, lang, thumbnail, sidecar)
     if source is _NO_SOURCE:
         raise TypeError("vkbcore: read() needs a path, a photograph's bytes or a binary file object")
     if isinstance(source, _memory.BYTES_LIKE):
         return _read_memory(source, lang, thumbnail)
     if isinstance(source, str) or hasattr(source, "__fspath__"):
-        return _read_path(source, lang, thumbnail)
+        return _read_path(source, lang, thumbnail, sidecar)
     if _memory.is_file_object(source):
         return _read_memory(_memory.read_stream(source), lang, thumbnail)
     raise TypeError("vkbcore: read() takes a path, bytes, a bytearray, a memoryview or a binary file object, "
                     "not %s" % type(source).__name__)
 
 
-def _read_path(path, lang, thumbnail):
+def _read_path(path, lang, thumbnail, sidecar=False):
     given, encoded = _paths.file_name(path)
     context = _context.context(lang)
     with context.lock:
-        opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
+        opened, named, thumbnail_error = _open(context, given, encoded, thumbnail, sidecar=sidecar)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
         metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error)
         context.hold(metadata)

@@ -39,9 +39,10 @@ open(out + "/grey.tif", "wb").write(b"II*\0" + struct.pack("<I", ifd) + body + b
 PYEOF
 
 # The argument files hold one exiftool argument a line (-@).
-# JPEG: a sample's copy with Lightroom-style XMP.
+# JPEG: a sample's copy with the XMP a photo editor writes: keywords and their
+# hierarchy, rating, label, a title in two languages, creator, rights, places.
 cp $SAMPLES/Fujifilm_FinePix_E500.jpg jpeg_xmp.jpg
-x -@ lightroom.args jpeg_xmp.jpg
+x -@ editor.args jpeg_xmp.jpg
 
 # JPEG with extended XMP: a description too large for one segment.
 cp $SAMPLES/Fujifilm_FinePix_E500.jpg jpeg_xmp_extended.jpg
