@@ -164,9 +164,10 @@ Bytes PngWith(const std::vector<Bytes>& chunks) {
     return Join({out, PngChunk("IEND", {})});
 }
 
-Bytes XmpText(const Bytes& text, uint8_t compressed, const std::string& keyword = "XML:com.adobe.xmp") {
-    return PngChunk("iTXt", Join({Text(keyword), Bytes{0, compressed, 0}, Text("en"), Bytes{0}, Text("XMP"),
-                                  Bytes{0}, compressed ? ZlibCompress(text) : text}));
+Bytes XmpText(const Bytes& text, uint8_t compressed, const std::string& keyword = "XML:com.adobe.xmp",
+              uint8_t method = 0) {
+    return PngChunk("iTXt", Join({Text(keyword), Bytes{0, compressed, method}, Text("en"), Bytes{0},
+                                  Text("XMP"), Bytes{0}, compressed ? ZlibCompress(text) : text}));
 }
 
 Bytes IccpChunk(const Bytes& zlib, uint8_t method = 0) {
@@ -187,6 +188,10 @@ TEST(PngMetadata, TextAndProfileChunksAreInflatedWithinTheirLimit) {
         {"plain packet", {XmpText(Text(kPacket), 0)}, {MetadataFormat::kXmp}},
         {"compressed packet", {XmpText(Text(kPacket), 1)}, {MetadataFormat::kXmp}},
         {"another keyword", {XmpText(Text(kPacket), 0, "XML:com.other")}, {}},
+        {"a packet of an unknown compression method",
+         {XmpText(Text(kPacket), 1, "XML:com.adobe.xmp", 1)},
+         {}},
+        {"a compressed flag that is neither 0 nor 1", {XmpText(Text(kPacket), 2)}, {}},
         {"a profile", {IccpChunk(ZlibCompress(profile))}, {MetadataFormat::kIccProfile}},
         {"a profile's stream damaged, the packet kept",
          {IccpChunk(broken), XmpText(Text(kPacket), 1)},
@@ -343,10 +348,17 @@ Bytes HeifWith(const Bytes& packet, const Bytes& profile, const HeifMetadataLayo
     const Bytes iinf = IsoFullBox("iinf", 0, 0, iinfContent);
     Bytes colr = Join({Text(layout.colourType), profile});
     const Bytes ipco = IsoBox("ipco", Join({IsoFullBox("ispe", 0, 0, Bytes(8, 0)), IsoBox("colr", colr)}));
+    // Item 1 has 'ispe' (essential: 0x80 | index 1); 'colr' (index 2)
+    // goes to the profile's item, which may be another.
     Bytes ipmaContent;
-    PutBig(ipmaContent, 1, 4);
-    PutBig(ipmaContent, layout.profileItem, 2);
-    ipmaContent = Join({ipmaContent, Bytes{2, 0x81, 0x02}});  // ispe essential, colr
+    const bool ownProfile = layout.profileItem == 1;
+    PutBig(ipmaContent, ownProfile ? 1 : 2, 4);
+    PutBig(ipmaContent, 1, 2);
+    ipmaContent = Join({ipmaContent, ownProfile ? Bytes{2, 0x81, 0x02} : Bytes{1, 0x81}});
+    if (!ownProfile) {
+        PutBig(ipmaContent, layout.profileItem, 2);
+        ipmaContent = Join({ipmaContent, Bytes{1, 0x02}});
+    }
     const Bytes iprp = IsoBox("iprp", Join({ipco, IsoFullBox("ipma", 0, 0, ipmaContent)}));
     // iloc version 0: offset and length of 4 bytes, no base offset.
     auto iloc = [&](uint32_t offset) {
@@ -382,7 +394,7 @@ TEST(HeifMetadata, TheXmpItemAndThePrimaryItemsProfile) {
          {MetadataFormat::kXmp, MetadataFormat::kIccProfile}},
         {"colour as numbers, no profile", {.colourType = "nclx"}, {MetadataFormat::kXmp}},
         {"a mime item of another type", {.contentType = "text/plain"}, {MetadataFormat::kIccProfile}},
-        {"the profile of another item", {.profileItem = 7}, {MetadataFormat::kXmp}},
+        {"the profile of another item", {.profileItem = 2}, {MetadataFormat::kXmp}},
         {"no primary item listed", {.primaryItem = 9}, {MetadataFormat::kXmp}},
         {"an extent past the end of the file", {.extentLengthExtra = 100}, {MetadataFormat::kIccProfile}},
     };
