@@ -63,6 +63,9 @@ TEST(MetadataPlaces, TheDefaultContextAnswersAsBeforeOnEveryFixture) {
         {"png_xmp_only.png", {VKB_E_NOT_EXIF, kNothing}},
         {"webp_xmp_icc.webp", {VKB_E_NOT_EXIF, kNothing}},
         {"heic_xmp.heic", {VKB_E_NOT_EXIF, kNothing}},
+        // The Exif of tests/data/canon_40d.jxl, which they carry unchanged.
+        {"jxl_xml.jxl", {50, 0x775097FE883DB0F1ull}},
+        {"jxl_brob.jxl", {50, 0x775097FE883DB0F1ull}},
     };
     for (const DefaultCase& c : cases) {
         SCOPED_TRACE(c.file);

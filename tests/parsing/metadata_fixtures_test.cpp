@@ -66,6 +66,9 @@ const std::vector<FixtureCase>& FixtureCases() {
          VKB_E_NOT_EXIF,
          {{MetadataFormat::kIccProfile, 580, kProfile}, {MetadataFormat::kXmp, 2983, kPacket}}},
         {"heic_xmp.heic", VKB_E_NOT_EXIF, {{MetadataFormat::kXmp, 2983, kPacket}}},
+        // One packet, in an 'xml ' box and Brotli compressed in a 'brob' box.
+        {"jxl_xml.jxl", 0, {{MetadataFormat::kXmp, 562, kPacket}}},
+        {"jxl_brob.jxl", 0, {{MetadataFormat::kXmp, 562, kPacket}}},
         // Files of other writers that hold a profile, or nothing but Exif.
         {"samples/Canon_40D.jpg", 0, {{MetadataFormat::kIccProfile, 3144, kSampleProfile}}},
         {"samples/Nikon_D70.jpg",

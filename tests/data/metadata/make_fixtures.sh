@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the metadata fixtures of this folder from a sample and tiny images.
 # Needs Debian's exiftool, webp (cwebp), libjpeg-turbo-progs (cjpeg),
-# libheif-examples (heif-enc) and icc-profiles-free; run from this folder:
+# libheif-examples (heif-enc), brotli and icc-profiles-free; run from this
+# folder:
 #   sh make_fixtures.sh
 # The tests read the files it leaves and never run it.
 set -eu
@@ -81,7 +82,23 @@ x "-XMP-dc:Title=A WebP" -XMP-xmp:Rating=5 "-icc_profile<=$ICC" webp_xmp_icc.web
 heif-enc -q 30 -o heic_xmp.heic "$work/grey.png" >/dev/null
 x "-XMP-dc:Title=A HEIC" -XMP-xmp:Rating=1 heic_xmp.heic
 
+# JPEG XL containers: the Exif container of ../canon_40d.jxl with an 'xml '
+# box, and with a 'brob' box of the same packet Brotli compressed (brotli).
+# This exiftool writes neither box: the packet is its XMP file, the boxes
+# are appended by hand.
+exiftool -q -o "$work/jxl.xmp" "-XMP-dc:Title=A JPEG XL" -XMP-xmp:Rating=3
+$PY - "$work/jxl.xmp" <<'PYEOF'
+import struct, subprocess, sys
+base = open("../canon_40d.jxl", "rb").read()
+packet = open(sys.argv[1], "rb").read()
+def box(kind, data):
+    return struct.pack(">I", 8 + len(data)) + kind + data
+open("jxl_xml.jxl", "wb").write(base + box(b"xml ", packet))
+squeezed = subprocess.run(["brotli", "-c", "-q", "11"], input=packet, capture_output=True, check=True).stdout
+open("jxl_brob.jxl", "wb").write(base + box(b"brob", b"xml " + squeezed))
+PYEOF
+
 # What exiftool reads from each, for the summary checks after the merge.
-for f in *.jpg *.tif *.dng *.png *.webp *.heic; do
+for f in *.jpg *.tif *.dng *.png *.webp *.heic *.jxl; do
   exiftool -j -G1 -XMP:all -IPTC:all -ICC_Profile:ProfileDescription "$f" > "$f.exiftool.json"
 done
