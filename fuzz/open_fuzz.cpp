@@ -1,8 +1,8 @@
 // The whole Open through the C interface: any bytes opened as a photograph
 // with the English module loaded, so that the walk, the naming, the value
-// rendering and the thumbnail capture all run; then everything the library
-// holds is read back (open_support.h). open_walk_fuzz is the same without a
-// module.
+// rendering, the thumbnail capture and the metadata beyond the Exif all
+// run; then everything the library holds is read back (open_support.h).
+// open_walk_fuzz is the same without a module and without that metadata.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    vkb_fuzz::OpenAndReadBack(data, size, true);
+    // With every kind of metadata, so that the containers' metadata blocks
+    // are looked for too; open_walk_fuzz keeps the Open that reads none.
+    vkb_fuzz::OpenAndReadBack(data, size, true, VKB_OPEN_ALL_METADATA);
     return 0;
 }

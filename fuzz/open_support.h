@@ -102,12 +102,13 @@ inline void ReadThumbnail() {
 }
 
 // One Open of the input and everything read back from it, then the stores
-// freed, so that each input starts from the same state.
-inline void OpenAndReadBack(const uint8_t* data, size_t size, bool named) {
+// freed, so that each input starts from the same state. `options` are
+// added to the Open's.
+inline void OpenAndReadBack(const uint8_t* data, size_t size, bool named, uint32_t options = 0) {
     const char16_t* path = ServeAsFile({reinterpret_cast<const char*>(data), size});
     if (path == nullptr) return;
     const int32_t count =
-        vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL | VKB_NO_UNITS, const_cast<char16_t*>(path));
+        vkbBegin(VKB_CMD_OPEN | VKB_CAPTURE_THUMBNAIL | VKB_NO_UNITS | options, const_cast<char16_t*>(path));
     if (count > 0) ReadTextEntries(count, named, ReadRawEntries(count));
     ReadThumbnail();
     vkbBegin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);

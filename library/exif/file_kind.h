@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vkb {
 
@@ -49,6 +50,9 @@ struct SourceFacts {
     // marker, before its image data. Such a file is damaged, not one
     // without Exif.
     bool cut = false;
+    // The XMP sidecar read beside the file (VKB_OPEN_XMP_SIDECAR), by its
+    // path; empty when none was.
+    std::string xmpSidecar;
 };
 
 }  // namespace vkb

@@ -101,6 +101,13 @@ extern "C" {
  * that has them but no Exif opens. Without it Open and the enumeration see
  * the Exif directories alone; vkbContextRecord has the others either way. */
 #define VKB_OPEN_ALL_METADATA 0x400u
+/* Open of a path: the XMP sidecar beside the file is read after the file's
+ * own metadata, as editors leave it for files they do not write into:
+ * NAME.EXT.xmp, else NAME.xmp (each also as .XMP), the first that is a
+ * regular file, at most 16 MiB. Its properties join the XMP directory where
+ * the metadata is read (VKB_OPEN_ALL_METADATA, or a context's record), and
+ * the record names it ("xmp_sidecar"). An Open of bytes in memory has none. */
+#define VKB_OPEN_XMP_SIDECAR 0x800u
 /* BeginEnumeration */
 #define VKB_BACKWARD 0x100u
 /* NextEntry */

@@ -10,6 +10,7 @@
 #include "interface/context.h"
 #include "interface/open_visitor.h"
 #include "parsing/open_source.h"
+#include "parsing/xmp_sidecar.h"
 #include "platform/file_checksum.h"
 #include "platform/text_encoding.h"
 #include "record/file_record.h"
@@ -87,7 +88,12 @@ int32_t Context::Open(const char16_t* path, uint32_t options) {
     }
     return OpenWith(options, true, [&](OpenVisitor& visitor) {
         Utf16ToUtf8(path, path_);
-        return OpenSource(source_, values_, path_, visitor, staging_, &last_.facts);
+        const int32_t result = OpenSource(source_, values_, path_, visitor, staging_, &last_.facts);
+        // After the file's own blocks, so that its readers meet the file's
+        // packet first.
+        if ((options & VKB_OPEN_XMP_SIDECAR) && last_.facts.read)
+            last_.facts.xmpSidecar = ReadXmpSidecar(source_, path_, visitor);
+        return result;
     });
 }
 

@@ -110,12 +110,14 @@ Decompressed InflateZlib(SourceFile& file, uint64_t position, uint64_t size, siz
             const uInt inputBefore = stream.avail_in;
             const uLong outputBefore = stream.total_out;
             const int r = zlib->inflate(&stream, Z_NO_FLUSH);
-            if (r == Z_STREAM_END) {
-                result = Decompressed::kDone;
-                return false;
-            }
+            // Before the end is taken: a stream that ends one byte past the
+            // limit has filled the room kept to tell it.
             if (stream.total_out > limit) {
                 result = Decompressed::kTooLarge;
+                return false;
+            }
+            if (r == Z_STREAM_END) {
+                result = Decompressed::kDone;
                 return false;
             }
             if (r != Z_OK && r != Z_BUF_ERROR) return false;
@@ -152,12 +154,12 @@ Decompressed DecompressBrotli(SourceFile& file, uint64_t position, uint64_t size
             const BrotliDecoderResult r =
                 brotli->decompressStream(state, &avail_in, &next_in, &avail_out, &next_out, nullptr);
             written = out.size() - avail_out;
-            if (r == BROTLI_DECODER_RESULT_SUCCESS) {
-                result = Decompressed::kDone;
-                return false;
-            }
             if (written > limit) {
                 result = Decompressed::kTooLarge;
+                return false;
+            }
+            if (r == BROTLI_DECODER_RESULT_SUCCESS) {
+                result = Decompressed::kDone;
                 return false;
             }
             if (r == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT) return !piece.empty();

@@ -3,6 +3,7 @@
 #include "parsing/container_detect.h"
 #include "parsing/container_source.h"
 #include "parsing/file_signature.h"
+#include "parsing/metadata_blocks.h"
 
 namespace vkb {
 
@@ -24,6 +25,8 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
         facts.cut &= facts.kind == FileKind::kJpeg;
     }
     visitor.OnFileKind(facts.kind);
+    // Before the walk, which serves the Exif's chunk alone from here on.
+    FindContainerMetadata(file, container, facts.kind, visitor);
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

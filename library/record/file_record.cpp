@@ -248,6 +248,8 @@ void WriteRecord(const OpenOutcome& outcome, uint32_t parts, TextBuffer& out) {
             json.Literal(",\"container\":\"")
                 .Literal(ContainerName(outcome.facts.kind, entries))
                 .Literal("\"");
+        if (!outcome.facts.xmpSidecar.empty())
+            json.Literal(",\"xmp_sidecar\":").String(outcome.facts.xmpSidecar);
         if (entries != nullptr && entries->ExifEntryCount() > 0) {
             const Entry& first = entries->directories[0][0];
             json.Literal(first.byteOrder == static_cast<uint16_t>(ByteOrder::kBig)

@@ -51,19 +51,21 @@ def _open_once(context: _context.Context, encoded: bytes | None, buffer: _memory
 
 
 def _open(context: _context.Context, given: "str | bytes | None", encoded: bytes | None, capture: bool,
-          buffer: _memory.Buffer | None = None) -> tuple[int, bool, str]:
+          buffer: _memory.Buffer | None = None, sidecar: bool = False) -> tuple[int, bool, str]:
     """Opens the file in `context`, the one at `encoded` or, with `buffer`,
     the one in memory: (its number of entries, whether the library knows it
-    by its own name, why its thumbnail was left out or ""). A file whose
+    by its own name, why its thumbnail was left out or ""); with `sidecar`,
+    its XMP sidecar too. A file whose
     thumbnail alone cannot be read is opened again without it, so that its
     entries are not lost. Raises Error for a file that cannot be read. The
     caller holds the context's lock."""
+    also = r.OPEN_XMP_SIDECAR if sidecar else 0
     try:
-        opened, named = _open_once(context, encoded, buffer, r.CAPTURE_THUMBNAIL if capture else 0)
+        opened, named = _open_once(context, encoded, buffer, also | (r.CAPTURE_THUMBNAIL if capture else 0))
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
             why = _parse.parsed(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = _open_once(context, encoded, buffer, 0)
+            again, named = _open_once(context, encoded, buffer, also)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:
@@ -82,9 +84,11 @@ Source = Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, bytearray, 
 
 
 def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False, *,
-         path: "str | bytes | os.PathLike | None" = None) -> "Metadata":
+         path: "str | bytes | os.PathLike | None" = None, sidecar: bool = False) -> "Metadata":
     """The metadata of a photograph, with names and value texts in `lang`
-    ("en" or "ja"), and its thumbnail when `thumbnail`.
+    ("en" or "ja"), and its thumbnail when `thumbnail`; with `sidecar`, a
+    file read by its path is read with the XMP sidecar beside it
+    (NAME.EXT.xmp, else NAME.xmp), which its record then names.
 
     `source` is the file's path (str or os.PathLike), its content (bytes,
     bytearray, memoryview) or a binary file object (open(..., "rb"),
@@ -96,20 +100,21 @@ def read(source: Source = _NO_SOURCE, lang: str = "en", thumbnail: bool = False,
     if path is not None:
         if source is not _NO_SOURCE:
             raise TypeError("vkbcore: read() takes a source or path=, not both")
-        return _read_path(path, lang, thumbnail)
+        return _read_path(path, lang, thumbnail, sidecar=sidecar)
     if source is _NO_SOURCE:
         raise TypeError("vkbcore: read() needs a path, a photograph's bytes or a binary file object")
     if isinstance(source, _memory.BYTES_LIKE):
         return _read_memory(_memory.kept(source), lang, thumbnail)
     if isinstance(source, str) or hasattr(source, "__fspath__"):
-        return _read_path(source, lang, thumbnail)
+        return _read_path(source, lang, thumbnail, sidecar=sidecar)
     if _memory.is_file_object(source):
         return _read_memory(_memory.read_stream(source), lang, thumbnail)
     raise TypeError("vkbcore: read() takes a path, bytes, a bytearray, a memoryview or a binary file object, "
                     "not %s" % type(source).__name__)
 
 
-def _read_path(path: PathName, lang: str, thumbnail: bool, reported: bool = True) -> "Metadata":
+def _read_path(path: PathName, lang: str, thumbnail: bool, reported: bool = True,
+               sidecar: bool = False) -> "Metadata":
     """The Metadata of the file at `path`; one that writes no report
     (`reported` false) is spared the file's identity."""
     given, encoded = _paths.file_name(path)
@@ -117,7 +122,7 @@ def _read_path(path: PathName, lang: str, thumbnail: bool, reported: bool = True
     with context.lock:
         # Before the Open: a file replaced during it is then told from the one read.
         identity = context.identity(encoded) if reported else None
-        opened, named, thumbnail_error = _open(context, given, encoded, thumbnail)
+        opened, named, thumbnail_error = _open(context, given, encoded, thumbnail, sidecar=sidecar)
         found = context.thumbnail() if thumbnail and not thumbnail_error else None
         metadata = Metadata(given, lang, opened, context, None if named else encoded, found, thumbnail_error,
                             identity)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -91,6 +92,31 @@ TEST(KorbuProgram, NamesTheFileThatFailed) {
         EXPECT_NE(run.status, 0) << c.args;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << ": " << run.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+TEST(KorbuProgram, SidecarNamesTheXmpFileReadBesideThePhoto) {
+    const korbutest::TempFolder folder;
+    const std::string photo = folder.Write("photo.jpg", FileBytes(kPhoto));
+    const std::string sidecar = folder.Write("photo.xmp", {'<', 'x', '/', '>'});
+    const KorbuRun with = Korbu("--json --sidecar " + photo);
+    EXPECT_EQ(with.status, 0) << with.out;
+    EXPECT_NE(with.out.find(",\"xmp_sidecar\":\"" + sidecar + "\","), std::string::npos) << with.out;
+    const KorbuRun without = Korbu("--json " + photo);
+    EXPECT_EQ(without.status, 0) << without.out;
+    EXPECT_EQ(without.out.find("xmp_sidecar"), std::string::npos) << without.out;
 }
 
 }  // namespace

@@ -21,7 +21,16 @@ TEST(KorbuOptions, TextListingIsTheDefault) {
     EXPECT_FALSE(p.options->raw);
     EXPECT_EQ(p.options->language, korbu::Language::kEnglish);
     EXPECT_FALSE(p.options->noUnits);
+    EXPECT_FALSE(p.options->sidecar);
     EXPECT_EQ(p.options->files, std::vector<std::string>{"a.jpg"});
+}
+
+TEST(KorbuOptions, SidecarTakesNoValue) {
+    const auto p = Parse({"--sidecar", "a.cr2"});
+    ASSERT_TRUE(p.options) << p.error;
+    EXPECT_TRUE(p.options->sidecar);
+    EXPECT_EQ(p.options->files, std::vector<std::string>{"a.cr2"});
+    EXPECT_FALSE(Parse({"--sidecar=yes", "a.cr2"}).options);
 }
 
 TEST(KorbuOptions, ReadsLanguageUnitsAndQueries) {

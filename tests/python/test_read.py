@@ -256,3 +256,17 @@ def test_vkbcore_library_points_at_the_library(tmp_path):
         assert run.returncode == 0 and os.path.samefile(run.stdout.strip(), library), run.stderr
     run = _run_with({"VKBCORE_LIBRARY": str(tmp_path / "none.so")}, read)
     assert "libvkbcore.so not found; tried %s" % (tmp_path / "none.so") in run.stderr
+
+
+@pytest.mark.parametrize("sidecar_name", ["photo.jpg.xmp", "photo.XMP"])
+def test_sidecar_reads_the_xmp_beside_the_file_and_the_record_names_it(tmp_path, sidecar_name):
+    photo = tmp_path / "photo.jpg"
+    shutil.copyfile(CANON, photo)
+    (tmp_path / sidecar_name).write_bytes(b"<x:xmpmeta xmlns:x='adobe:ns:meta/'/>")
+    line = vkbcore.read(str(photo), sidecar=True).to_dict()
+    assert line["xmp_sidecar"] == str(tmp_path / sidecar_name)
+    assert "xmp_sidecar" not in vkbcore.read(str(photo)).to_dict()
+    # A thumbnail asked for too keeps the sidecar.
+    assert vkbcore.read(str(photo), thumbnail=True, sidecar=True).to_dict()["xmp_sidecar"] == line["xmp_sidecar"]
+    # Bytes in memory have no place beside them.
+    assert "xmp_sidecar" not in vkbcore.read(photo.read_bytes(), sidecar=True).to_dict()

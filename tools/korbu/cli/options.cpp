@@ -106,6 +106,9 @@ const char* const kUsage =
     "                       en, English (vkb4enu.dll, the default) or ja, Japanese\n"
     "                       (vkb4jpn.dll)\n"
     "  --no-units           write numbers without unit words (\"640\", not \"640 pixel\")\n"
+    "  --sidecar            read the XMP sidecar beside each file too: NAME.EXT.xmp,\n"
+    "                       else NAME.xmp (or .XMP); the JSON record names the one\n"
+    "                       read (\"xmp_sidecar\")\n"
     "  -q, --quiet          no progress, no summary line and no notes on standard\n"
     "                       error; failures and warnings are still reported\n"
     "  -j, --jobs N         read N files at once, on N worker threads with a\n"
@@ -204,6 +207,7 @@ enum OptionId : int {
     kTag,
     kJobs,
     kNoUnits,
+    kSidecar,
     kLang,
     kEncoding,
     kThumbnail,
@@ -229,6 +233,7 @@ constexpr OptionSpec kOptions[] = {
     {kTag, 't', "tag", OptionValue::kRequired},
     {kJobs, 'j', "jobs", OptionValue::kRequired},
     {kNoUnits, '\0', "no-units", OptionValue::kNone},
+    {kSidecar, '\0', "sidecar", OptionValue::kNone},
     {kLang, '\0', "lang", OptionValue::kRequired},
     {kEncoding, '\0', "encoding", OptionValue::kRequired},
     {kThumbnail, '\0', "thumbnail", OptionValue::kRequired},
@@ -304,6 +309,9 @@ std::string Apply(OptionId id, const std::optional<std::string>& value, Options&
             break;
         case kNoUnits:
             options.noUnits = true;
+            break;
+        case kSidecar:
+            options.sidecar = true;
             break;
         case kLang:
             if (value == "en") {

@@ -28,6 +28,7 @@ struct Options {
     bool raw = false;              // list entries as stored instead of as text
     bool full = false;             // --full: the table shows every value whole, on one line
     bool noUnits = false;          // open with the NoUnits option
+    bool sidecar = false;          // --sidecar: read the XMP sidecar beside each file
     bool json = false;             // JSON Lines on standard output
     bool recursive = false;        // -r: read the photos inside folders
     bool quiet = false;            // no progress, no summary, no notes

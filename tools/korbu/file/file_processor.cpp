@@ -115,6 +115,7 @@ FileProcessor::FileProcessor(const RunSettings& settings, LibraryContext context
 
 int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damagedThumbnail) {
     uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
+    if (options_.sidecar) flags |= VKB_OPEN_XMP_SIDECAR;
     // The pages show the thumbnail too.
     if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
     const int32_t opened = work_.reader.Open(file.path, flags);
