@@ -265,3 +265,77 @@ TEST(BatchWorkers, IdleWorkersDoTheSpareWork) {
     EXPECT_EQ(written.front(), "f0\n");
     EXPECT_EQ(written.back(), "f29\n");
 }
+
+namespace {
+
+// Writes a record of `size` bytes per file, the size being the file's name,
+// and keeps count of the bytes of output held between the workers and the
+// writer: those of the files being read from their start, and of the
+// records done and not yet written.
+class SizedWorker final : public BatchWorkers::Worker {
+public:
+    SizedWorker(std::atomic<size_t>& held, std::atomic<size_t>& mostHeld)
+        : held_(held), mostHeld_(mostHeld) {}
+    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+        const size_t size = std::stoul(file.relative);
+        const size_t now = held_ += size;
+        for (size_t most = mostHeld_; now > most && !mostHeld_.compare_exchange_weak(most, now);) {}
+        std::this_thread::sleep_for(std::chrono::microseconds((order * 7919) % 7 * 100));
+        record.out.assign(size - file.path.size() - 1, '.');
+        record.out += file.path + "\n";
+    }
+
+private:
+    std::atomic<size_t>& held_;
+    std::atomic<size_t>& mostHeld_;
+};
+
+}  // namespace
+
+// The bytes of output held stay within the bound whatever the number of
+// workers: at most the bound, and the record of the next file to be
+// written beside it, which goes whatever its size (a record larger than
+// the bound is written at its turn, the others waiting). The order is the
+// files' all the same.
+TEST(BatchWorkers, TheBytesHeldStayWithinTheBound) {
+    struct Case {
+        const char* what;
+        unsigned threads;
+        size_t bound;
+        size_t recordBytes;  // of every record
+    };
+    constexpr Case kCases[] = {
+        {"records a tenth of the bound", 8, 10000, 1000},
+        {"records a third of the bound, one worker", 1, 3000, 1000},
+        {"records a third of the bound", 4, 3000, 1000},
+        {"each record larger than the bound", 8, 1000, 5000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<size_t> held = 0, mostHeld = 0;
+        std::vector<std::string> written;
+        std::string error;
+        const auto workers = BatchWorkers::Start(
+            c.threads, 16 * c.threads,
+            [&](std::string&) { return std::make_unique<SizedWorker>(held, mostHeld); },
+            [&](FileRecord& record) {
+                written.push_back(record.out.substr(record.out.rfind('.') + 1));
+                held -= record.out.size();
+            },
+            {}, error, c.bound);
+        ASSERT_TRUE(workers) << error;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 120; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            workers->Hand(workers->Reserve(), {name, std::to_string(c.recordBytes)});
+            expected.push_back(name + "\n");
+        }
+        workers->Finish();
+        EXPECT_EQ(written, expected);
+        EXPECT_LE(mostHeld.load(), std::max(c.bound, c.recordBytes) + c.recordBytes);
+        // Not a bound that only one file at a time would keep.
+        if (c.threads > 1 && c.recordBytes * 4 <= c.bound) {
+            EXPECT_GT(mostHeld.load(), 2 * c.recordBytes);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <utility>
 #include <system_error>
 
 #include "batch/look_before_sleep.h"
@@ -48,25 +49,28 @@ struct ThreadStart {
 }  // namespace
 
 std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
-                                                  WriteRecord write, SpareWork spare, std::string& error) {
+                                                  WriteRecord write, SpareWork spare, std::string& error,
+                                                  size_t pendingBytes) {
     ::mallopt(M_TOP_PAD, kHeapStep);
     ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
     std::unique_ptr<BatchWorkers> workers(
-        new BatchWorkers(threads, window, std::move(make), std::move(write), std::move(spare)));
+        new BatchWorkers(threads, window, pendingBytes, std::move(make), std::move(write), std::move(spare)));
     std::unique_ptr<Worker> first = workers->make_(error);
     if (!first || !workers->AddThread(std::move(first), error)) return nullptr;
     return workers;
 }
 
-BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write,
-                           SpareWork spare)
+BatchWorkers::BatchWorkers(unsigned threads, size_t window, size_t pendingBytes, MakeWorker make,
+                           WriteRecord write, SpareWork spare)
     : maxThreads_(threads),
+      pendingLimit_(pendingBytes),
       make_(std::move(make)),
       write_(std::move(write)),
       spare_(std::move(spare)),
       slots_(window),
       stacks_(threads),
-      tickets_(window) {
+      tickets_(window),
+      expected_(pendingBytes) {
     threads_.reserve(threads);
     hasCores_ = ::sched_getaffinity(0, sizeof cores_, &cores_) == 0;
 }
@@ -81,6 +85,7 @@ void BatchWorkers::Stop() {
         stopping_ = true;
     }
     work_.notify_all();
+    room_.notify_all();
     for (const pthread_t thread : threads_) ::pthread_join(thread, nullptr);
     threads_.clear();
 }
@@ -188,11 +193,14 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
         Slot& slot = SlotOf(order);
         // The slot is this worker's until it is done: the writer reads it
         // only then, and reserves it again only once it is written.
-        try {
-            worker->Process(order, slot.file, slot.record);
-        } catch (...) {
-            slot.record.error = std::current_exception();
+        if (WaitForRoom(order)) {
+            try {
+                worker->Process(order, slot.file, slot.record);
+            } catch (...) {
+                slot.record.error = std::current_exception();
+            }
         }
+        Read(order, slot.record.out.size());
         ++looking_;
         slot.done = true;
         if (writerWaiting_) {
@@ -203,7 +211,54 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
     --looking_;
 }
 
+bool BatchWorkers::HasRoom(uint64_t order) const {
+    // The next record to be written goes whatever its size: nothing else
+    // would free the bytes the others wait for.
+    if (order == head_.load()) return true;
+    return pending_.load() + (reading_.load() + 1) * expected_.load() <= pendingLimit_;
+}
+
+bool BatchWorkers::WaitForRoom(uint64_t order) {
+    // Without the lock when even every worker at once would fit: the files
+    // of most batches are a few kilobytes of output each.
+    if (pending_.load() + size_t{maxThreads_} * expected_.load() <= pendingLimit_ || order == head_.load()) {
+        ++reading_;
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    if (!HasRoom(order)) {
+        ++waitingForRoom_;
+        // The writer may be asleep until a run of records is done, which
+        // cannot come while this file waits: it is to write the head now.
+        if (writerWaiting_ && Awaited()) finished_.notify_one();
+        room_.wait(lock, [&] { return HasRoom(order) || stopping_; });
+        --waitingForRoom_;
+        if (stopping_) return false;
+    }
+    ++reading_;
+    return true;
+}
+
+void BatchWorkers::Read(uint64_t order, size_t bytes) {
+    SlotOf(order).bytes = bytes;
+    pending_ += bytes;
+    const size_t expected = expected_.load(std::memory_order_relaxed);
+    expected_.store(std::max(bytes, expected / 2), std::memory_order_relaxed);
+    --reading_;
+    WakeWaitingForRoom();
+}
+
+void BatchWorkers::WakeWaitingForRoom() {
+    if (waitingForRoom_.load() == 0) return;
+    // Taken so that a worker that has just found no room is asleep by now
+    // and hears it.
+    { const std::lock_guard lock(mutex_); }
+    room_.notify_all();
+}
+
 bool BatchWorkers::Awaited() const {
+    // A worker waits for the bytes held to fall: the head alone is enough.
+    if (waitingForRoom_.load() > 0 && waitTo_ > waitFrom_) return slots_[waitFrom_ % slots_.size()].done;
     for (uint64_t order = waitFrom_; order < waitTo_; ++order)
         if (!slots_[order % slots_.size()].done) return false;
     return true;
@@ -212,8 +267,14 @@ bool BatchWorkers::Awaited() const {
 void BatchWorkers::WriteReady(uint64_t until) {
     for (;;) {
         while (written_ < reserved_ && SlotOf(written_).done) {
-            write_(SlotOf(written_).record);
-            ++written_;
+            Slot& slot = SlotOf(written_);
+            write_(slot.record);
+            // Given back now, not when the place is reserved again, which the
+            // last places of a run never are.
+            slot.record.Clear();
+            pending_ -= std::exchange(slot.bytes, 0);
+            head_ = ++written_;
+            WakeWaitingForRoom();
         }
         if (reserved_ - written_ < until) return;
         if (LookForHead()) continue;

@@ -112,6 +112,15 @@ std::string_view EntryReader::Record(uint32_t parts) {
     return {recordText_.data(), static_cast<size_t>(size)};
 }
 
+void EntryReader::Release() {
+    // Only after a record this large: the library reuses the storage of a
+    // file's entries for the next, which a clear after every file would
+    // make it allocate anew.
+    if (recordText_.size() <= kKeptRecordBytes) return;
+    context_.Begin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
+    recordText_ = Area<char>(kFirstRecordBytes);
+}
+
 int32_t EntryReader::ReadKinds(std::vector<uint32_t>& kinds, std::string& error) {
     // Names must come whole for NextEntry to succeed; values are not asked for.
     EnumerationRequest limits{kNameLimit, 1, 0};

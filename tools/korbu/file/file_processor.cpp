@@ -178,6 +178,11 @@ std::string_view FileProcessor::Record(const FoundFile& file) {
 }
 
 void FileProcessor::Process(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts) {
+    // However the work ends, a large record is not kept for the next file.
+    struct Release {
+        EntryReader& reader;
+        ~Release() { reader.Release(); }
+    } release{work_.reader};
     Unclaimed unclaimed(settings_, expected_, order, file);
     bool damagedThumbnail = false;
     const int32_t opened = Open(file, to, damagedThumbnail);
