@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/interrupt_cleanup.h"
 #include "file/result_message.h"
 
 namespace korbu {
@@ -17,7 +18,8 @@ std::string CsvCopyFailure(int error) {
 
 std::optional<CsvStdout> CsvStdout::Create(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korbu-csv-XXXXXX";
+    // Named by the process, so that an interrupt finds it (cli/interrupt_cleanup).
+    std::string folder = TemporaryPrefix(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "csv") + "XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) {
         error =
             "cannot make a temporary folder for the CSV reports (" + folder + "): " + std::strerror(errno);
