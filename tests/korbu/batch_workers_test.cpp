@@ -339,3 +339,75 @@ TEST(BatchWorkers, TheBytesHeldStayWithinTheBound) {
         }
     }
 }
+
+// A worker that runs out of memory on a file gives it back: the writer
+// reads it itself at its turn (ReadHere), the worker ends, and the others
+// read on; once none is left, every file is read by the writer. Either
+// way every file comes out once, in order.
+TEST(BatchWorkers, FilesAWorkerRanOutOfMemoryOnAreReadByTheWriter) {
+    struct Case {
+        const char* what;
+        unsigned threads;
+        int everyNth;  // the files whose reading runs out of memory
+    };
+    constexpr Case kCases[] = {
+        {"one worker of four out of memory once", 4, 1000},
+        {"every seventh file", 4, 7},
+        {"every file, so that no worker is left", 8, 1},
+        {"the only worker", 1, 5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> givenBack = 0;
+        std::vector<std::string> written;
+        int readHere = 0;
+        std::string error;
+        const auto workers = BatchWorkers::Start(
+            c.threads, 16 * c.threads,
+            [&](std::string&) -> std::unique_ptr<BatchWorkers::Worker> {
+                class Worker final : public BatchWorkers::Worker {
+                public:
+                    Worker(int everyNth, std::atomic<int>& givenBack)
+                        : everyNth_(everyNth), givenBack_(givenBack) {}
+                    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+                        record.out = "partial";
+                        if (order % everyNth_ == 3 % everyNth_) {
+                            ++givenBack_;
+                            throw std::bad_alloc();
+                        }
+                        record.out = file.path + "\n";
+                    }
+
+                private:
+                    const int everyNth_;
+                    std::atomic<int>& givenBack_;
+                };
+                return std::make_unique<Worker>(c.everyNth, givenBack);
+            },
+            [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
+        ASSERT_TRUE(workers) << error;
+        workers->ReadGivenBackWith([&](uint64_t order, const FoundFile& file) {
+            ++readHere;
+            written.push_back(file.path + " here " + std::to_string(order) + "\n");
+        });
+        std::vector<std::string> names;
+        for (int i = 0; i < 100; ++i) {
+            names.push_back("f" + std::to_string(i));
+            workers->Hand(workers->Reserve(), {names.back(), ""});
+        }
+        workers->Finish();
+        ASSERT_EQ(written.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool here = written[i] == names[i] + " here " + std::to_string(i) + "\n";
+            EXPECT_TRUE(written[i] == names[i] + "\n" || here) << written[i];
+        }
+        // Each worker gives back one file and ends; the files no worker
+        // is left for are read by the writer too.
+        EXPECT_GE(readHere, std::min<int>(givenBack, static_cast<int>(names.size())));
+        EXPECT_LE(givenBack.load(), static_cast<int>(c.threads));
+        if (c.everyNth == 1) {
+            EXPECT_EQ(readHere, static_cast<int>(names.size()));
+        }
+        EXPECT_GE(readHere, 1);
+    }
+}

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <system_error>
 
@@ -108,11 +109,13 @@ bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error)
     stacks_.Give(attributes);
     auto* start = new ThreadStart{this, std::move(worker)};
     ++looking_;
+    ++live_;
     pthread_t thread;
     const int r = ::pthread_create(&thread, &attributes, &BatchWorkers::Begin, start);
     ::pthread_attr_destroy(&attributes);
     if (r != 0) {
         --looking_;
+        --live_;
         delete start;
         error = "a worker thread cannot be started: " + std::generic_category().message(r);
         return false;
@@ -146,7 +149,7 @@ bool BatchWorkers::Take(uint64_t& order) {
             // records behind it.
             if (stopping_ || handedAll_)
                 found = Found::kStop;
-            else if (spare_ && spare_())
+            else if (spare_ && SpareWorkDone())
                 found = Found::kSpareWork;
             return found != Found::kNothing;
         });
@@ -186,29 +189,70 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
             // The others read the files.
             cannotAdd_ = true;
             --looking_;
+            WorkerEnds();
             return;
         }
     }
-    for (uint64_t order = 0; Take(order);) {
+    bool outOfMemory = false;
+    for (uint64_t order = 0; !outOfMemory && Take(order);) {
         Slot& slot = SlotOf(order);
         // The slot is this worker's until it is done: the writer reads it
         // only then, and reserves it again only once it is written.
         if (WaitForRoom(order)) {
             try {
                 worker->Process(order, slot.file, slot.record);
+            } catch (const std::bad_alloc&) {
+                // The file is given back whole, to be read on the calling
+                // thread at its turn, as -j 1 would read it; this worker
+                // ends and gives back what it holds, and the run goes on
+                // with the others.
+                outOfMemory = true;
+                slot.record.Clear();
+                slot.givenBack = true;
             } catch (...) {
                 slot.record.error = std::current_exception();
             }
         }
         Read(order, slot.record.out.size());
         ++looking_;
-        slot.done = true;
-        if (writerWaiting_) {
-            const std::lock_guard lock(mutex_);
-            if (Awaited()) finished_.notify_one();
-        }
+        Done(order);
+    }
+    if (outOfMemory) {
+        cannotAdd_ = true;
+        worker.reset();
     }
     --looking_;
+    WorkerEnds();
+}
+
+bool BatchWorkers::SpareWorkDone() {
+    try {
+        return spare_();
+    } catch (const std::bad_alloc&) {
+        // Left to the thread it was done for.
+        return false;
+    }
+}
+
+void BatchWorkers::Done(uint64_t order) {
+    SlotOf(order).done = true;
+    if (writerWaiting_) {
+        const std::lock_guard lock(mutex_);
+        if (Awaited()) finished_.notify_one();
+    }
+}
+
+void BatchWorkers::WorkerEnds() {
+    if (--live_ == 0) GiveBackUntaken();
+}
+
+void BatchWorkers::GiveBackUntaken() {
+    for (uint64_t ticket = taken_.load(); ticket < handed_.load(); ticket = taken_.load()) {
+        if (!taken_.compare_exchange_weak(ticket, ticket + 1)) continue;
+        const uint64_t order = tickets_[ticket % tickets_.size()];
+        SlotOf(order).givenBack = true;
+        Done(order);
+    }
 }
 
 bool BatchWorkers::HasRoom(uint64_t order) const {
@@ -268,7 +312,12 @@ void BatchWorkers::WriteReady(uint64_t until) {
     for (;;) {
         while (written_ < reserved_ && SlotOf(written_).done) {
             Slot& slot = SlotOf(written_);
-            write_(slot.record);
+            if (!slot.givenBack)
+                write_(slot.record);
+            else if (readHere_)
+                readHere_(written_, slot.file);
+            else
+                throw std::bad_alloc();
             // Given back now, not when the place is reserved again, which the
             // last places of a run never are.
             slot.record.Clear();
@@ -301,6 +350,7 @@ uint64_t BatchWorkers::Reserve() {
     const uint64_t order = reserved_++;
     Slot& slot = SlotOf(order);
     slot.done.store(false, std::memory_order_relaxed);
+    slot.givenBack = false;
     slot.record.Clear();
     return order;
 }
@@ -332,6 +382,8 @@ void BatchWorkers::Hand(uint64_t order, const FoundFile& file) {
     std::string error;
     if (waiting > looking && threads_.size() < maxThreads_ && !cannotAdd_ && !AddThread(nullptr, error))
         cannotAdd_ = true;
+    // No worker is left (each ran out of memory): the file is read here.
+    if (live_.load() == 0) GiveBackUntaken();
 }
 
 void BatchWorkers::Finish() {

@@ -51,6 +51,10 @@ public:
     // Work a worker does when it finds no file waiting (called from any
     // number of them at once): false when there was none.
     using SpareWork = std::function<bool()>;
+    // Reads the order-th file on the calling thread, at its turn, in place
+    // of writing its record: a worker ran out of memory on it, or no worker
+    // was left to take it.
+    using ReadHere = std::function<void(uint64_t order, const FoundFile& file)>;
 
     // Up to `threads` workers, started as the files come in (a short batch
     // starts few), with room for `window` records. The first worker is made
@@ -75,12 +79,18 @@ public:
     void Ready(uint64_t order);
     // Writes every record still held, in order, and stops the workers.
     void Finish();
+    // How the files given back are read; set before the first is handed.
+    // Without it, a file given back fails the run as out of memory.
+    void ReadGivenBackWith(ReadHere read) { readHere_ = std::move(read); }
 
 private:
     struct Slot {
         FoundFile file;
         FileRecord record;
         size_t bytes = 0;  // of output, counted in pending_ until written
+        // Done without a record: the file is to be read on the calling
+        // thread (ReadHere).
+        bool givenBack = false;
         std::atomic<bool> done = false;
     };
 
@@ -93,6 +103,8 @@ private:
     void Run(std::unique_ptr<Worker> worker);
     // The next file for a worker: false when the workers stop.
     bool Take(uint64_t& order);
+    // The spare work, if there was any; none when memory ran out for it.
+    bool SpareWorkDone();
     // Waits until the order-th file may be read without the records held
     // and expected going past the bound: false when the workers stop.
     bool WaitForRoom(uint64_t order);
@@ -102,6 +114,12 @@ private:
     void Read(uint64_t order, size_t bytes);
     // Wakes the workers waiting for room, when there are any.
     void WakeWaitingForRoom();
+    // The order-th file is done, with its record or given back.
+    void Done(uint64_t order);
+    // A worker ends; the last one gives back the files no worker took.
+    void WorkerEnds();
+    // Every file handed and not taken is given back to the calling thread.
+    void GiveBackUntaken();
     Slot& SlotOf(uint64_t order) { return slots_[order % slots_.size()]; }
     // Writes the records that are ready at the head of the window, then
     // waits for more until fewer than `until` places are held.
@@ -118,6 +136,7 @@ private:
     const MakeWorker make_;
     const WriteRecord write_;
     const SpareWork spare_;
+    ReadHere readHere_;
     std::vector<Slot> slots_;
     std::vector<pthread_t> threads_;
     ThreadStacks stacks_;  // given back, for the next batch, once the threads on them are joined
@@ -144,6 +163,7 @@ private:
     std::atomic<bool> handedAll_ = false;  // Finish: no more files come
     std::atomic<bool> writerWaiting_ = false;
     std::atomic<bool> cannotAdd_ = false;  // a worker could not be made: the run goes on with the others
+    std::atomic<size_t> live_ = 0;         // worker threads started and not ended
 
     // The bound on the bytes held: those of the records done and not yet
     // written, and, for each file being read, as many as the records of the

@@ -103,10 +103,12 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
 
 std::string_view EntryReader::Record(uint32_t parts) {
     int64_t size = context_.Record(parts, recordText_.data(), recordText_.size());
+    recordOutOfMemory_ = size == VKB_E_NO_MEMORY;
     if (size < 0) return {};
     if (static_cast<uint64_t>(size) > recordText_.size()) {
         recordText_ = Area<char>(static_cast<size_t>(size));
         size = context_.Record(parts, recordText_.data(), recordText_.size());
+        recordOutOfMemory_ = size == VKB_E_NO_MEMORY;
         if (size < 0 || static_cast<uint64_t>(size) > recordText_.size()) return {};
     }
     return {recordText_.data(), static_cast<size_t>(size)};

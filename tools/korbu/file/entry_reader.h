@@ -54,6 +54,9 @@ public:
     // a view of the reader's buffer, valid until the next call; empty when
     // the library has none.
     std::string_view Record(uint32_t parts);
+    // Whether the last Record was empty because the library ran out of
+    // memory making it.
+    bool RecordOutOfMemory() const { return recordOutOfMemory_; }
 
     // The file opened last is done with: when its record was larger than
     // kKeptRecordBytes, the library's entries and record of it and the
@@ -82,6 +85,7 @@ private:
     LibraryContext context_;
     std::u16string path_;
     int unopened_ = 0;
+    bool recordOutOfMemory_ = false;
     // The areas the library writes into, left uninitialised: it writes each
     // text with its terminator and each raw value with its padding, and
     // only what it wrote is read back. Zeroing the 128 KiB touched every

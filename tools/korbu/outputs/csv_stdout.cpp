@@ -33,8 +33,9 @@ CsvStdout::~CsvStdout() {
 }
 
 bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out,
-                      std::string& error, LibraryContext context) {
+                      std::string& error, LibraryContext context, int32_t& code) {
     const ReportOutcome outcome = WriteCsvReport(facts, folder_, encodingParameter, context);
+    code = outcome.code;
     const std::string path = folder_ + "/" + CsvReportName(facts);
     if (outcome.code != 0) {
         ::unlink(path.c_str());
