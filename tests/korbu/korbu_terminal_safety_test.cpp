@@ -117,6 +117,19 @@ TEST_F(KorbuTerminalSafety, ListingsAndJsonShowTheirControls) {
     }
 }
 
+// The summary fields -t lists after the entries show them too.
+TEST_F(KorbuTerminalSafety, SummaryFieldsShowTheirControls) {
+    vkbtest::TiffBuilder tiff;
+    vkbtest::Ifd& exif = tiff.NewIfd();
+    tiff.Ifd0().Pointer(0x8769, exif);
+    exif.Ascii(0xA434, "L\xE2\x80\xAEx\x1b[2J\ty");  // LensModel, the summary's lens
+    const std::string file = folder_.Write("lens.tif", tiff.Build());
+    const auto listing = Korbu("-t lens " + file);
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_EQ(Lines(listing.out), (std::vector<std::string>{file + ": 0 of 2 entries", "Summary  Value",
+                                                            "lens     L\\u202ex\\x1b[2J\\ty"}));
+}
+
 // A name that holds them: the listing's head, the JSON path and standard
 // error show it escaped (its bytes stay in JSON's path_hex only when it is
 // not UTF-8).
