@@ -286,8 +286,11 @@ bool BatchWorkers::WaitForRoom(uint64_t order) {
 void BatchWorkers::Read(uint64_t order, size_t bytes) {
     SlotOf(order).bytes = bytes;
     pending_ += bytes;
+    // Written only when it changes, as it seldom does once the records are
+    // alike: a store would take the line from every other core.
     const size_t expected = expected_.load(std::memory_order_relaxed);
-    expected_.store(std::max(bytes, expected / 2), std::memory_order_relaxed);
+    if (const size_t next = std::max(bytes, expected / 8); next != expected)
+        expected_.store(next, std::memory_order_relaxed);
     --reading_;
     WakeWaitingForRoom();
 }

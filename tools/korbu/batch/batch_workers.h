@@ -167,10 +167,13 @@ private:
 
     // The bound on the bytes held: those of the records done and not yet
     // written, and, for each file being read, as many as the records of the
-    // files before it had (each record sets it to its own size, or half
-    // the last, whichever is more; a run starts from the bound itself, so
-    // that its first file is read alone until its size is known).
-    std::atomic<size_t> pending_ = 0;
+    // files before it had (each record sets it to its own size, or an
+    // eighth of the last, whichever is more; a run starts from the bound
+    // itself, so that its first file is read alone until its size is known,
+    // and after one small record seven may be read at once, after two any
+    // number).
+    // On a line of their own: every file changes them, on every core.
+    alignas(64) std::atomic<size_t> pending_ = 0;
     std::atomic<size_t> reading_ = 0;  // files being read
     std::atomic<size_t> expected_;     // bytes a file being read is expected to add
     std::atomic<uint64_t> head_ = 0;   // the place of the next record to write

@@ -30,21 +30,25 @@ constexpr size_t kSlots = 512;
 enum class SlotKind : uint8_t { kStaging, kCompanion };
 enum SlotState : uint8_t { kFree, kFilling, kHeld };
 
+// All zero when free, so that the loader makes the table as zeros
+// (constinit) and no page of it is touched until used: filled in at start,
+// its 4 MiB cost every run of korbu 517 page faults and 2 MB of memory (a
+// run over one file took 660 page faults instead of 145).
 struct Slot {
-    std::atomic<uint8_t> state = kFree;
-    SlotKind kind = SlotKind::kStaging;
-    pid_t owner = 0;      // the thread writing there
+    std::atomic<uint8_t> state;  // a SlotState
+    SlotKind kind;
+    pid_t owner;          // the thread writing there
     char path[PATH_MAX];  // the staging folder, or the companion folder
     // A companion's page, and whether a file was at its place before
     // (which its writing replaces with a new one).
     char page[PATH_MAX];
-    bool pageExisted = false;
-    dev_t pageDevice = 0;
-    ino_t pageInode = 0;
+    bool pageExisted;
+    dev_t pageDevice;
+    ino_t pageInode;
 };
 
-Slot gSlots[kSlots];
-std::atomic<size_t> gNextSlot = 0;
+constinit Slot gSlots[kSlots]{};
+constinit std::atomic<size_t> gNextSlot = 0;
 
 // Made once, at installation, for the handler to compare names with.
 char gTemporaryFolder[PATH_MAX];
@@ -52,7 +56,7 @@ char gLibraryStaged[32];     // ".vkb-PID-", the library's staged files
 char gKorbuStaged[32];       // ".korbu-PID-", korbu's own
 char gCsvFolders[48];        // "korbu-csv-PID-", --csv -'s folders in $TMPDIR
 char gStagedThumbnails[48];  // "korbu-thumbnail-PID-", the pages' thumbnails there
-std::atomic<bool> gCleaning = false;
+constinit std::atomic<bool> gCleaning = false;
 
 // `text` copied into `to` of `size` bytes: false when it does not fit.
 bool CopyInto(char* to, size_t size, const char* text) {
