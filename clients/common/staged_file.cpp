@@ -52,10 +52,11 @@ int StagedFile::Create(const std::string& target) {
         return OpenInPlace(target);
 
     // A hidden name in the target's folder, so that the rename stays on one
-    // file system; O_EXCL settles a clash with any other file.
+    // file system; O_EXCL settles a clash with any other file. The process's
+    // id in it tells korbu's interrupt handler which are its own.
     std::random_device seed;
     std::mt19937_64 random(seed());
-    const std::string stem = FolderOf(target) + ".korbu-";
+    const std::string stem = FolderOf(target) + ".korbu-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temp = stem + std::to_string(random() % 100000000) + ".tmp";
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);

@@ -34,6 +34,9 @@ int32_t Context::Clear(uint32_t options) {
         published_.FreeEntries();
         enumeration_.Rewind();
         recordMade_ = false;
+        // The record is of those entries: a caller that frees a file of
+        // megabytes does not keep its record either.
+        record_.Trim(kKeptRecordBytes);
     }
     return (freeThumbnail || freeEntries) ? 0 : -1;
 }

@@ -59,19 +59,22 @@ ExifSegment FindExifSegment(SourceFile& file) {
             position += 2;
             continue;
         }
-        if (code == kMarkerApp1) {
-            // APP1: skip its length, then 6 bytes of identifier. Other APP1
-            // segments (XMP and the like) are passed over like any segment.
-            uint8_t identifier[6];
-            if (file.ReadAt(position + 4, identifier) == sizeof identifier &&
-                std::memcmp(identifier, kExifIdentifier, sizeof identifier) == 0)
-                return {1, position + 10};
-        }
         std::array<uint8_t, 2> length;
         if (file.ReadAt(position + 2, length) != length.size()) return cut;
         const uint32_t segmentLength = Decode<uint16_t>(length, Endian::kBig);
         // The length counts its own two bytes: anything shorter is no segment.
         if (segmentLength < 2) return cut;
+        if (code == kMarkerApp1) {
+            // APP1: skip its length, then 6 bytes of identifier. Other APP1
+            // segments (XMP and the like) are passed over like any segment.
+            // The TIFF structure ends with the segment: what lies behind it
+            // is the next segment or the image data, not Exif, and a
+            // structure whose offsets lead there is read as cut there.
+            uint8_t identifier[6];
+            if (file.ReadAt(position + 4, identifier) == sizeof identifier &&
+                std::memcmp(identifier, kExifIdentifier, sizeof identifier) == 0)
+                return {1, position + 10, false, position + 2 + segmentLength};
+        }
         position += segmentLength + 2;
     }
 }
@@ -80,7 +83,7 @@ ExifLocation FindJpegExif(SourceFile& file, bool& cut) {
     const ExifSegment segment = FindExifSegment(file);
     cut = segment.cut;
     if (segment.result != 1) return ExifLocation::Failed(segment.result);
-    return ExifLocation::InFile(segment.base);
+    return ExifLocation::InFile(segment.base, segment.end);
 }
 
 }  // namespace vkb

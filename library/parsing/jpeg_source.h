@@ -15,6 +15,9 @@ struct ExifSegment {
     // start of the image data or its end) but at the end of the file or a
     // byte that is no marker.
     bool cut = false;
+    // Where the segment ends, as its length says: its TIFF structure is
+    // read no further, whatever its offsets say.
+    uint64_t end = UINT64_MAX;
 };
 
 // Scans the JPEG segments behind the two bytes of the start-of-image marker

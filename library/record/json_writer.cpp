@@ -77,6 +77,13 @@ constexpr bool NeedsCare(uint64_t v) {
             HasZeroByte(v ^ (kOnes * '\\')) | HasZeroByte(v ^ (kOnes * 0x7F))) != 0;
 }
 
+// The bidirectional embeddings, overrides and isolates, U+202A to U+202E
+// and U+2066 to U+2069, by the three bytes of their UTF-8.
+constexpr bool IsBidiControl(uint8_t lead, uint8_t second, uint8_t third) {
+    return lead == 0xE2 && ((second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+                            (second == 0x81 && third >= 0xA6 && third <= 0xA9));
+}
+
 }  // namespace
 
 void TextBuffer::Grow(size_t n) {
@@ -147,6 +154,20 @@ char* WriteJsonEscaped(char* out, std::string_view text) {
             // is escaped as the C0 ones are.
             const uint8_t code = bytes[i + 1];
             const char unicode[6] = {'\\', 'u', '0', '0', kHexDigits[code >> 4], kHexDigits[code & 0xF]};
+            std::memcpy(out, unicode, 6);
+            out += 6;
+        } else if (n == 3 && IsBidiControl(c, bytes[i + 1], bytes[i + 2])) {
+            // A bidirectional control turns the text after it round on a
+            // terminal (a name that shows as "gpj.exe" ending in "exe.jpg"):
+            // escaped, so that a line shows what it holds.
+            const uint32_t code = (uint32_t{c} & 0x0F) << 12 | (uint32_t{bytes[i + 1]} & 0x3F) << 6 |
+                                  (uint32_t{bytes[i + 2]} & 0x3F);
+            const char unicode[6] = {'\\',
+                                     'u',
+                                     kHexDigits[code >> 12],
+                                     kHexDigits[(code >> 8) & 0xF],
+                                     kHexDigits[(code >> 4) & 0xF],
+                                     kHexDigits[code & 0xF]};
             std::memcpy(out, unicode, 6);
             out += 6;
         } else if (lead.length != 0 && n == lead.length) {

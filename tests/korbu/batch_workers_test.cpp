@@ -265,3 +265,149 @@ TEST(BatchWorkers, IdleWorkersDoTheSpareWork) {
     EXPECT_EQ(written.front(), "f0\n");
     EXPECT_EQ(written.back(), "f29\n");
 }
+
+namespace {
+
+// Writes a record of `size` bytes per file, the size being the file's name,
+// and keeps count of the bytes of output held between the workers and the
+// writer: those of the files being read from their start, and of the
+// records done and not yet written.
+class SizedWorker final : public BatchWorkers::Worker {
+public:
+    SizedWorker(std::atomic<size_t>& held, std::atomic<size_t>& mostHeld)
+        : held_(held), mostHeld_(mostHeld) {}
+    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+        const size_t size = std::stoul(file.relative);
+        const size_t now = held_ += size;
+        for (size_t most = mostHeld_; now > most && !mostHeld_.compare_exchange_weak(most, now);) {}
+        std::this_thread::sleep_for(std::chrono::microseconds((order * 7919) % 7 * 100));
+        record.out.assign(size - file.path.size() - 1, '.');
+        record.out += file.path + "\n";
+    }
+
+private:
+    std::atomic<size_t>& held_;
+    std::atomic<size_t>& mostHeld_;
+};
+
+}  // namespace
+
+// The bytes of output held stay within the bound whatever the number of
+// workers: at most the bound, and the record of the next file to be
+// written beside it, which goes whatever its size (a record larger than
+// the bound is written at its turn, the others waiting). The order is the
+// files' all the same.
+TEST(BatchWorkers, TheBytesHeldStayWithinTheBound) {
+    struct Case {
+        const char* what;
+        unsigned threads;
+        size_t bound;
+        size_t recordBytes;  // of every record
+    };
+    constexpr Case kCases[] = {
+        {"records a tenth of the bound", 8, 10000, 1000},
+        {"records a third of the bound, one worker", 1, 3000, 1000},
+        {"records a third of the bound", 4, 3000, 1000},
+        {"each record larger than the bound", 8, 1000, 5000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<size_t> held = 0, mostHeld = 0;
+        std::vector<std::string> written;
+        std::string error;
+        const auto workers = BatchWorkers::Start(
+            c.threads, 16 * c.threads,
+            [&](std::string&) { return std::make_unique<SizedWorker>(held, mostHeld); },
+            [&](FileRecord& record) {
+                written.push_back(record.out.substr(record.out.rfind('.') + 1));
+                held -= record.out.size();
+            },
+            {}, error, c.bound);
+        ASSERT_TRUE(workers) << error;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 120; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            workers->Hand(workers->Reserve(), {name, std::to_string(c.recordBytes)});
+            expected.push_back(name + "\n");
+        }
+        workers->Finish();
+        EXPECT_EQ(written, expected);
+        EXPECT_LE(mostHeld.load(), std::max(c.bound, c.recordBytes) + c.recordBytes);
+        // Not a bound that only one file at a time would keep.
+        if (c.threads > 1 && c.recordBytes * 4 <= c.bound) {
+            EXPECT_GT(mostHeld.load(), 2 * c.recordBytes);
+        }
+    }
+}
+
+// A worker that runs out of memory on a file gives it back: the writer
+// reads it itself at its turn (ReadHere), the worker ends, and the others
+// read on; once none is left, every file is read by the writer. Either
+// way every file comes out once, in order.
+TEST(BatchWorkers, FilesAWorkerRanOutOfMemoryOnAreReadByTheWriter) {
+    struct Case {
+        const char* what;
+        unsigned threads;
+        int everyNth;  // the files whose reading runs out of memory
+    };
+    constexpr Case kCases[] = {
+        {"one worker of four out of memory once", 4, 1000},
+        {"every seventh file", 4, 7},
+        {"every file, so that no worker is left", 8, 1},
+        {"the only worker", 1, 5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> givenBack = 0;
+        std::vector<std::string> written;
+        int readHere = 0;
+        std::string error;
+        const auto workers = BatchWorkers::Start(
+            c.threads, 16 * c.threads,
+            [&](std::string&) -> std::unique_ptr<BatchWorkers::Worker> {
+                class Worker final : public BatchWorkers::Worker {
+                public:
+                    Worker(int everyNth, std::atomic<int>& givenBack)
+                        : everyNth_(everyNth), givenBack_(givenBack) {}
+                    void Process(uint64_t order, const FoundFile& file, FileRecord& record) override {
+                        record.out = "partial";
+                        if (order % everyNth_ == 3 % everyNth_) {
+                            ++givenBack_;
+                            throw std::bad_alloc();
+                        }
+                        record.out = file.path + "\n";
+                    }
+
+                private:
+                    const int everyNth_;
+                    std::atomic<int>& givenBack_;
+                };
+                return std::make_unique<Worker>(c.everyNth, givenBack);
+            },
+            [&](FileRecord& record) { written.push_back(record.out); }, {}, error);
+        ASSERT_TRUE(workers) << error;
+        workers->ReadGivenBackWith([&](uint64_t order, const FoundFile& file) {
+            ++readHere;
+            written.push_back(file.path + " here " + std::to_string(order) + "\n");
+        });
+        std::vector<std::string> names;
+        for (int i = 0; i < 100; ++i) {
+            names.push_back("f" + std::to_string(i));
+            workers->Hand(workers->Reserve(), {names.back(), ""});
+        }
+        workers->Finish();
+        ASSERT_EQ(written.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool here = written[i] == names[i] + " here " + std::to_string(i) + "\n";
+            EXPECT_TRUE(written[i] == names[i] + "\n" || here) << written[i];
+        }
+        // Each worker gives back one file and ends; the files no worker
+        // is left for are read by the writer too.
+        EXPECT_GE(readHere, std::min<int>(givenBack, static_cast<int>(names.size())));
+        EXPECT_LE(givenBack.load(), static_cast<int>(c.threads));
+        if (c.everyNth == 1) {
+            EXPECT_EQ(readHere, static_cast<int>(names.size()));
+        }
+        EXPECT_GE(readHere, 1);
+    }
+}

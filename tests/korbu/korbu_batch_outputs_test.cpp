@@ -105,11 +105,11 @@ TEST_F(KorbuBatchOutputs, OneFilesThumbnailGoesWhereItIsTold) {
     EXPECT_TRUE(fs::is_empty(dir_ + "/none"));
 }
 
-// A JPEG whose thumbnail directory holds uncompressed strips, so that the
+// A TIFF whose thumbnail directory holds uncompressed strips, so that the
 // library hands out a rebuilt TIFF; `width` and `height` as the directory
 // says them, as SHORT or LONG, none when not given; `padding` bytes after
-// the JPEG make the file larger.
-vkbtest::Bytes StripThumbnailFile(vkbtest::Order order, bool longs, std::optional<uint32_t> width,
+// the structure make the file larger.
+vkbtest::Bytes StripThumbnailTiff(vkbtest::Order order, bool longs, std::optional<uint32_t> width,
                                   std::optional<uint32_t> height, size_t padding = 0) {
     vkbtest::TiffBuilder tiff(order);
     tiff.Ifd0().Ascii(0x010F, "Maker");
@@ -126,9 +126,15 @@ vkbtest::Bytes StripThumbnailFile(vkbtest::Order order, bool longs, std::optiona
     dimension(0x0100, width);
     dimension(0x0101, height);
     ifd1.Short(0x0103, {1}).BlobOffset(0x0111, strip).Long(0x0117, {4 * 2 * 3});
-    vkbtest::Bytes file = vkbtest::WrapInJpeg(tiff.Build());
+    vkbtest::Bytes file = tiff.Build();
     file.resize(file.size() + padding, 0);
     return file;
+}
+
+// The same in a JPEG's Exif segment, which holds nothing after the structure.
+vkbtest::Bytes StripThumbnailFile(vkbtest::Order order, bool longs, std::optional<uint32_t> width,
+                                  std::optional<uint32_t> height) {
+    return vkbtest::WrapInJpeg(StripThumbnailTiff(order, longs, width, height));
 }
 
 // A JPEG thumbnail is shown as it is, with its frame's size; a rebuilt
@@ -151,12 +157,13 @@ TEST_F(KorbuBatchOutputs, PagesShowTheThumbnailAsJpegOrPngWithItsSize) {
          "thumbnail.png", 4, 2, nullptr},
         {"short-mm.jpg", folder_.Write("short-mm.jpg", StripThumbnailFile(Order::kBig, false, 4, 2)),
          "thumbnail.png", 4, 2, nullptr},
-        // The library rebuilds a TIFF only when the file holds as many bytes
-        // as its directory's pixels take at the least (one bit each): this
-        // file is padded to 400 x 70000 / 8 bytes, so that korbu is handed
-        // the TIFF and refuses it itself.
-        {"long-mm.jpg",
-         folder_.Write("long-mm.jpg", StripThumbnailFile(Order::kBig, true, 400, 70000, 400 * 70000 / 8)),
+        // The library rebuilds a TIFF only when the structure holds as many
+        // bytes as its directory's pixels take at the least (one bit each):
+        // this TIFF file is padded to 400 x 70000 / 8 bytes (which no JPEG's
+        // Exif segment can hold), so that korbu is handed the TIFF and
+        // refuses it itself.
+        {"long-mm.tif",
+         folder_.Write("long-mm.tif", StripThumbnailTiff(Order::kBig, true, 400, 70000, 400 * 70000 / 8)),
          "thumbnail.tif", 400, 70000,
          "its TIFF thumbnail cannot be converted to PNG (the image claims 400 x 70000 pixels); the page "
          "links it "

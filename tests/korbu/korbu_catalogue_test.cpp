@@ -174,19 +174,22 @@ TEST(KorbuCatalogue, TableCellsAsTextOrNumbersQuotedForCsv) {
     EXPECT_EQ(Lines(tsv.out),
               (std::vector<std::string>{
                   "path\tresult\tMake\tModel\tExposureTime\tGPSLatitude\tLensModel\tgps.altitude",
-                  phone + "\t0\tMaker, \"Inc\"\tPhone One Pro\t1/50 sec.\t37deg 46' 30.00\"\t\t-2.5",
+                  phone + "\t0\tMaker, \"Inc\"\tPhone\\tOne\\nPro\t1/50 sec.\t37deg 46' 30.00\"\t\t-2.5",
                   kodak + "\t0\tEASTMAN KODAK COMPANY\tKODAK CX7530 ZOOM DIGITAL CAMERA\t1/250 sec.\t"
                           "0deg 22.278' 0\"\t\t"}));
     const auto csv = Korbu("--table=csv -n" + columns + phone + " " + kodak);
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out,
               "path,result,Make,Model,ExposureTime,GPSLatitude,LensModel,gps.altitude\r\n" + phone +
-                  ",0,\"Maker, \"\"Inc\"\"\",\"Phone\tOne\nPro\",0.02,37 46 30,,-2.5\r\n" + kodak +
+                  ",0,\"Maker, \"\"Inc\"\"\",Phone\\tOne\\nPro,0.02,37 46 30,,-2.5\r\n" + kodak +
                   ",0,EASTMAN KODAK COMPANY,KODAK CX7530 ZOOM DIGITAL CAMERA,0.004,0 22.278 0,,\r\n");
-    // --bom: the same table after a UTF-8 byte order mark, and nothing else changed.
+    // --bom: the same table after a UTF-8 byte order mark, for spreadsheets,
+    // which would take the altitude's minus for a formula.
     const auto marked = Korbu("--table=csv --bom -n" + columns + phone + " " + kodak);
     ASSERT_EQ(marked.status, 0) << marked.err;
-    EXPECT_EQ(marked.out, "\xEF\xBB\xBF" + csv.out);
+    std::string spreadsheet = csv.out;
+    spreadsheet.replace(spreadsheet.find(",-2.5\r\n"), 7, ",'-2.5\r\n");
+    EXPECT_EQ(marked.out, "\xEF\xBB\xBF" + spreadsheet);
 }
 
 // Every file given or found has its row, so that "which files have no

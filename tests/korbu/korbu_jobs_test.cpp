@@ -226,4 +226,44 @@ TEST_F(KorbuJobs, OneFileIsReadAsWithoutJobs) {
     EXPECT_EQ(many.err, plain.err);
 }
 
+// Files whose JSON lines are tens of megabytes, one of them more than the
+// bytes the batch may hold: the workers wait for the writer rather than
+// hold them all, and every line still comes out whole and in order, as
+// with -j 1.
+TEST(KorbuJobsLargeRecords, LinesLargerThanTheBatchHoldsComeOutInOrder) {
+    const korbutest::TempFolder folder;
+    // 64 KiB of SHORT values, which each entry of a file lists again: some
+    // 390 KB of JSON an entry (hexadecimal, numbers and value text).
+    vkbtest::Bytes values(64 * 1024);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i * 131 + 7);
+    // The file is made as large as the library wants for a store of that
+    // size (16 bytes of entries for a byte of file).
+    auto wide = [&](int entries, size_t fileBytes) {
+        vkbtest::TiffBuilder tiff;
+        const int blob = tiff.AddBlob(values);
+        tiff.AddBlob(vkbtest::Bytes(fileBytes - values.size()));
+        const uint32_t at = tiff.BlobPosition(blob);
+        for (int i = 0; i < entries; ++i)
+            tiff.Ifd0().RawEntry(static_cast<uint16_t>(0xC000 + i), 3, 32768, at);
+        return tiff.Build();
+    };
+    const vkbtest::Bytes tens = wide(40, size_t{1} << 20), hundreds = wide(200, size_t{4} << 20);
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = folder.path() + "/w" + std::to_string(10 + i) + ".tif";
+        WriteBytes(name, i == 5 ? hundreds : tens);
+        names.push_back(name);
+    }
+    const auto one = Korbu("--json -q -r -j 1 " + folder.path());
+    ASSERT_EQ(one.status, 0) << one.err;
+    const std::vector<std::string> lines = korbutest::Lines(one.out);
+    ASSERT_EQ(lines.size(), names.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find("{\"path\":\"" + names[i] + "\""), 0u) << i;
+    EXPECT_GT(lines[5].size(), size_t{64} << 20);
+    const auto many = Korbu("--json -q -r -j 8 " + folder.path());
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_TRUE(many.out == one.out);
+}
+
 }  // namespace

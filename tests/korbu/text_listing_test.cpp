@@ -86,6 +86,14 @@ TEST(TextListing, ControlCharactersAreShownNotSent) {
          "c1 \\u009b2J"},                                // U+009B, a CSI to some terminals
         {"bad \xFF\xC3 bytes", "bad \\xff\\xc3 bytes"},  // not UTF-8
         {"a\\b C:\\dir", "a\\b C:\\dir"},                // a backslash stays as it is
+        // The bidirectional controls, which turn what follows them round
+        // ("photo\u202egpj.exe" shows as a JPEG's name), and the characters
+        // beside them that stay.
+        {"photo\xE2\x80\xAEgpj.exe", "photo\\u202egpj.exe"},
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\\u202a\\u202b\\u202c\\u202d"},
+        {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066\\u2067\\u2068\\u2069"},
+        {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+         "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
         {"カメラ \xE2\x80\x93 é", "カメラ \xE2\x80\x93 é"},
         {"", ""},
     };

@@ -561,6 +561,16 @@ Bytes WebpDeclaring(uint32_t size) {
     return Webp(Concat({RiffChunkHeader("EXIF", size), Tiff()}));
 }
 
+// A JPEG whose APP1 segment declares the identifier and `tiffBytes` of its
+// TIFF structure, the rest of the structure lying behind it all the same.
+Bytes JpegDeclaring(uint32_t tiffBytes) {
+    Bytes file = WrapInJpeg(Tiff());
+    const uint32_t length = 2 + 6 + tiffBytes;
+    file[4] = static_cast<uint8_t>(length >> 8);
+    file[5] = static_cast<uint8_t>(length);
+    return file;
+}
+
 Bytes PngDeclaring(uint32_t length) {
     return Png({Concat({BigSizedHeader("eXIf", length), Tiff(), Bytes(4, 0)})});
 }
@@ -615,6 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The payloads declared whole: the structure is read.
         BoundCase{"a WebP EXIF chunk declared whole", [] { return WebpDeclaring(kWhole); }, 0, 2},
         BoundCase{"a PNG eXIf chunk declared whole", [] { return PngDeclaring(kWhole); }, 0, 2},
+        BoundCase{"a JPEG APP1 segment declared whole", [] { return JpegDeclaring(kWhole); }, 0, 2},
         BoundCase{"a JPEG XL Exif box declared whole", [] { return JxlDeclaring(4 + kWhole); }, 0, 2},
         BoundCase{"a HEIF Exif item declared whole", [] { return HeifDeclaring(4 + kWhole); }, 0, 2},
         BoundCase{"a CR3 CMT1 box declared whole", [] { return Cr3Declaring(kWhole); }, 0, 2},
@@ -623,6 +634,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"a PNG eXIf chunk of 0 bytes", [] { return PngDeclaring(0); }, VKB_E_BAD_TIFF_HEADER, 0},
         BoundCase{"a WebP EXIF chunk of 7 bytes", [] { return WebpDeclaring(7); }, VKB_E_BAD_TIFF_HEADER, 0},
         BoundCase{"a CR3 CMT1 box of 7 bytes", [] { return Cr3Declaring(7); }, VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a JPEG APP1 segment of its identifier alone", [] { return JpegDeclaring(0); },
+                  VKB_E_BAD_TIFF_HEADER, 0},
+        BoundCase{"a JPEG APP1 segment of 7 bytes", [] { return JpegDeclaring(7); }, VKB_E_BAD_TIFF_HEADER,
+                  0},
         // The JPEG identifier's offset prefix, the identifier and half the
         // TIFF header.
         BoundCase{"a JPEG XL Exif box cut inside its TIFF header", [] { return JxlDeclaring(4 + 6 + 4); },
@@ -636,8 +651,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"a JPEG XL Exif box of the header alone", [] { return JxlDeclaring(4 + 6 + 8); }, 0, 0},
         BoundCase{"a HEIF Exif item of the header alone", [] { return HeifDeclaring(4 + 6 + 8); }, 0, 0},
         BoundCase{"a CR3 CMT1 box of the header alone", [] { return Cr3Declaring(8); }, 0, 0},
+        BoundCase{"a JPEG APP1 segment of the header alone", [] { return JpegDeclaring(8); }, 0, 0},
         // The header and part of the directory: its entries are cut.
         BoundCase{"a WebP EXIF chunk cut inside its directory", [] { return WebpDeclaring(8 + 2 + 12); }, 0,
+                  1},
+        BoundCase{"a JPEG APP1 segment cut inside its directory", [] { return JpegDeclaring(8 + 2 + 12); }, 0,
                   1},
         // An offset prefix that leads to a TIFF header the payload cannot
         // hold: Exif found, its TIFF header not valid.

@@ -20,9 +20,11 @@ std::string Ours(const std::string& text) {
     return std::string(buffer.view());
 }
 
-// The serializer's text, with DEL and the C1 controls escaped as korbu's
-// lines escape them (the serializer leaves them, and terminals obey some).
-// Its output is valid UTF-8, so a C2 byte before 80 to 9F is such a control.
+// The serializer's text, with DEL, the C1 controls and the bidirectional
+// ones escaped as korbu's lines escape them (the serializer leaves them,
+// and terminals obey them). Its output is valid UTF-8, so a C2 byte before
+// 80 to 9F is such a control, and E2 80 AA to AE or E2 81 A6 to A9 a
+// bidirectional one.
 std::string Theirs(const std::string& text) {
     const std::string dumped =
         nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -38,6 +40,12 @@ std::string Theirs(const std::string& text) {
             escaped += kDigits[next >> 4];
             escaped += kDigits[next & 0xF];
             ++i;
+        } else if (const auto third = i + 2 < dumped.size() ? static_cast<unsigned char>(dumped[i + 2]) : 0;
+                   byte == 0xE2 && ((next == 0x80 && third >= 0xAA && third <= 0xAE) ||
+                                    (next == 0x81 && third >= 0xA6 && third <= 0xA9))) {
+            escaped += next == 0x80 ? "\\u202" : "\\u206";
+            escaped += kDigits[third & 0xF];
+            i += 2;
         } else {
             escaped += static_cast<char>(byte);
         }
@@ -85,6 +93,25 @@ TEST(JsonWriter, DelAndTheC1ControlsAreEscaped) {
                    "31m"),
               "\"\\u009b31m\"");
     EXPECT_EQ(Ours("\xC2\x80\xC2\x9F\xC2\xA0"), "\"\\u0080\\u009f\xC2\xA0\"");
+}
+
+// The bidirectional controls, by which a text shows on a terminal in
+// another order than it is read, are escaped; the characters beside them in
+// the same block of UTF-8 are not.
+TEST(JsonWriter, TheBidirectionalControlsAreEscaped) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    constexpr Case kCases[] = {
+        {"\xE2\x80\xAA", "\"\\u202a\""},  // LEFT-TO-RIGHT EMBEDDING, the first
+        {"photo\xE2\x80\xAEgpj.exe", "\"photo\\u202egpj.exe\""},
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\"\\u2066x\\u2069\""},
+        {"\xE2\x80\xA9\xE2\x80\xAF", "\"\xE2\x80\xA9\xE2\x80\xAF\""},  // U+2029 and U+202F stay
+        {"\xE2\x81\xA5\xE2\x81\xAA", "\"\xE2\x81\xA5\xE2\x81\xAA\""},  // U+2065 and U+206A stay
+        {"\xE2\x80", "\"\xEF\xBF\xBD\""},                              // cut short: no control, a replacement
+    };
+    for (const Case& c : kCases) EXPECT_EQ(Ours(c.text), c.written) << Shown(c.text);
 }
 
 TEST(JsonWriter, RandomBytesAsTheReplacingSerializerWritesThem) {

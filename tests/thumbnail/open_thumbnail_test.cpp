@@ -237,9 +237,10 @@ Bytes WebpWithJunk(const Bytes& tiff, uint32_t junk) {
     return file;
 }
 
-// A JPEG whose RGB thumbnail directory declares `width` x `height` pixels
-// and holds one strip of 12 bytes, with `padding` bytes after the JPEG.
-Bytes DeclaringPixels(Order order, uint16_t width, uint16_t height, size_t padding) {
+// A TIFF whose RGB thumbnail directory declares `width` x `height` pixels
+// and holds one strip of 12 bytes, with `padding` bytes after it; in a
+// JPEG's Exif segment when `inJpeg`.
+Bytes DeclaringPixels(Order order, uint16_t width, uint16_t height, size_t padding, bool inJpeg = false) {
     TiffBuilder tiff(order);
     tiff.Ifd0().Ascii(0x010F, "Maker");
     const int strip = tiff.AddBlob(Bytes(12, 0x80));
@@ -248,9 +249,9 @@ Bytes DeclaringPixels(Order order, uint16_t width, uint16_t height, size_t paddi
     ifd1.Short(kImageWidth, {width}).Short(kImageLength, {height}).Short(kBitsPerSample, {8, 8, 8});
     ifd1.Short(kCompression, {1}).Short(kPhotometric, {2}).BlobOffset(kStripOffsets, strip);
     ifd1.Short(kSamplesPerPixel, {3}).Short(kRowsPerStrip, {height}).Long(kStripByteCounts, {12});
-    Bytes file = WrapInJpeg(tiff.Build());
+    Bytes file = tiff.Build();
     file.resize(file.size() + padding, 0);
-    return file;
+    return inJpeg ? WrapInJpeg(file) : file;
 }
 
 }  // namespace
@@ -377,6 +378,15 @@ TEST(HostileThumbnail, EveryCaseEndsSoundly) {
          [](Order o) { return DeclaringPixels(o, 256, 256, 0); }, Expect::kNone},
         {"256 x 256 RGB pixels declared, a file that holds as many bytes",
          [](Order o) { return DeclaringPixels(o, 256, 256, 256 * 256 * 3); }, Expect::kThumbnail},
+        // A JPEG's structure is its Exif segment: what lies after it does
+        // not count, however large the file.
+        {"256 x 256 RGB pixels declared, a JPEG whose bytes after its Exif segment would hold them",
+         [](Order o) {
+             Bytes file = DeclaringPixels(o, 256, 256, 0, true);
+             file.resize(file.size() + 256 * 256 * 3, 0);
+             return file;
+         },
+         Expect::kNone},
         {"strips in a WebP EXIF chunk",
          [](Order o) { return WebpWithJunk(Strips(o, {.inJpeg = false}), 100000); }, Expect::kThumbnail,
          [](Order o, const Fetched& got) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "batch/read_files.h"
+#include "cli/interrupt_cleanup.h"
 #include "cli/options.h"
 #include "cli/program_end.h"
 #include "cli/queries.h"
@@ -61,5 +62,7 @@ int main(int argc, char** argv) {
     // reports and cleans up after, instead of killing korbu half-way
     // through a file and leaving its temporary files behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An interrupt takes back what the run had not finished writing.
+    korbu::InstallInterruptCleanup();
     return korbu::RunGuarded([&] { return Korbu(argc, argv); });
 }

@@ -60,7 +60,7 @@ private:
         : context_(std::move(context)),
           table_(table != nullptr ? std::optional<TableOutput>(*table) : std::nullopt),
           csv_(std::move(csv)),
-          processor_(settings, context_->handle(), table_ ? &*table_ : nullptr, csv_ ? &*csv_ : nullptr,
+          processor_(settings, context_->handle(), table_ ? &*table_ : nullptr, csv_ ? &*csv_ : nullptr, true,
                      true) {}
 
     std::unique_ptr<OwnContext> context_;
@@ -115,7 +115,19 @@ void BatchRun::StartWorkers() {
         [this](FileRecord& record) { Write(record); },
         [this] { return listingsAhead_ && listingsAhead_->ReadOne(); }, error);
     // The same files are read all the same, one after the other.
-    if (!workers_) console_.Warning("the files are read on one thread: " + error);
+    if (!workers_) {
+        console_.Warning("the files are read on one thread: " + error);
+        return;
+    }
+    // A file a worker ran out of memory on, or that no worker was left to
+    // take, is read here at its turn, as -j 1 reads it: what comes out is
+    // the same.
+    workers_->ReadGivenBackWith([this](uint64_t order, const FoundFile& file) {
+        RunCounts counts;
+        processor_.ProcessExpected(order, file, output_, counts);
+        counts_ += counts;
+        console_.Tick(counts_);
+    });
 }
 
 void BatchRun::File(const FoundFile& file) {

@@ -5,6 +5,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
+#include <utility>
 #include <system_error>
 
 #include "batch/look_before_sleep.h"
@@ -48,25 +50,28 @@ struct ThreadStart {
 }  // namespace
 
 std::unique_ptr<BatchWorkers> BatchWorkers::Start(unsigned threads, size_t window, MakeWorker make,
-                                                  WriteRecord write, SpareWork spare, std::string& error) {
+                                                  WriteRecord write, SpareWork spare, std::string& error,
+                                                  size_t pendingBytes) {
     ::mallopt(M_TOP_PAD, kHeapStep);
     ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
     std::unique_ptr<BatchWorkers> workers(
-        new BatchWorkers(threads, window, std::move(make), std::move(write), std::move(spare)));
+        new BatchWorkers(threads, window, pendingBytes, std::move(make), std::move(write), std::move(spare)));
     std::unique_ptr<Worker> first = workers->make_(error);
     if (!first || !workers->AddThread(std::move(first), error)) return nullptr;
     return workers;
 }
 
-BatchWorkers::BatchWorkers(unsigned threads, size_t window, MakeWorker make, WriteRecord write,
-                           SpareWork spare)
+BatchWorkers::BatchWorkers(unsigned threads, size_t window, size_t pendingBytes, MakeWorker make,
+                           WriteRecord write, SpareWork spare)
     : maxThreads_(threads),
+      pendingLimit_(pendingBytes),
       make_(std::move(make)),
       write_(std::move(write)),
       spare_(std::move(spare)),
       slots_(window),
       stacks_(threads),
-      tickets_(window) {
+      tickets_(window),
+      expected_(pendingBytes) {
     threads_.reserve(threads);
     hasCores_ = ::sched_getaffinity(0, sizeof cores_, &cores_) == 0;
 }
@@ -81,6 +86,7 @@ void BatchWorkers::Stop() {
         stopping_ = true;
     }
     work_.notify_all();
+    room_.notify_all();
     for (const pthread_t thread : threads_) ::pthread_join(thread, nullptr);
     threads_.clear();
 }
@@ -103,11 +109,13 @@ bool BatchWorkers::AddThread(std::unique_ptr<Worker> worker, std::string& error)
     stacks_.Give(attributes);
     auto* start = new ThreadStart{this, std::move(worker)};
     ++looking_;
+    ++live_;
     pthread_t thread;
     const int r = ::pthread_create(&thread, &attributes, &BatchWorkers::Begin, start);
     ::pthread_attr_destroy(&attributes);
     if (r != 0) {
         --looking_;
+        --live_;
         delete start;
         error = "a worker thread cannot be started: " + std::generic_category().message(r);
         return false;
@@ -141,7 +149,7 @@ bool BatchWorkers::Take(uint64_t& order) {
             // records behind it.
             if (stopping_ || handedAll_)
                 found = Found::kStop;
-            else if (spare_ && spare_())
+            else if (spare_ && SpareWorkDone())
                 found = Found::kSpareWork;
             return found != Found::kNothing;
         });
@@ -181,29 +189,123 @@ void BatchWorkers::Run(std::unique_ptr<Worker> worker) {
             // The others read the files.
             cannotAdd_ = true;
             --looking_;
+            WorkerEnds();
             return;
         }
     }
-    for (uint64_t order = 0; Take(order);) {
+    bool outOfMemory = false;
+    for (uint64_t order = 0; !outOfMemory && Take(order);) {
         Slot& slot = SlotOf(order);
         // The slot is this worker's until it is done: the writer reads it
         // only then, and reserves it again only once it is written.
-        try {
-            worker->Process(order, slot.file, slot.record);
-        } catch (...) {
-            slot.record.error = std::current_exception();
+        if (WaitForRoom(order)) {
+            try {
+                worker->Process(order, slot.file, slot.record);
+            } catch (const std::bad_alloc&) {
+                // The file is given back whole, to be read on the calling
+                // thread at its turn, as -j 1 would read it; this worker
+                // ends and gives back what it holds, and the run goes on
+                // with the others.
+                outOfMemory = true;
+                slot.record.Clear();
+                slot.givenBack = true;
+            } catch (...) {
+                slot.record.error = std::current_exception();
+            }
         }
+        Read(order, slot.record.out.size());
         ++looking_;
-        slot.done = true;
-        if (writerWaiting_) {
-            const std::lock_guard lock(mutex_);
-            if (Awaited()) finished_.notify_one();
-        }
+        Done(order);
+    }
+    if (outOfMemory) {
+        cannotAdd_ = true;
+        worker.reset();
     }
     --looking_;
+    WorkerEnds();
+}
+
+bool BatchWorkers::SpareWorkDone() {
+    try {
+        return spare_();
+    } catch (const std::bad_alloc&) {
+        // Left to the thread it was done for.
+        return false;
+    }
+}
+
+void BatchWorkers::Done(uint64_t order) {
+    SlotOf(order).done = true;
+    if (writerWaiting_) {
+        const std::lock_guard lock(mutex_);
+        if (Awaited()) finished_.notify_one();
+    }
+}
+
+void BatchWorkers::WorkerEnds() {
+    if (--live_ == 0) GiveBackUntaken();
+}
+
+void BatchWorkers::GiveBackUntaken() {
+    for (uint64_t ticket = taken_.load(); ticket < handed_.load(); ticket = taken_.load()) {
+        if (!taken_.compare_exchange_weak(ticket, ticket + 1)) continue;
+        const uint64_t order = tickets_[ticket % tickets_.size()];
+        SlotOf(order).givenBack = true;
+        Done(order);
+    }
+}
+
+bool BatchWorkers::HasRoom(uint64_t order) const {
+    // The next record to be written goes whatever its size: nothing else
+    // would free the bytes the others wait for.
+    if (order == head_.load()) return true;
+    return pending_.load() + (reading_.load() + 1) * expected_.load() <= pendingLimit_;
+}
+
+bool BatchWorkers::WaitForRoom(uint64_t order) {
+    // Without the lock when even every worker at once would fit: the files
+    // of most batches are a few kilobytes of output each.
+    if (pending_.load() + size_t{maxThreads_} * expected_.load() <= pendingLimit_ || order == head_.load()) {
+        ++reading_;
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    if (!HasRoom(order)) {
+        ++waitingForRoom_;
+        // The writer may be asleep until a run of records is done, which
+        // cannot come while this file waits: it is to write the head now.
+        if (writerWaiting_ && Awaited()) finished_.notify_one();
+        room_.wait(lock, [&] { return HasRoom(order) || stopping_; });
+        --waitingForRoom_;
+        if (stopping_) return false;
+    }
+    ++reading_;
+    return true;
+}
+
+void BatchWorkers::Read(uint64_t order, size_t bytes) {
+    SlotOf(order).bytes = bytes;
+    pending_ += bytes;
+    // Written only when it changes, as it seldom does once the records are
+    // alike: a store would take the line from every other core.
+    const size_t expected = expected_.load(std::memory_order_relaxed);
+    if (const size_t next = std::max(bytes, expected / 8); next != expected)
+        expected_.store(next, std::memory_order_relaxed);
+    --reading_;
+    WakeWaitingForRoom();
+}
+
+void BatchWorkers::WakeWaitingForRoom() {
+    if (waitingForRoom_.load() == 0) return;
+    // Taken so that a worker that has just found no room is asleep by now
+    // and hears it.
+    { const std::lock_guard lock(mutex_); }
+    room_.notify_all();
 }
 
 bool BatchWorkers::Awaited() const {
+    // A worker waits for the bytes held to fall: the head alone is enough.
+    if (waitingForRoom_.load() > 0 && waitTo_ > waitFrom_) return slots_[waitFrom_ % slots_.size()].done;
     for (uint64_t order = waitFrom_; order < waitTo_; ++order)
         if (!slots_[order % slots_.size()].done) return false;
     return true;
@@ -212,8 +314,19 @@ bool BatchWorkers::Awaited() const {
 void BatchWorkers::WriteReady(uint64_t until) {
     for (;;) {
         while (written_ < reserved_ && SlotOf(written_).done) {
-            write_(SlotOf(written_).record);
-            ++written_;
+            Slot& slot = SlotOf(written_);
+            if (!slot.givenBack)
+                write_(slot.record);
+            else if (readHere_)
+                readHere_(written_, slot.file);
+            else
+                throw std::bad_alloc();
+            // Given back now, not when the place is reserved again, which the
+            // last places of a run never are.
+            slot.record.Clear();
+            pending_ -= std::exchange(slot.bytes, 0);
+            head_ = ++written_;
+            WakeWaitingForRoom();
         }
         if (reserved_ - written_ < until) return;
         if (LookForHead()) continue;
@@ -240,6 +353,7 @@ uint64_t BatchWorkers::Reserve() {
     const uint64_t order = reserved_++;
     Slot& slot = SlotOf(order);
     slot.done.store(false, std::memory_order_relaxed);
+    slot.givenBack = false;
     slot.record.Clear();
     return order;
 }
@@ -271,6 +385,8 @@ void BatchWorkers::Hand(uint64_t order, const FoundFile& file) {
     std::string error;
     if (waiting > looking && threads_.size() < maxThreads_ && !cannotAdd_ && !AddThread(nullptr, error))
         cannotAdd_ = true;
+    // No worker is left (each ran out of memory): the file is read here.
+    if (live_.load() == 0) GiveBackUntaken();
 }
 
 void BatchWorkers::Finish() {

@@ -80,8 +80,16 @@ void RecordingOutput::Mark(FileRecord::Mark mark, const std::string& text) {
 void RecordingOutput::EndLine() {
     std::fflush(stream_);
     ThrowIfOutOfMemory();
-    record_->out.append(lines_);
-    lines_.clear();
+    // A line of megabytes is handed over, not copied: the record and the
+    // line would otherwise hold it twice while the worker waits.
+    if (record_->out.empty())
+        record_->out.swap(lines_);
+    else
+        record_->out.append(lines_);
+    if (lines_.capacity() > kKeptCapacity)
+        std::string().swap(lines_);
+    else
+        lines_.clear();
 }
 
 void RecordingOutput::Finish() {

@@ -1,5 +1,7 @@
 #include "batch/folder_listing.h"
 
+#include <new>
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -70,7 +72,15 @@ FolderListing FolderListingsAhead::Take(const std::string& folder) {
         const std::exception_ptr error = std::exchange(slot.error, nullptr);
         --held_;
         slot.state.store(kFree, std::memory_order_relaxed);
-        if (error) std::rethrow_exception(error);
+        if (error) {
+            // A worker that ran out of memory for it leaves it to this
+            // thread, as it leaves a file.
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::bad_alloc&) {
+                return ListFolder(folder);
+            }
+        }
         return listing;
     }
     return ListFolder(folder);

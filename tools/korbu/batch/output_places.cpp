@@ -43,12 +43,13 @@ std::string OutputPlaces::Claim(uint64_t order, const FoundFile& file, const std
     --waiting_;
     if (!output.expected.empty() && output.expected.front() == order)
         output.expected.erase(output.expected.begin());
-    if (output.claimed) {
+    if (output.claimed && !(output.claimant == order && output.source == file.path)) {
         error = path + " was already written in this run, from " + output.source;
         Decided();
         return {};
     }
     output.claimed = true;
+    output.claimant = order;
     output.source = file.path;
     Decided();
     // Files of one folder come one after the other.

@@ -30,7 +30,8 @@ public:
     // The folder that receives the outputs of `file`, the order-th file
     // (made when missing), claiming `name` in it for this file. Empty and
     // `error` when the folder cannot be made or an earlier file of this run
-    // claimed the name.
+    // claimed the name. The file that claimed it, claiming it again (read
+    // again after its worker ran out of memory), has it.
     std::string Claim(uint64_t order, const FoundFile& file, const std::string& name, std::string& error);
 
     // The order-th file will not claim the `name` it was expected to.
@@ -39,7 +40,8 @@ public:
 private:
     struct Output {
         bool claimed = false;
-        std::string source;              // the file that claimed it
+        uint64_t claimant = 0;           // the order of the file that claimed it
+        std::string source;              // that file
         std::vector<uint64_t> expected;  // files that may still claim it, in order
     };
 

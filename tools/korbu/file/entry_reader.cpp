@@ -103,13 +103,24 @@ int32_t EntryReader::ReadText(std::vector<TextRow>& rows, std::string& error) {
 
 std::string_view EntryReader::Record(uint32_t parts) {
     int64_t size = context_.Record(parts, recordText_.data(), recordText_.size());
+    recordOutOfMemory_ = size == VKB_E_NO_MEMORY;
     if (size < 0) return {};
     if (static_cast<uint64_t>(size) > recordText_.size()) {
         recordText_ = Area<char>(static_cast<size_t>(size));
         size = context_.Record(parts, recordText_.data(), recordText_.size());
+        recordOutOfMemory_ = size == VKB_E_NO_MEMORY;
         if (size < 0 || static_cast<uint64_t>(size) > recordText_.size()) return {};
     }
     return {recordText_.data(), static_cast<size_t>(size)};
+}
+
+void EntryReader::Release() {
+    // Only after a record this large: the library reuses the storage of a
+    // file's entries for the next, which a clear after every file would
+    // make it allocate anew.
+    if (recordText_.size() <= kKeptRecordBytes) return;
+    context_.Begin(VKB_CMD_CLEAR | VKB_FREE_ENTRIES | VKB_FREE_THUMBNAIL, nullptr);
+    recordText_ = Area<char>(kFirstRecordBytes);
 }
 
 int32_t EntryReader::ReadKinds(std::vector<uint32_t>& kinds, std::string& error) {

@@ -54,6 +54,15 @@ public:
     // a view of the reader's buffer, valid until the next call; empty when
     // the library has none.
     std::string_view Record(uint32_t parts);
+    // Whether the last Record was empty because the library ran out of
+    // memory making it.
+    bool RecordOutOfMemory() const { return recordOutOfMemory_; }
+
+    // The file opened last is done with: when its record was larger than
+    // kKeptRecordBytes, the library's entries and record of it and the
+    // buffer grown for it are given back, so that a worker waiting for its
+    // next file does not hold a record of megabytes meanwhile.
+    void Release();
 
     // The directory of each entry, without names and values.
     int32_t ReadKinds(std::vector<uint32_t>& kinds, std::string& error);
@@ -76,6 +85,7 @@ private:
     LibraryContext context_;
     std::u16string path_;
     int unopened_ = 0;
+    bool recordOutOfMemory_ = false;
     // The areas the library writes into, left uninitialised: it writes each
     // text with its terminator and each raw value with its padding, and
     // only what it wrote is read back. Zeroing the 128 KiB touched every
@@ -96,9 +106,11 @@ private:
     Area<char> name_;
     Area<char> value_;
     Area<uint8_t> record_;
-    // The record's buffer, grown to the largest record so far: most files
-    // then need one call.
-    Area<char> recordText_{64 * 1024};
+    // The record's buffer, grown to the largest record so far, up to
+    // kKeptRecordBytes (Release): most files then need one call.
+    static constexpr size_t kFirstRecordBytes = size_t{64} << 10;
+    static constexpr size_t kKeptRecordBytes = size_t{1} << 20;
+    Area<char> recordText_{kFirstRecordBytes};
     std::vector<TextRow> spareText_;  // rows of earlier files, with their storage
     std::vector<RawRow> spareRaw_;
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <utf8.h>
 
@@ -91,6 +92,10 @@ public:
     Unclaimed(const Unclaimed&) = delete;
     Unclaimed& operator=(const Unclaimed&) = delete;
 
+    // The file is to be read again (its worker ran out of memory): the
+    // names stay expected of it, so that no later file takes them first.
+    void Keep() { names_ = {}; }
+
     std::string Claim(OutputPlaces& places, const std::string& name, std::string& error) {
         for (ExpectedName& expected : names_)
             if (expected.places == &places) expected.places = nullptr;
@@ -104,13 +109,14 @@ private:
 };
 
 FileProcessor::FileProcessor(const RunSettings& settings, LibraryContext context, TableOutput* table,
-                             CsvStdout* csvStdout, bool expected)
+                             CsvStdout* csvStdout, bool expected, bool givesBack)
     : settings_(settings),
       options_(settings.options),
       context_(context),
       table_(table),
       csvStdout_(csvStdout),
       expected_(expected),
+      givesBack_(givesBack),
       work_(context) {}
 
 int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damagedThumbnail) {
@@ -119,6 +125,7 @@ int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damaged
     // The pages show the thumbnail too.
     if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
     const int32_t opened = work_.reader.Open(file.path, flags);
+    GiveBackIfOutOfMemory(opened);
     damagedThumbnail = false;
     if (opened != VKB_E_THUMBNAIL_READ || (flags & VKB_CAPTURE_THUMBNAIL) == 0) return opened;
     // Only the thumbnail is broken: the entries are worth their listing and
@@ -128,6 +135,7 @@ int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damaged
     failed.Parse(work_.reader.Record(VKB_RECORD_CONTAINER));
     std::string message = ResultMember(failed, "message");
     const int32_t again = work_.reader.Open(file.path, flags & ~VKB_CAPTURE_THUMBNAIL);
+    GiveBackIfOutOfMemory(again);
     if (again < 0) return opened;
     damagedThumbnail = true;
     if (options_.WritesReports()) message += "; the reports are written without it";
@@ -175,11 +183,43 @@ std::string_view FileProcessor::Record(const FoundFile& file) {
                     ::strerrordesc_np(unopened) + R"json( (error -1)"},"summary":{},"entries":[]})json";
         return unopened_;
     }
-    return work_.reader.Record(utf8 ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_PATH);
+    const std::string_view record =
+        work_.reader.Record(utf8 ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_PATH);
+    if (work_.reader.RecordOutOfMemory()) GiveBackIfOutOfMemory(VKB_E_NO_MEMORY);
+    return record;
+}
+
+void FileProcessor::GiveBackIfOutOfMemory(int64_t code) const {
+    if (givesBack_ && (code == VKB_E_NO_MEMORY || code == VKB_E_THUMBNAIL_MEMORY)) throw std::bad_alloc();
 }
 
 void FileProcessor::Process(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts) {
-    Unclaimed unclaimed(settings_, expected_, order, file);
+    Read(order, file, to, counts, expected_);
+}
+
+void FileProcessor::ProcessExpected(uint64_t order, const FoundFile& file, FileOutput& to,
+                                    RunCounts& counts) {
+    Read(order, file, to, counts, true);
+}
+
+void FileProcessor::Read(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts,
+                         bool expected) {
+    // However the work ends, a large record is not kept for the next file.
+    struct Release {
+        EntryReader& reader;
+        ~Release() { reader.Release(); }
+    } release{work_.reader};
+    Unclaimed unclaimed(settings_, expected, order, file);
+    try {
+        ReadClaiming(order, file, unclaimed, to, counts);
+    } catch (const std::bad_alloc&) {
+        unclaimed.Keep();
+        throw;
+    }
+}
+
+void FileProcessor::ReadClaiming(uint64_t order, const FoundFile& file, Unclaimed& unclaimed, FileOutput& to,
+                                 RunCounts& counts) {
     bool damagedThumbnail = false;
     const int32_t opened = Open(file, to, damagedThumbnail);
     if (opened < 0) {
@@ -262,6 +302,7 @@ bool FileProcessor::Thumbnail(uint64_t order, const FoundFile& file, Unclaimed& 
     }
     target.refuse = [&](const std::string& path) { return InputClash(order, path); };
     const ThumbnailOutcome outcome = SaveThumbnail(file.path, target, context_);
+    GiveBackIfOutOfMemory(outcome.code);
     if (outcome.code == VKB_E_NO_THUMBNAIL) {
         ++counts.withoutThumbnail;
         // A batch counts these in its summary line; one file says it.
@@ -306,6 +347,7 @@ bool FileProcessor::Reports(uint64_t order, const FoundFile& file, Unclaimed& un
             return;
         }
         const ReportOutcome outcome = write(folder);
+        GiveBackIfOutOfMemory(outcome.code);
         if (outcome.code != 0) {
             Fail(to, file.path, ReportFailure(what, outcome));
             ok = false;
@@ -335,7 +377,10 @@ bool FileProcessor::Reports(uint64_t order, const FoundFile& file, Unclaimed& un
         // each unless one was asked for.
         const uint32_t encoding = options_.encoding.value_or(VKB_ENCODING_UTF8 | VKB_ENCODING_NO_BOM);
         to.StartReportCopy();
-        if (!csvStdout_->Write(*facts, encoding, to.out(), error, context_)) {
+        int32_t code = 0;
+        const bool copied = csvStdout_->Write(*facts, encoding, to.out(), error, context_, code);
+        GiveBackIfOutOfMemory(code);
+        if (!copied) {
             Fail(to, file.path, error);
             ok = false;
         }

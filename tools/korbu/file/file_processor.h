@@ -72,18 +72,31 @@ public:
     // Reads through `context`. `table` and `csvStdout`, needed for --table
     // and --csv -, are this processor's alone. `expected`: each file's
     // names were told to the places (RunSettings::Expect) before it is read.
+    // `givesBack`: a worker's, whose file is read again on the calling
+    // thread when memory runs out for it: the library's word that it ran
+    // out of memory (VKB_E_NO_MEMORY, VKB_E_THUMBNAIL_MEMORY) is thrown as
+    // std::bad_alloc rather than told as the file's failure.
     FileProcessor(const RunSettings& settings, LibraryContext context, TableOutput* table,
-                  CsvStdout* csvStdout, bool expected);
+                  CsvStdout* csvStdout, bool expected, bool givesBack = false);
 
     // Everything done for `file`, the order-th of the run: its output to
     // `to`, its counts added to `counts`.
     void Process(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts);
+    // As Process, for a file whose names were told to the places before it
+    // was read, whatever this processor was made for: one a worker gave
+    // back, read again on the calling thread. Out of memory (std::bad_alloc),
+    // Process leaves the names expected of the file, which is to be read
+    // again.
+    void ProcessExpected(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts);
 
 private:
     // The names a file was expected to claim and has not: given up when
     // the work on it ends, however it ends.
     class Unclaimed;
 
+    void Read(uint64_t order, const FoundFile& file, FileOutput& to, RunCounts& counts, bool expected);
+    void ReadClaiming(uint64_t order, const FoundFile& file, Unclaimed& unclaimed, FileOutput& to,
+                      RunCounts& counts);
     int32_t Open(const FoundFile& file, FileOutput& to, bool& damagedThumbnail);
     void Unread(const FoundFile& file, int32_t code, FileOutput& to, RunCounts& counts);
     bool List(const FoundFile& file, int32_t opened, FileOutput& to);
@@ -100,6 +113,9 @@ private:
     // Why `target` may not be written for the order-th file: it is one of
     // the run's inputs. Empty when it may.
     std::string InputClash(uint64_t order, const std::string& target) const;
+    // Throws std::bad_alloc when `code` says memory ran out and this
+    // processor gives its files back then.
+    void GiveBackIfOutOfMemory(int64_t code) const;
 
     const RunSettings& settings_;
     const Options& options_;
@@ -107,6 +123,7 @@ private:
     TableOutput* table_;
     CsvStdout* csvStdout_;
     const bool expected_;
+    const bool givesBack_;
     FileWorkspace work_;
     std::string pathMembers_;
     std::string unopened_;  // the record of a file korbu could not open itself

@@ -12,13 +12,30 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// Whether the three bytes at `text[i]` are a bidirectional control, U+202A
+// to U+202E or U+2066 to U+2069.
+bool IsBidiControlAt(std::string_view text, size_t i) {
+    if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xE2) return false;
+    const auto second = static_cast<unsigned char>(text[i + 1]),
+               third = static_cast<unsigned char>(text[i + 2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+           (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
 // `text`, valid UTF-8, as the body of a JSON string: what JSON must escape,
-// DEL and the C1 controls too, as the library's records escape them.
+// DEL, the C1 and the bidirectional controls too, as the library's records
+// escape them.
 void AppendEscaped(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c == '"' || c == '\\') {
+        if (IsBidiControlAt(text, i)) {
+            const auto second = static_cast<unsigned char>(text[i + 1]),
+                       third = static_cast<unsigned char>(text[i + 2]);
+            out += second == 0x80 ? "\\u202" : "\\u206";
+            out += kHexDigits[third & 0xF];
+            i += 2;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F || c1) {

@@ -1,6 +1,9 @@
 #include "listings/summary_listing.h"
 
 #include <algorithm>
+#include <string>
+
+#include "listings/visible_text.h"
 
 namespace korbu {
 
@@ -23,13 +26,13 @@ void AppendSummaryListing(std::string& out, const RecordView& record, const TagS
     };
     pad(kHeading);
     out += "Value\n";
+    std::string text, scratch;
     for (const auto& [name, value] : shown) {
         pad(name);
-        const size_t at = out.size();
-        AppendJsonText(out, value);
-        // One line per field, as the listing keeps its values.
-        for (size_t k = at; k < out.size(); ++k)
-            if (out[k] == '\n' || out[k] == '\r' || out[k] == '\t') out[k] = ' ';
+        text.clear();
+        AppendJsonText(text, value);
+        // One line per field, its controls shown as the listing shows them.
+        out += VisibleTextIn(text, scratch);
         out += '\n';
     }
 }

@@ -1,6 +1,9 @@
 #include "listings/table_output.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "listings/visible_text.h"
 
 namespace korbu {
 
@@ -14,22 +17,38 @@ TableOutput::TableOutput(const TableLayout& layout, bool numbers, const TagSelec
         columns_.push_back(SummarySelector(static_cast<SummaryField>(i)));
 }
 
+namespace {
+
+// What a spreadsheet program takes for the start of a formula (OWASP's list
+// for CSV injection): a cell whose text begins so is given a leading
+// apostrophe, by which the program shows it as text. A tab or a CR is
+// shown escaped here, but the cell is marked all the same: what a program
+// makes of "\t" is its own.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+}  // namespace
+
 void TableOutput::Cell(const std::string& text) {
     if (!first_) line_ += format_ == TableFormat::kCsv ? ',' : '\t';
     first_ = false;
+    // A tab-separated cell holds no tab or line break of its own: they are
+    // shown as the listing shows them, "\t", "\r", "\n", with every
+    // backslash doubled so that the cell reads back as it was.
     if (format_ == TableFormat::kTabs) {
-        const size_t at = line_.size();
-        line_ += text;
-        for (size_t i = at; i < line_.size(); ++i)
-            if (line_[i] == '\t' || line_[i] == '\n' || line_[i] == '\r') line_[i] = ' ';
+        AppendVisibleCell(line_, text);
         return;
     }
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        line_ += text;
+    // A CSV cell shows its controls as the listing does; quoted only for
+    // its commas and quotes, as they then hold no line break.
+    const std::string_view shown = VisibleTextIn(text, scratch_);
+    const bool quoted = shown.find_first_of(",\"") != std::string_view::npos;
+    if (quoted) line_ += '"';
+    if (bom_ && !text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) line_ += '\'';
+    if (!quoted) {
+        line_ += shown;
         return;
     }
-    line_ += '"';
-    for (const char c : text) {
+    for (const char c : shown) {
         if (c == '"') line_ += '"';
         line_ += c;
     }

@@ -2,9 +2,11 @@
 
 // --table: one row per file, for catalogues. A heading row, then per file
 // its path, its result code and one cell per column: the selected tags and
-// summary fields, or, without -t, the summary fields. Tab-separated values (tabs and line
-// breaks inside a cell shown as blanks, as the listing shows them) or CSV
-// after RFC 4180 (cells quoted where needed, rows ended by CRLF).
+// summary fields, or, without -t, the summary fields. Tab-separated values or
+// CSV after RFC 4180 (cells quoted where needed, rows ended by CRLF); either
+// way a cell's control characters are shown as the listing shows them, so
+// that a row is one line on a terminal, and in tab-separated values a
+// backslash is doubled, so that "\t" in a cell is a tab of its text.
 
 #include <cstdio>
 #include <string>
@@ -21,8 +23,11 @@ enum class TableFormat { kTabs, kCsv };
 // How --table writes its rows.
 struct TableLayout {
     TableFormat format = TableFormat::kTabs;
-    // --bom: a CSV table starts with a UTF-8 byte order mark, by which
-    // spreadsheet programs know its paths and texts are UTF-8.
+    // --bom: a CSV table for spreadsheet programs. It starts with a UTF-8
+    // byte order mark, by which they know its paths and texts are UTF-8,
+    // and a cell that such a program would take for a formula (beginning
+    // with =, +, -, @) is given a leading apostrophe, by which it shows the
+    // text instead.
     bool bom = false;
 };
 
@@ -50,8 +55,9 @@ private:
     bool bom_;
     bool numbers_;
     std::vector<TagSelector> columns_;
-    std::string line_;  // the row being written
-    std::string cell_;  // the cell being written
+    std::string line_;     // the row being written
+    std::string cell_;     // the cell being written
+    std::string scratch_;  // a cell as shown, when its text is not
     bool first_ = true;
 };
 

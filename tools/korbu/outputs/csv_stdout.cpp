@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/interrupt_cleanup.h"
 #include "file/result_message.h"
 
 namespace korbu {
@@ -17,7 +18,8 @@ std::string CsvCopyFailure(int error) {
 
 std::optional<CsvStdout> CsvStdout::Create(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korbu-csv-XXXXXX";
+    // Named by the process, so that an interrupt finds it (cli/interrupt_cleanup).
+    std::string folder = TemporaryPrefix(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "csv") + "XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) {
         error =
             "cannot make a temporary folder for the CSV reports (" + folder + "): " + std::strerror(errno);
@@ -31,8 +33,9 @@ CsvStdout::~CsvStdout() {
 }
 
 bool CsvStdout::Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out,
-                      std::string& error, LibraryContext context) {
+                      std::string& error, LibraryContext context, int32_t& code) {
     const ReportOutcome outcome = WriteCsvReport(facts, folder_, encodingParameter, context);
+    code = outcome.code;
     const std::string path = folder_ + "/" + CsvReportName(facts);
     if (outcome.code != 0) {
         ::unlink(path.c_str());

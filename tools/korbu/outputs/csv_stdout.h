@@ -28,10 +28,11 @@ public:
 
     // The CSV report of the file `context` has open, copied to `out`; false
     // and `error` when the library could not write it or it could not be
-    // copied. One folder serves one thread: the reports of two files of the
-    // same name would meet in it.
+    // copied; `code` then learns the library's code, 0 when it was the copy
+    // that failed. One folder serves one thread: the reports of two files
+    // of the same name would meet in it.
     bool Write(const ReportFacts& facts, uint32_t encodingParameter, std::FILE* out, std::string& error,
-               LibraryContext context = {});
+               LibraryContext context, int32_t& code);
 
 private:
     explicit CsvStdout(std::string folder) : folder_(std::move(folder)) {}

@@ -11,6 +11,7 @@
 
 #include "common/html_escape.h"
 #include "common/html_form_request.h"
+#include "cli/interrupt_cleanup.h"
 #include "common/raw_value_text.h"
 #include "listings/directory_names.h"
 #include "outputs/report_thumbnail.h"
@@ -255,6 +256,8 @@ ReportOutcome WriteCsvReport(const ReportFacts& facts, const std::string& output
                              uint32_t encodingParameter, LibraryContext context) {
     auto request = Zeroed<CsvReportRequest>();
     if (!FillCsvRequest(facts, outputFolder, *request)) return TooLong();
+    // The library stages the report beside its target.
+    const StagingFolder staging(outputFolder);
     return {context.Begin(VKB_CMD_WRITE_REPORT | VKB_STYLE_CSV | VKB_ENCODING_PARAMETER(encodingParameter),
                           request.get()),
             {}};
@@ -264,6 +267,11 @@ ReportOutcome WriteHtmlReport(const ReportFacts& facts, const std::string& outpu
                               uint32_t encodingParameter, bool japanese, LibraryContext context) {
     if (const ReportOutcome loaded = LoadForm(vkbclient::kHtmlForm, japanese, context); loaded.code != 0)
         return loaded;
+    // The library stages the page beside its target, after its thumbnail's
+    // copy in the companion folder; the thumbnail is staged in $TMPDIR
+    // until then. Both held for as long as the thumbnail.
+    const StagingFolder staging(outputFolder);
+    const CompanionFolder companion(outputFolder + "/" + HtmlReportName(facts));
     auto request = Zeroed<HtmlReportRequest>();
     ReportThumbnail thumbnail;
     std::string withoutThumbnail = thumbnail.Fetch(context);
@@ -280,6 +288,8 @@ ReportOutcome WriteOfficeReport(const ReportFacts& facts, const std::string& out
                                 uint32_t encodingParameter, bool japanese, LibraryContext context) {
     if (const ReportOutcome loaded = LoadForm(vkbclient::kOfficeForm, japanese, context); loaded.code != 0)
         return loaded;
+    const StagingFolder staging(outputFolder);
+    const CompanionFolder companion(outputFolder + "/" + OfficeReportName(facts));
     auto request = Zeroed<OfficeReportRequest>();
     ReportThumbnail thumbnail;
     std::string withoutThumbnail = thumbnail.Fetch(context);

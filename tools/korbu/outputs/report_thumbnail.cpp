@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/interrupt_cleanup.h"
 #include "common/thumbnail_name.h"
 #include "outputs/tiff_to_png.h"
 #include "vkbcore.h"
@@ -122,7 +123,8 @@ std::string ReportThumbnail::Fetch(LibraryContext context) {
     // The library copies the page's thumbnail from a file.
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    std::string path = folder + "/korbu-thumbnail-XXXXXX";
+    // Named by the process, so that an interrupt finds it (cli/interrupt_cleanup).
+    std::string path = TemporaryPrefix(folder, "thumbnail") + "XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0) return "the thumbnail cannot be staged in " + folder + ": " + std::strerror(errno);
     path_ = path;

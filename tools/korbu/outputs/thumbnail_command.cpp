@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/interrupt_cleanup.h"
 #include "common/staged_file.h"
 #include "common/thumbnail_name.h"
 #include "file/result_message.h"
@@ -49,7 +50,12 @@ int WriteStdout(const std::vector<uint8_t>& bytes) {
 // symbolic link in the target's place is replaced, not written through.
 // "-" is standard output.
 std::string WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const int error = path == "-" ? WriteStdout(bytes) : vkbclient::WriteFileStaged(path, bytes);
+    if (path == "-") {
+        const int error = WriteStdout(bytes);
+        return error == 0 ? std::string() : "cannot write " + path + ": " + std::strerror(error);
+    }
+    const StagingFolder staging(std::filesystem::path(path).parent_path().string());
+    const int error = vkbclient::WriteFileStaged(path, bytes);
     return error == 0 ? std::string() : "cannot write " + path + ": " + std::strerror(error);
 }
 
