@@ -182,7 +182,9 @@ void Summary::CollectMetadata(const EntryStore& store) {
 
     SummaryValue& datetime = At(SummaryField::kDatetimeOriginal);
     if (datetime.form != SummaryValue::Form::kAbsent) {
-        SetText(At(SummaryField::kDatetimeSource), "exif");
+        // Said only where another source was there to be passed over: a
+        // file of Exif alone keeps the record it had before these sources.
+        if (!store.metadata.empty()) SetText(At(SummaryField::kDatetimeSource), "exif");
     } else {
         std::string xmpDate = XmpDate(First(xmp, "exif:DateTimeOriginal"));
         if (xmpDate.empty()) xmpDate = XmpDate(First(xmp, "photoshop:DateCreated"));
