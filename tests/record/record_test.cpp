@@ -287,7 +287,9 @@ std::vector<std::string> PhotoFiles() {
     std::vector<std::string> paths;
     for (const char* folder : {VKB_SAMPLES_DIR, VKB_TEST_DATA_DIR})
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() != ".md") paths.push_back(entry.path().string());
+            // The folders hold blocks of metadata, not photos.
+            if (entry.is_regular_file() && entry.path().extension() != ".md")
+                paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     return paths;
 }
