@@ -318,11 +318,15 @@ class Metadata(collections.abc.Mapping):
 
     @property
     def summary(self) -> dict[str, Any]:
-        """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...}}:
-        the fields the file has."""
+        """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...},
+        "keywords": [...], "location": {"city": ...}}: the fields the file has."""
         summary = dict(self._parsed_fields()["summary"])
-        if "gps" in summary:
-            summary["gps"] = dict(summary["gps"])
+        for name, value in summary.items():
+            # The caller's to change: no list or object of the record's own.
+            if isinstance(value, dict):
+                summary[name] = dict(value)
+            elif isinstance(value, list):
+                summary[name] = list(value)
         return summary
 
     def to_dict(self, raw: bool = True, entries: bool = True) -> dict[str, Any]:
