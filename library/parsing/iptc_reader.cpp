@@ -169,6 +169,9 @@ void ReadIptc(std::span<const uint8_t> bytes, const TextSource* texts, Directory
             entry.count = 1;
             value = std::to_string(number);
         } else if (form == IptcForm::kCharset) {
+            // The escape sequence's bytes are codes, no text: BYTE, as TIFF
+            // keeps numbers of one byte.
+            entry.type = kTypeByte;
             value = CharsetText(dataset.data);
         } else if (form == IptcForm::kText) {
             // The raw bytes stay as stored; the value text is UTF-8. Text

@@ -55,7 +55,7 @@ TEST(IptcReader, DatasetsGiveEntriesInTheirOrder) {
         std::string raw;
     };
     const Want wants[] = {
-        {0, 0x015A, kTypeUndefined, 3, "UTF8", "\x1B%G"},
+        {0, 0x015A, kTypeByte, 3, "UTF8", "\x1B%G"},
         {1, 0x0200, kTypeShort, 1, "4", std::string("\x00\x04", 2)},
         {2, 0x0219, kTypeAscii, 4, "lake", "lake"},
         {3, 0x0219, kTypeAscii, 10, "snow, peak", "snow, peak"},
