@@ -1,7 +1,9 @@
 #include "parsing/icc_reader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exif/tag_space.h"
 #include "exif/tiff_types.h"
@@ -93,34 +95,56 @@ std::string Latin1ToUtf8(std::span<const uint8_t> bytes) {
 //     0 'mluc' | 4 reserved | 8 records | 12 record size (12) | 16 records:
 //     language (2) | country (2) | length (4) | offset from the tag (4); UTF-16BE
 //   'text' (textType): 0 'text' | 4 reserved | 8 ASCII to the tag's end
-std::string TagText(std::span<const uint8_t> tag) {
+// One text of a tag: of an 'mluc' record, its language and country
+// ("de-DE") and its UTF-16 bytes; else the whole tag.
+struct TagText {
+    std::string place;
+    std::string text;
+    std::span<const uint8_t> bytes;
+};
+
+// The texts of a 'desc', 'mluc' or 'text' tag, the one a single text is
+// taken from first: of 'mluc' records the en-US one, else the first
+// English, else the first. None for any other type, and no record whose
+// text lies outside the tag.
+std::vector<TagText> TagTexts(std::span<const uint8_t> tag) {
     if (tag.size() < 12) return {};
     const std::string type = Signature(tag, 0);
     if (type == "desc") {
         const uint32_t length = Big32(tag, 8);
         if (length > tag.size() - 12) return {};
-        return Trimmed(Latin1ToUtf8(tag.subspan(12, length)));
+        return {{"", Trimmed(Latin1ToUtf8(tag.subspan(12, length))), tag}};
     }
-    if (type == "text") return Trimmed(Latin1ToUtf8(tag.subspan(8)));
+    if (type == "text") return {{"", Trimmed(Latin1ToUtf8(tag.subspan(8))), tag}};
     if (type != "mluc" || tag.size() < 16) return {};
     const uint32_t records = Big32(tag, 8), recordSize = Big32(tag, 12);
     if (recordSize < 12 || records == 0 || records > (tag.size() - 16) / recordSize) return {};
-    // English of the United States where it is there, else the first English, else the first.
+    std::vector<TagText> texts;
     size_t chosen = 0;
     int rank = 0;
     for (uint32_t i = 0; i < records; ++i) {
         const size_t at = 16 + size_t{i} * recordSize;
+        const uint32_t length = Big32(tag, at + 4), offset = Big32(tag, at + 8);
+        if (offset > tag.size() || length > tag.size() - offset) continue;
         const bool english = tag[at] == 'e' && tag[at + 1] == 'n';
         const bool us = english && tag[at + 2] == 'U' && tag[at + 3] == 'S';
         const int score = us ? 3 : english ? 2 : 1;
         if (score > rank) {
             rank = score;
-            chosen = at;
+            chosen = texts.size();
         }
+        std::string place;
+        for (size_t c = 0; c < 4; ++c) {
+            if (c == 2) place += '-';
+            place += tag[at + c] >= 0x20 && tag[at + c] < 0x7F ? static_cast<char>(tag[at + c]) : '?';
+        }
+        texts.push_back(
+            {place, Trimmed(Utf16BeToUtf8(tag.subspan(offset, length))), tag.subspan(offset, length)});
     }
-    const uint32_t length = Big32(tag, chosen + 4), offset = Big32(tag, chosen + 8);
-    if (offset > tag.size() || length > tag.size() - offset) return {};
-    return Trimmed(Utf16BeToUtf8(tag.subspan(offset, length)));
+    if (chosen != 0)
+        std::rotate(texts.begin(), texts.begin() + static_cast<ptrdiff_t>(chosen),
+                    texts.begin() + static_cast<ptrdiff_t>(chosen) + 1);
+    return texts;
 }
 
 std::string ClassText(const std::string& signature) {
@@ -197,6 +221,28 @@ public:
             if (const auto name =
                     texts_->FindText(static_cast<uint16_t>(kIccNameIdBase + static_cast<int>(field))))
                 entry.name = *name;
+        entry.value = value;
+        entry.raw = raw;
+        visitor_.OnMetadataEntry(entry);
+    }
+
+    // Another language's text of a field, as KEY-PLACE, named NAME (PLACE).
+    void AddAlternative(IccField field, const std::string& place, const std::string& value,
+                        std::span<const uint8_t> raw) {
+        if (value.empty()) return;
+        const std::string key = std::string(KeyOf(field)) + "-" + place;
+        std::string name;
+        if (texts_ != nullptr)
+            if (const auto base =
+                    texts_->FindText(static_cast<uint16_t>(kIccNameIdBase + static_cast<int>(field))))
+                name = std::string(*base) + " (" + place + ")";
+        MetadataEntry entry;
+        entry.directory = kIfdIccProfile;
+        entry.order = ByteOrder::kBig;
+        entry.type = kTypeUndefined;
+        entry.count = static_cast<uint32_t>(raw.size());
+        entry.key = key;
+        entry.name = name;
         entry.value = value;
         entry.raw = raw;
         visitor_.OnMetadataEntry(entry);
@@ -283,7 +329,15 @@ void ReadIccProfile(std::span<const uint8_t> bytes, const TextSource* texts, Dir
                 break;
             }
             const std::span<const uint8_t> tag = profile.subspan(offset, size);
-            report.Add(wanted.field, TagText(tag), tag);
+            const std::vector<TagText> texts = TagTexts(tag);
+            // The first text under the field's key, the other languages'
+            // after it as KEY-LANGUAGE-COUNTRY (ProfileDescription-de-DE).
+            for (size_t t = 0; t < texts.size(); ++t) {
+                if (t == 0)
+                    report.Add(wanted.field, texts[t].text, tag);
+                else
+                    report.AddAlternative(wanted.field, texts[t].place, texts[t].text, texts[t].bytes);
+            }
             break;
         }
     }

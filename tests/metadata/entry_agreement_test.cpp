@@ -95,7 +95,7 @@ TEST(EntryAgreement, EntriesOfBlocksHaveTheOtherReadersValues) {
         {F::kIptc, "iptc_utf8.iim", 14},
         {F::kIptc, "iptc_latin1.iim", 4},
         {F::kIccProfile, "v2_display.icc", 13},
-        {F::kIccProfile, "v4_display.icc", 11},
+        {F::kIccProfile, "v4_display.icc", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -148,6 +148,16 @@ TEST(IccReader, TextTagsInEachType) {
         EXPECT_EQ(r.Value("ProfileCopyright"), *c.text ? c.text : "<none>");
         EXPECT_EQ(r.Find("Warning"), nullptr);
     }
+    // The other languages of an 'mluc' follow the one chosen.
+    const MetadataRecorder languages = Read(Profile{
+        {{"desc", Mluc({{"deDE", Utf16("Beispiel")}, {"enGB", Utf16("Colour")}, {"enUS", Utf16("Color")}})}}}
+                                                .Build());
+    std::vector<std::string> keys;
+    for (const auto& seen : languages.seen)
+        if (seen.key.starts_with("ProfileDescription")) keys.push_back(seen.key + "=" + seen.value);
+    EXPECT_EQ(keys, (std::vector<std::string>{"ProfileDescription=Color", "ProfileDescription-de-DE=Beispiel",
+                                              "ProfileDescription-en-GB=Colour"}));
+    EXPECT_EQ(languages.Find("ProfileDescription-de-DE")->raw, Utf16("Beispiel"));
     const MetadataRecorder r = Read(Profile{
         {{"dmnd", Desc("Maker")}, {"dmdd", Desc("Model")}, {"desc", Desc("Profile")}, {"cprt", Text("C")}}}
                                         .Build());
