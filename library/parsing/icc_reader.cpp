@@ -329,14 +329,14 @@ void ReadIccProfile(std::span<const uint8_t> bytes, const TextSource* texts, Dir
                 break;
             }
             const std::span<const uint8_t> tag = profile.subspan(offset, size);
-            const std::vector<TagText> texts = TagTexts(tag);
+            const std::vector<TagText> found = TagTexts(tag);
             // The first text under the field's key, the other languages'
             // after it as KEY-LANGUAGE-COUNTRY (ProfileDescription-de-DE).
-            for (size_t t = 0; t < texts.size(); ++t) {
+            for (size_t t = 0; t < found.size(); ++t) {
                 if (t == 0)
-                    report.Add(wanted.field, texts[t].text, tag);
+                    report.Add(wanted.field, found[t].text, tag);
                 else
-                    report.AddAlternative(wanted.field, texts[t].place, texts[t].text, texts[t].bytes);
+                    report.AddAlternative(wanted.field, found[t].place, found[t].text, found[t].bytes);
             }
             break;
         }
