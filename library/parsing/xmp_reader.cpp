@@ -27,12 +27,17 @@ void Report(DirectoryVisitor& visitor, std::string_view key, std::string_view va
     visitor.OnMetadataEntry(entry);
 }
 
-// An Alt's items with x-default first, the others in their order.
+// The item an Alt gives when no language is asked for: x-default, or one
+// without a language at all.
+bool IsDefault(const XmpItem& item) {
+    return item.lang.empty() || item.lang == "x-default";
+}
+
+// An Alt's items with the default first, the others in their order.
 std::vector<const XmpItem*> AlternativesInOrder(const XmpProperty& property) {
     std::vector<const XmpItem*> items;
     for (const XmpItem& item : property.items) items.push_back(&item);
-    std::stable_partition(items.begin(), items.end(),
-                          [](const XmpItem* item) { return item->lang == "x-default"; });
+    std::stable_partition(items.begin(), items.end(), [](const XmpItem* item) { return IsDefault(*item); });
     return items;
 }
 
@@ -40,8 +45,11 @@ std::vector<const XmpItem*> AlternativesInOrder(const XmpProperty& property) {
 
 std::string XmpValueText(const XmpProperty& property) {
     if (property.items.empty()) return {};
-    if (!property.array)
-        return property.alt ? AlternativesInOrder(property).front()->text : property.items.front().text;
+    if (!property.array && property.alt) {
+        const XmpItem* first = AlternativesInOrder(property).front();
+        return IsDefault(*first) ? first->text : std::string();
+    }
+    if (!property.array) return property.items.front().text;
     std::string text;
     for (size_t i = 0; i < property.items.size(); ++i) {
         if (i > 0) text += ", ";
@@ -67,19 +75,21 @@ void ReportXmpPacket(const XmpPacket& packet, DirectoryVisitor& visitor) {
             Report(visitor, property.key, XmpValueText(property), raw, true);
             continue;
         }
-        if (!property.alt || property.items.size() == 1) {
+        if (!property.alt) {
             const std::string& text = property.items.front().text;
             raw.assign(text).push_back('\0');
             Report(visitor, property.key, XmpValueText(property), raw, false);
             continue;
         }
-        // The alternatives of a text in several languages: the x-default
-        // one under the property's key, each other as KEY-LANG.
+        // The alternatives of a text in several languages: the default one
+        // under the property's key, each other as KEY-LANG; an Alt without a
+        // default has no entry under its key alone.
         std::string key;
         const std::vector<const XmpItem*> alternatives = AlternativesInOrder(property);
         for (const XmpItem* item : alternatives) {
             key = property.key;
-            if (item != alternatives.front() && !item->lang.empty()) key += "-" + item->lang;
+            if (item != alternatives.front() || !IsDefault(*item))
+                key += "-" + (item->lang.empty() ? std::string("x-default") : item->lang);
             raw.assign(item->text).push_back('\0');
             Report(visitor, key, item->text, raw, false);
         }

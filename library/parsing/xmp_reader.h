@@ -25,7 +25,8 @@ inline constexpr std::string_view kXmpWarningKey = "Warning";
 void ReportXmpPacket(const XmpPacket& packet, DirectoryVisitor& visitor);
 
 // The value text of a property: a simple value as it stands, the items of
-// a Bag or Seq joined by ", ", an Alt's x-default item (else its first).
+// a Bag or Seq joined by ", ", an Alt's x-default item (or its item without
+// a language); empty for an Alt without either.
 std::string XmpValueText(const XmpProperty& property);
 
 // The XMP of one Open: main packets, sidecars and extensions in the order

@@ -90,6 +90,7 @@ TEST(EntryAgreement, EntriesOfBlocksHaveTheOtherReadersValues) {
         {F::kXmp, "full.xmp", 16},
         {F::kXmp, "attributes.xmp", 9},
         {F::kXmp, "partial.xmp", 3},
+        {F::kXmp, "alternatives.xmp", 5},
         {F::kXmp, "extended_main.xmp", 2},
         {F::kXmp, "extended_part.xmp", 3},
         {F::kIptc, "iptc_utf8.iim", 14},

@@ -64,9 +64,12 @@ TEST(XmpReader, FormsOfRdfGiveOneEntryPerProperty) {
          Packet("<dc:title><rdf:Alt><rdf:li xml:lang='fr'>Lac</rdf:li>"
                 "<rdf:li xml:lang='x-default'>Lake</rdf:li></rdf:Alt></dc:title>"),
          "dc:title", "Lake", std::string("Lake\0", 5), false},
-        {"alt without x-default",
-         Packet("<dc:title><rdf:Alt><rdf:li xml:lang='de'>See</rdf:li></rdf:Alt></dc:title>"), "dc:title",
+        {"alt of one language",
+         Packet("<dc:title><rdf:Alt><rdf:li xml:lang='de'>See</rdf:li></rdf:Alt></dc:title>"), "dc:title-de",
          "See", std::string("See\0", 4), false},
+        {"alt item without a language",
+         Packet("<dc:title><rdf:Alt><rdf:li>Lake</rdf:li></rdf:Alt></dc:title>"), "dc:title", "Lake",
+         std::string("Lake\0", 5), false},
         {"resource", Packet("<xmp:BaseURL rdf:resource='https://example.org/'/>"), "xmp:BaseURL",
          "https://example.org/", std::string("https://example.org/\0", 21), false},
         {"struct by parseType",
@@ -122,6 +125,12 @@ TEST(XmpReader, AlternativesInOtherLanguagesFollowTheDefault) {
     EXPECT_EQ(r.Keys(), (std::vector<std::string>{"dc:title", "dc:title-fr", "dc:title-de-CH", "xmp:Label"}));
     EXPECT_EQ(r.Value("dc:title-fr"), "Lac");
     EXPECT_EQ(r.Value("dc:title-de-CH"), "See");
+    // Without a default, each language has its own key and none has the
+    // property's alone.
+    const MetadataRecorder none =
+        Read(Packet("<dc:title><rdf:Alt><rdf:li xml:lang='fr'>Lac</rdf:li>"
+                    "<rdf:li xml:lang='de'>See</rdf:li></rdf:Alt></dc:title>"));
+    EXPECT_EQ(none.Keys(), (std::vector<std::string>{"dc:title-fr", "dc:title-de"}));
 }
 
 TEST(XmpReader, PropertiesInTheOrderOfThePacketAcrossDescriptions) {
