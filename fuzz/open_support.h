@@ -63,8 +63,22 @@ inline const TagList& ReadRawEntries(int32_t count) {
 }
 
 inline bool IsDirectoryKind(uint32_t kind) {
-    return kind == VKB_KIND_TIFF || kind == VKB_KIND_THUMBNAIL || kind == VKB_KIND_EXIF ||
-           kind == VKB_KIND_GPS || kind == VKB_KIND_INTEROPERABILITY;
+    switch (kind) {
+        case VKB_KIND_TIFF:
+        case VKB_KIND_THUMBNAIL:
+        case VKB_KIND_EXIF:
+        case VKB_KIND_GPS:
+        case VKB_KIND_INTEROPERABILITY:
+        // With VKB_OPEN_ALL_METADATA.
+        case VKB_KIND_XMP:
+        case VKB_KIND_IPTC:
+        case VKB_KIND_ICC_PROFILE:
+        case VKB_KIND_MAKER_NOTE:
+        case VKB_KIND_QUICKTIME:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // Every entry in text mode, every byte of its name and value touched (the

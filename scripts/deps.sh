@@ -12,6 +12,7 @@ packages=(
   clang-format  # the format check of the C and C++ sources (scripts/check-format.sh)
   libexif-dev libexiv2-dev libtiff-dev libjpeg-dev libpng-dev nlohmann-json3-dev python3-jsonschema
   zlib1g-dev libbrotli-dev
+  libexpat1-dev  # the XMP reader's XML parser (library/parsing/xmp_packet.cpp)
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont-gothic
   python3-pytest python3-dask python3-pandas python3-setuptools python3-pip
   python3-distributed  # the Dask tests' clusters, and the process test's cluster beside its pools

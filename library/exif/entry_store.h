@@ -19,10 +19,14 @@ struct MetadataDirectory {
     IfdKind kind = kIfdTiff;
     std::vector<Entry> entries;
     std::vector<TextView> keys;  // by entry: "dc:subject", "Keywords", ...
+    // By entry: whether its raw bytes are a list of NUL-ended texts (an
+    // XMP array), each an item of the record's "values".
+    std::vector<bool> lists;
 
     void Clear() {
         entries.clear();
         keys.clear();
+        lists.clear();
     }
 };
 

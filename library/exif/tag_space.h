@@ -33,6 +33,16 @@ inline constexpr uint16_t kFirstTiffTag = 0x00FE;
 // directories uses and that lies below the value texts (65240 and up).
 inline constexpr uint16_t kRw2NameIdBase = 0xF000;
 
+// The names of the metadata directories' entries that have no tag number
+// of TIFF's: IPTC datasets at kIptcNameIdBase + (record - 1) * 256 +
+// dataset for the envelope (1) and application (2) records
+// (langres/*/iptc_names.str), the ICC profile's fields at kIccNameIdBase
+// plus their place in parsing/icc_fields.h (langres/*/icc_names.str). No
+// tag of the image directories takes its name from these ids.
+inline constexpr uint16_t kIptcNameIdBase = 0xF600;
+inline constexpr uint16_t kIccNameIdBase = 0xF800;
+inline constexpr uint16_t kMetadataNameIdEnd = 0xF880;
+
 // The space of tag `tag` of a directory of kind `directory` in a file of
 // kind `file`. An RW2's IFD0 holds TIFF tags too (Make, StripOffsets), which
 // keep their TIFF names.
@@ -62,7 +72,8 @@ constexpr std::optional<uint16_t> NameStringId(TagSpace space, uint16_t tag) {
             if (tag < kFirstTiffTag) return static_cast<uint16_t>(kRw2NameIdBase + tag);
             return std::nullopt;
         case TagSpace::kImage:
-            if (tag > kLastGpsTag && (tag < kRw2NameIdBase || tag >= kRw2NameIdBase + kFirstTiffTag))
+            if (tag > kLastGpsTag && (tag < kRw2NameIdBase || tag >= kRw2NameIdBase + kFirstTiffTag) &&
+                (tag < kIptcNameIdBase || tag >= kMetadataNameIdEnd))
                 return tag;
             return std::nullopt;
         case TagSpace::kInteroperability:

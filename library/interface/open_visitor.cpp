@@ -5,6 +5,8 @@
 #include <new>
 
 #include "exif/tag_space.h"
+#include "parsing/icc_reader.h"
+#include "parsing/iptc_reader.h"
 #include "rendering/render_value.h"
 #include "thumbnail/thumbnail_finish.h"
 #include "vkbcore.h"
@@ -88,6 +90,25 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
     entry.value = staging_.bytes.StoreText(text.view());
 }
 
+void OpenVisitor::OnMetadataBlock(const MetadataBlock& block) {
+    if (!readsMetadata_) return;
+    switch (block.format) {
+        case MetadataFormat::kXmp:
+            // A sidecar's packet is read as the file's own would be.
+            xmp_.ReadMain(block.bytes, *this);
+            break;
+        case MetadataFormat::kXmpExtension:
+            xmp_.ReadExtension(block.bytes, block.guid, *this);
+            break;
+        case MetadataFormat::kIptc:
+            ReadIptc(block.bytes, texts_, *this);
+            break;
+        case MetadataFormat::kIccProfile:
+            ReadIccProfile(block.bytes, texts_, *this);
+            break;
+    }
+}
+
 void OpenVisitor::OnMetadataEntry(const MetadataEntry& metadata) {
     const std::string_view name =
         (metadata.name.empty() ? metadata.key : metadata.name).substr(0, kNameCapacity - 1);
@@ -117,6 +138,7 @@ void OpenVisitor::OnMetadataEntry(const MetadataEntry& metadata) {
     entry.value = staging_.bytes.StoreText(value);
     entry.rawValue = staging_.bytes.Store(raw);
     directory.keys.push_back(key == name ? entry.name : staging_.bytes.StoreText(key));
+    directory.lists.push_back(metadata.list);
 }
 
 }  // namespace vkb

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "parsing/directory_walk.h"
+#include "parsing/xmp_reader.h"
 #include "platform/text_source.h"
 #include "rendering/bounded_text.h"
 #include "thumbnail/thumbnail_capture.h"
@@ -44,6 +45,9 @@ public:
     int32_t OnEntry(const EntryFacts& facts, Entry& entry, ValueArray* values) override;
     int32_t OnThumbnailDirectoryEnd(SourceFile& file, uint64_t base) override;
     bool WantsMetadata() const override { return readsMetadata_; }
+    // Each block to its format's reader (parsing/xmp_reader.h,
+    // iptc_reader.h, icc_reader.h), which hands back its entries.
+    void OnMetadataBlock(const MetadataBlock& block) override;
     void OnMetadataEntry(const MetadataEntry& entry) override;
 
     // What the metadata directories of one Open may hold: past either bound
@@ -68,6 +72,7 @@ private:
     int32_t captureFailure_ = 0;  // -300 when the capture record could not be made
     bool readsMetadata_;
     uint64_t metadataBytes_ = 0;  // held by the metadata directories so far
+    XmpReader xmp_;               // the Open's XMP: a main packet and its extension meet here
 };
 
 // The text string 65513: the value text of an entry whose value cannot be read.

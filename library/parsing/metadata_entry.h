@@ -47,6 +47,9 @@ struct MetadataEntry {
     std::string_view name;              // the name shown; empty: the key
     std::string_view value;             // the value text, UTF-8
     std::span<const uint8_t> raw;       // the value's bytes as stored
+    // `raw` holds a list: ASCII texts, each ended by a NUL (an XMP Bag or
+    // Seq), which the record's "values" gives as an array.
+    bool list = false;
 };
 
 }  // namespace vkb

@@ -173,6 +173,21 @@ void WriteValues(JsonWriter& json, const RawValue& value) {
     json.Literal("]");
 }
 
+// "values" of a list (an XMP array): its NUL-ended texts as strings.
+void WriteListValues(JsonWriter& json, const RawValue& value) {
+    json.Literal(",\"values\":[");
+    const std::string_view bytes(reinterpret_cast<const char*>(value.stored.data()), value.stored.size());
+    size_t at = 0;
+    for (bool first = true; at < bytes.size(); first = false) {
+        size_t end = bytes.find('\0', at);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (!first) json.Literal(",");
+        json.String(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    json.Literal("]");
+}
+
 // "entries": every entry of every directory, in the order of the
 // enumeration; names and value texts when the entries have them.
 void WriteEntries(JsonWriter& json, const EntryStore* store, FileKind file, bool named, bool raw) {
@@ -213,7 +228,10 @@ void WriteEntries(JsonWriter& json, const EntryStore* store, FileKind file, bool
             WriteTypeOpening(json, value.type);
             json.Integer(value.count);
             json.Literal(",\"value\":").String(entry.value);
-            WriteValues(json, value);
+            if (i < directory.lists.size() && directory.lists[i])
+                WriteListValues(json, value);
+            else
+                WriteValues(json, value);
             if (raw) json.Literal(",\"raw\":").HexString(value.stored, value.size);
             json.Literal("}");
         }

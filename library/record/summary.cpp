@@ -11,10 +11,38 @@
 namespace vkb {
 
 const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
-    "datetime_original", "make",          "model",        "lens",
-    "exposure_time",     "f_number",      "iso",          "focal_length",
-    "focal_length_35mm", "orientation",   "width",        "height",
-    "gps.latitude",      "gps.longitude", "gps.altitude", "gps.timestamp",
+    "datetime_original",
+    "make",
+    "model",
+    "lens",
+    "exposure_time",
+    "f_number",
+    "iso",
+    "focal_length",
+    "focal_length_35mm",
+    "orientation",
+    "width",
+    "height",
+    "gps.latitude",
+    "gps.longitude",
+    "gps.altitude",
+    "gps.timestamp",
+    // Made from the metadata directories.
+    "datetime_source",
+    "rating",
+    "label",
+    "keywords",
+    "hierarchical_keywords",
+    "title",
+    "description",
+    "creator",
+    "copyright",
+    "location.city",
+    "location.state",
+    "location.country",
+    "location.country_code",
+    "location.sublocation",
+    "color_profile",
 };
 
 namespace {
@@ -279,6 +307,7 @@ void Summary::Collect(const EntryStore& store) {
     if (altitude && Integer(facts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
     SetReal(At(SummaryField::kGpsAltitude), altitude);
     SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(facts[kGpsDateStamp]), facts[kGpsTimeStamp]));
+    CollectMetadata(store);
 }
 
 }  // namespace vkb

@@ -32,9 +32,25 @@ enum class SummaryField {
     kGpsLongitude,
     kGpsAltitude,
     kGpsTimestamp,
+    // Made from the metadata directories (summary_metadata.cpp).
+    kDatetimeSource,
+    kRating,
+    kLabel,
+    kKeywords,
+    kHierarchicalKeywords,
+    kTitle,
+    kDescription,
+    kCreator,
+    kCopyright,
+    kLocationCity,
+    kLocationState,
+    kLocationCountry,
+    kLocationCountryCode,
+    kLocationSublocation,
+    kColorProfile,
 };
 
-inline constexpr size_t kSummaryFieldCount = 16;
+inline constexpr size_t kSummaryFieldCount = 31;
 
 // The names of the fields, in the order above: "datetime_original", ...,
 // "gps.latitude". A name "OBJECT.FIELD" is FIELD of an object OBJECT in
@@ -63,6 +79,9 @@ public:
 
 private:
     SummaryValue& At(SummaryField field) { return values_[static_cast<size_t>(field)]; }
+    // The fields made from XMP, IPTC and the ICC profile, after the Exif
+    // ones (which they only stand in for when Exif lacks them).
+    void CollectMetadata(const EntryStore& store);
 
     std::array<SummaryValue, kSummaryFieldCount> values_;
 };

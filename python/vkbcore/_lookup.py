@@ -5,7 +5,9 @@ and the thumbnail's); the mapping gives the first in the record's order,
 which puts IFD0 before Exif, Interoperability, GPS and the thumbnail, as
 korbu's table takes a key. `DIRECTORY:KEY` names that directory's alone,
 by the directory names korbu's -t takes (in any case): Tiff or IFD0, Exif,
-GPS, Interop or Interoperability, Thumbnail or IFD1.
+GPS, Interop or Interoperability, Thumbnail or IFD1, and the metadata
+directories XMP, IPTC, ICC_Profile, MakerNote and QuickTime, whose keys are
+their own ("XMP:dc:subject", "IPTC:Keywords").
 """
 
 from typing import Iterable
@@ -15,6 +17,7 @@ from ._entry import Entry
 DIRECTORY_ALIASES = {
     "tiff": "Tiff", "ifd0": "Tiff", "exif": "Exif", "gps": "GPS", "interop": "Interoperability",
     "interoperability": "Interoperability", "thumbnail": "Thumbnail", "ifd1": "Thumbnail",
+    "xmp": "XMP", "iptc": "IPTC", "icc_profile": "ICC_Profile", "makernote": "MakerNote", "quicktime": "QuickTime",
 }
 
 

@@ -44,6 +44,10 @@ def _parts(parts: int, named: bool) -> int:
 
 def _open_once(context: _context.Context, encoded: bytes | None, buffer: _memory.Buffer | None,
                options: int) -> tuple[int, bool]:
+    # Every Open reads the metadata beyond Exif too (XMP, IPTC, the colour
+    # profile, maker notes, a video's boxes), as korbu does: its entries
+    # are counted, and a file that has only that is read.
+    options |= r.OPEN_ALL_METADATA
     if buffer is not None:
         return context.open_memory(buffer, options), True
     assert encoded is not None, "a path or a buffer"
@@ -156,7 +160,7 @@ def record(path: PathName, lang: str = "en") -> dict[str, Any]:
     context = _context.context(lang)
     with context.lock:
         try:
-            _, named = context.open(encoded)
+            _, named = context.open(encoded, r.OPEN_ALL_METADATA)
         except OSError as error:
             return _errors.unopened(given, error.strerror or str(error)).to_dict()
         line = _parse.parsed(context.record(_parts(_WHOLE, named)))
@@ -366,11 +370,15 @@ class Metadata(collections.abc.Mapping[str, Entry]):
 
     @property
     def summary(self) -> dict[str, Any]:
-        """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...}}:
-        the fields the file has."""
+        """{"datetime_original": ..., "make": ..., "gps": {"latitude": ...},
+        "keywords": [...], "location": {"city": ...}}: the fields the file has."""
         summary = dict(self._parsed_fields()["summary"])
-        if "gps" in summary:
-            summary["gps"] = dict(summary["gps"])
+        for name, value in summary.items():
+            # The caller's to change: no list or object of the record's own.
+            if isinstance(value, dict):
+                summary[name] = dict(value)
+            elif isinstance(value, list):
+                summary[name] = list(value)
         return summary
 
     def to_dict(self, raw: bool = True, entries: bool = True) -> dict[str, Any]:

@@ -19,7 +19,9 @@ from . import _metadata, _records
 from ._context import MODULES
 
 # One row per file: where it is, whether it was read, and the fields of the
-# summary (docs/json.md), gps.latitude as gps_latitude and so on. path_hex
+# summary (docs/json.md), gps.latitude as gps_latitude, location.city as
+# location_city and so on; keywords, hierarchical_keywords and creator are
+# lists. path_hex
 # holds the name's bytes in hex where they are not UTF-8: its path then has
 # U+FFFD in their place, which leads back to no file.
 COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("message", "object"),
@@ -29,7 +31,12 @@ COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("mess
            ("focal_length", "float64"), ("focal_length_35mm", "Int64"), ("orientation", "Int64"),
            ("width", "Int64"), ("height", "Int64"),
            ("gps_latitude", "float64"), ("gps_longitude", "float64"), ("gps_altitude", "float64"),
-           ("gps_timestamp", "object"))
+           ("gps_timestamp", "object"),
+           ("datetime_source", "object"), ("rating", "Int64"), ("label", "object"), ("keywords", "object"),
+           ("hierarchical_keywords", "object"), ("title", "object"), ("description", "object"),
+           ("creator", "object"), ("copyright", "object"), ("location_city", "object"),
+           ("location_state", "object"), ("location_country", "object"), ("location_country_code", "object"),
+           ("location_sublocation", "object"), ("color_profile", "object"))
 # Where the summary's fields begin.
 _FIRST_SUMMARY_COLUMN = [name for name, _ in COLUMNS].index("datetime_original")
 
@@ -112,8 +119,10 @@ def catalogue_row(line: Line) -> dict[str, Any]:
 def _row(line: Line, entries: int) -> dict[str, Any]:
     # `line` need not hold the entries: their number is given.
     summary = dict(line["summary"])
-    for field, value in summary.pop("gps", {}).items():
-        summary["gps_" + field] = value
+    # The fields of the summary's objects, gps and location, as OBJECT_FIELD.
+    for name in ("gps", "location"):
+        for field, value in summary.pop(name, {}).items():
+            summary[name + "_" + field] = value
     row = {"path": line.get("path"), "path_hex": line.get("path_hex"), "code": line["result"]["code"],
            "message": line["result"]["message"],
            "container": line.get("container"), "byte_order": line.get("byte_order"), "entries": entries}
@@ -146,7 +155,9 @@ def catalogue(paths: Iterable[Any], lang: str = "en", partition_size: int | None
     """A dask.dataframe.DataFrame of one row per file of `paths`, in order and
     indexed 0, 1, ...: path, path_hex (the name's bytes in hex, where they are
     not UTF-8), code, message (in `lang`), container, byte_order, entries (how
-    many) and the summary fields (gps.latitude as gps_latitude, ...); a field
+    many) and the summary fields (gps.latitude as gps_latitude, location.city
+    as location_city, ...; keywords, hierarchical_keywords and creator as
+    lists); a field
     the file lacks is missing (NaN, <NA> or None). An item of `paths` that is
     no path (None, NaN, a number) gives a row with path None, code
     NOT_A_PATH and a message that names the item."""

@@ -48,7 +48,14 @@ JsonEntry ReadEntry(const json& e) {
             entry.valuesAreText = true;
             entry.valuesText = values.get<std::string>();
         } else if (values.is_array()) {
+            // An XMP array's items are texts; every other list is numbers.
+            const bool texts = entry.directoryName == "XMP" && !values.empty() && values.front().is_string();
             for (const json& v : values) {
+                if (texts) {
+                    if (!v.is_string()) throw std::runtime_error("not a text: " + v.dump());
+                    entry.texts.push_back(v.get<std::string>());
+                    continue;
+                }
                 if (!v.is_null() && !v.is_number()) throw std::runtime_error("not a number: " + v.dump());
                 entry.numbers.push_back(v.is_null() ? std::nullopt : std::optional<double>(v.get<double>()));
             }

@@ -27,6 +27,7 @@ struct JsonEntry {
     bool hasValues = false;
     bool valuesAreText = false;
     std::string valuesText;
+    std::vector<std::string> texts;  // the items of an XMP array
     std::vector<std::optional<double>> numbers;
     std::string valuesJson;  // as the line has it, for exact comparisons
 };

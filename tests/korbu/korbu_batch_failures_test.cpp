@@ -34,7 +34,7 @@ TEST_F(KorbuBatchFailures, BrokenFilesAmongGoodOnesFailAloneAndAreCounted) {
         EXPECT_EQ(summary->read, 1u);
         EXPECT_EQ(summary->failed, 3u);
         EXPECT_EQ(summary->skipped, 1u);
-        EXPECT_EQ(summary->entries, 50u);
+        EXPECT_EQ(summary->entries, 68u);  // 50 of Exif, 18 of its colour profile
         EXPECT_EQ(summary->withoutThumbnail, 0u);
         for (const char* name : {"cut.jpg", "text.jpg", "empty.jpg"})
             EXPECT_NE(run.err.find(dir_ + "/" + name + ": "), std::string::npos) << name;

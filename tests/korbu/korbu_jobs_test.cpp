@@ -156,7 +156,7 @@ const JobsRow kRows[] = {
     {"named files of one name",
      "--csv {O}/c --thumbnail {O}/t {P}/a/same.jpg {P}/b/same.jpg {P}/b/cut.jpg {P}/a/same.jpg", "",
      "already written in this run, from", "same.jpg.csv"},
-    {"folders without -r among files", "{P}/a/same.jpg {P} {P}/b/same.jpg {P}/a", "same.jpg: 50 entries",
+    {"folders without -r among files", "{P}/a/same.jpg {P} {P}/b/same.jpg {P}/a", "same.jpg: 68 entries",
      "is a folder; give -r", ""},
     {"quiet", "-q --csv {O}/c -r {P}", "", "text.jpg: ", ".csv"},
 };

@@ -264,7 +264,8 @@ TEST(KorbuOptions, RefusesWrongCommandLines) {
          "and the tag number, or a summary field"},
         {{"-t", "GPS:Make", "a"}, "--tag 'GPS:Make': the directory has no tag of that name"},
         {{"-t", "IFD2:Make", "a"},
-         "--tag 'IFD2:Make': no directory is named 'IFD2' (Tiff, Exif, GPS, Interop, Thumbnail; IFD0, IFD1)"},
+         "--tag 'IFD2:Make': no directory is named 'IFD2' (Tiff, Exif, GPS, Interop, Thumbnail; IFD0, IFD1; "
+         "XMP, IPTC, ICC_Profile, MakerNote, QuickTime)"},
         {{"-t", "Make", "--csv", "-", "a"},
          "--tag chooses what the listing, --raw, --json and --table show, not the reports"},
         {{"-t", "Make", "--html", "h", "a"},

@@ -25,6 +25,7 @@ import sys
 import tempfile
 
 TOLERANCE = 1e-6
+VALUE_BYTES = 65535  # the most of a value text an entry holds
 SKIPPED = 77
 
 # exiftool's family-1 groups, as korbu names the directories.
@@ -41,6 +42,23 @@ CONVERTED = {
 
 TABLE_TAGS = ["Make", "Model", "DateTimeOriginal"]
 
+PHOTO_EXTENSIONS = (".jpg", ".jpeg", ".tif", ".tiff", ".dng", ".png", ".webp", ".heic", ".jxl")
+
+# The summary's texts from XMP and IPTC, each from the first of its tags
+# the other reader gives (XMP before IPTC, as photo managers take them).
+TEXT_SOURCES = (
+    ("label", ("XMP-xmp:Label",)),
+    ("title", ("XMP-dc:Title", "IPTC:ObjectName")),
+    ("description", ("XMP-dc:Description", "IPTC:Caption-Abstract")),
+    ("copyright", ("XMP-dc:Rights", "IPTC:CopyrightNotice")),
+    ("location.city", ("XMP-photoshop:City", "IPTC:City")),
+    ("location.state", ("XMP-photoshop:State", "IPTC:Province-State")),
+    ("location.country", ("XMP-photoshop:Country", "IPTC:Country-PrimaryLocationName")),
+    ("location.country_code", ("XMP-iptcCore:CountryCode", "IPTC:Country-PrimaryLocationCode")),
+    ("location.sublocation", ("XMP-iptcCore:Location", "IPTC:Sub-location")),
+    ("color_profile", ("ICC_Profile:ProfileDescription",)),
+)
+
 
 def photo_files(arguments):
     """The files of the arguments, folders read one level deep, sorted."""
@@ -48,7 +66,7 @@ def photo_files(arguments):
     for argument in arguments:
         if os.path.isdir(argument):
             files += sorted(os.path.join(argument, name) for name in os.listdir(argument)
-                            if name.lower().endswith((".jpg", ".jpeg", ".tif", ".tiff")))
+                            if name.lower().endswith(PHOTO_EXTENSIONS))
         else:
             files.append(argument)
     return files
@@ -62,6 +80,13 @@ def iso_datetime(text, offset=None):
     if isinstance(offset, str) and len(offset) == 6 and offset[0] in "+-":
         iso += offset
     return iso
+
+
+def held(text):
+    """A text as an entry holds it: its first 65535 bytes of UTF-8, cut at a
+    character's end."""
+    data = text.encode("utf-8")
+    return text if len(data) <= VALUE_BYTES else data[:VALUE_BYTES].decode("utf-8", "ignore")
 
 
 def numbers(value):
@@ -122,6 +147,31 @@ def peer_facts(files):
                                   ("height", "ExifIFD:ExifImageHeight", "IFD0:ImageHeight")):
             found = numbers(val(exif)) or numbers(val(tiff))
             put(field, found[0] if found else None)
+        def first(names):
+            for name in names:
+                if val(name) not in (None, ""):
+                    return val(name)
+            return None
+
+        def listed(value):
+            if value is None:
+                return []
+            return [str(item) for item in (value if isinstance(value, list) else [value])]
+
+        for field, names in TEXT_SOURCES:
+            text = first(names)
+            put(field, held(str(text)) if text is not None else None)
+        rating = numbers(val("XMP-xmp:Rating"))
+        put("rating", int(rating[0]) if rating and rating[0] is not None else None)
+        keywords = []
+        for keyword in listed(val("XMP-dc:Subject")) + listed(val("IPTC:Keywords")):
+            if keyword not in keywords:
+                keywords.append(keyword)
+        put("keywords", keywords or None)
+        put("hierarchical_keywords", listed(val("XMP-lr:HierarchicalSubject")) or None)
+        put("creator", listed(first(("XMP-dc:Creator", "IPTC:By-line"))) or None)
+        if "datetime_original" in summary:
+            put("datetime_source", "exif")
         stamp = val("Composite:GPSDateTime")
         if isinstance(stamp, str) and stamp.endswith("Z"):
             put("gps.timestamp", stamp[0:4] + "-" + stamp[5:7] + "-" + stamp[8:10] + "T" + stamp[11:])
@@ -162,8 +212,14 @@ def korbu_table(korbu, files):
 
 
 def flat_summary(summary):
-    flat = {name: value for name, value in summary.items() if name != "gps"}
-    flat.update({"gps." + name: value for name, value in summary.get("gps", {}).items()})
+    """The summary's fields, those of its objects ("gps", "location") as
+    OBJECT.FIELD."""
+    flat = {}
+    for name, value in summary.items():
+        if isinstance(value, dict):
+            flat.update({name + "." + field: inner for field, inner in value.items()})
+        else:
+            flat[name] = value
     return flat
 
 
@@ -219,7 +275,8 @@ def compare(korbu, files, facts):
 
 def report(problems):
     for problem in problems:
-        print(problem)
+        # A value of 64 KiB says no more at its end than at its start.
+        print(problem if len(problem) <= 400 else problem[:200] + " ... " + problem[-200:])
     print("%d differences" % len(problems))
     return 1 if problems else 0
 
@@ -229,6 +286,9 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     fixture = sub.add_parser("fixture")
     fixture.add_argument("--out", required=True)
+    fixture.add_argument("--summary-of", action="append", default=[], metavar="FILE=OTHER",
+                         help="take FILE's summary from OTHER, a file of the same metadata that the "
+                              "other reader can read (it cannot unpack a JPEG XL 'brob' box)")
     fixture.add_argument("files", nargs="+")
     check = sub.add_parser("check")
     check.add_argument("--korbu", required=True)
@@ -241,6 +301,9 @@ def main():
 
     if args.command == "fixture":
         facts = peer_facts(photo_files(args.files))
+        for pair in args.summary_of:
+            name, other = pair.split("=", 1)
+            facts[name]["summary"] = dict(facts[other]["summary"])
         version = subprocess.run(["exiftool", "-ver"], capture_output=True, text=True).stdout.strip()
         with open(args.out, "w", encoding="utf-8") as out:
             json.dump({"made_by": "exiftool " + version + " -n (tests/korbu/peer_compare.py fixture)",

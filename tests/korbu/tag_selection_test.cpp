@@ -2,9 +2,13 @@
 // summary fields; what each selects; and the rows kept.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
+#include "listings/json_line.h"
+#include "listings/record_view.h"
 #include "listings/summary.h"
 #include "listings/tag_selection.h"
 #include "vkbcore.h"
@@ -120,6 +124,96 @@ TEST(TagSelection, KeptRowsStayPaired) {
         EXPECT_EQ(text[i].value, values[i]);
         EXPECT_EQ(raw[i].bytes.at(0), bytes[i]);
     }
+}
+
+// A metadata directory's entries by DIRECTORY:KEY, the key in any case, or
+// by DIRECTORY:0x and the number where the directory numbers them; a bare
+// number is a TIFF tag's and chooses none of them.
+TEST(TagSelection, MetadataDirectoriesByKey) {
+    struct Entry {
+        uint32_t kind;
+        uint16_t tag;
+        const char* key;
+    };
+    struct Case {
+        const char* name;
+        const char* heading;
+        std::vector<Entry> selected;
+        std::vector<Entry> other;
+    } cases[] = {
+        {"XMP:dc:subject",
+         "XMP:dc:subject",
+         {{VKB_KIND_XMP, 0, "dc:subject"}, {VKB_KIND_XMP, 0, "DC:Subject"}},
+         {{VKB_KIND_XMP, 0, "dc:title"}, {VKB_KIND_IPTC, 0, "dc:subject"}, {VKB_KIND_XMP, 0, ""}}},
+        {"xmp:Iptc4xmpCore:CreatorContactInfo/Iptc4xmpCore:CiEmailWork",
+         "XMP:Iptc4xmpCore:CreatorContactInfo/Iptc4xmpCore:CiEmailWork",
+         {{VKB_KIND_XMP, 0, "Iptc4xmpCore:CreatorContactInfo/Iptc4xmpCore:CiEmailWork"}},
+         {{VKB_KIND_XMP, 0, "Iptc4xmpCore:CreatorContactInfo"}}},
+        {"IPTC:Keywords",
+         "IPTC:Keywords",
+         {{VKB_KIND_IPTC, 0x0219, "Keywords"}},
+         {{VKB_KIND_IPTC, 0x0278, "Caption-Abstract"}}},
+        {"ICC_Profile:ProfileDescription",
+         "ICC_Profile:ProfileDescription",
+         {{VKB_KIND_ICC_PROFILE, 0, "ProfileDescription"}},
+         {{VKB_KIND_XMP, 0, "ProfileDescription"}}},
+        {"MakerNote:SerialNumber", "MakerNote:SerialNumber", {{VKB_KIND_MAKER_NOTE, 7, "SerialNumber"}}, {}},
+        {"quicktime:CreateDate", "QuickTime:CreateDate", {{VKB_KIND_QUICKTIME, 0, "CreateDate"}}, {}},
+        {"IPTC:0x0219", "IPTC:0x0219", {{VKB_KIND_IPTC, 0x0219, "Keywords"}}, {{VKB_KIND_EXIF, 0x0219, ""}}},
+        {"0x0219", "0x0219", {{VKB_KIND_EXIF, 0x0219, ""}}, {{VKB_KIND_IPTC, 0x0219, "Keywords"}}},
+        {"Make", "Make", {{VKB_KIND_TIFF, 0x010F, ""}}, {{VKB_KIND_MAKER_NOTE, 0x010F, "Make"}}},
+    };
+    for (const Case& c : cases) {
+        const TagSelector s = Parse(c.name);
+        EXPECT_EQ(s.heading, c.heading) << c.name;
+        for (const Entry& e : c.selected)
+            EXPECT_TRUE(s.Matches(e.kind, e.tag, e.key)) << c.name << " " << e.key;
+        for (const Entry& e : c.other)
+            EXPECT_FALSE(s.Matches(e.kind, e.tag, e.key)) << c.name << " " << e.key;
+    }
+    std::string error;
+    EXPECT_FALSE(ParseTagSelector("XMP:", error));
+    EXPECT_NE(error.find("no key"), std::string::npos) << error;
+    // The rows of the listings carry their keys.
+    std::vector<korbu::TextRow> text = {{VKB_KIND_TIFF, 0x010F, "Make", "A"},
+                                        {VKB_KIND_XMP, 0, "dc:subject", "lake", 0, 0, "dc:subject"},
+                                        {VKB_KIND_IPTC, 0x0219, "Keywords", "lake", 0, 0, "Keywords"}};
+    std::vector<korbu::RawRow> raw(3);
+    korbu::TagSelection selection;
+    selection.Add(Parse("XMP:dc:subject"));
+    EXPECT_TRUE(selection.SelectsAnyKey());
+    korbu::KeepSelected(selection, text, raw);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].kind, VKB_KIND_XMP);
+}
+
+// A JSON line keeps the selected entries of metadata directories by key,
+// and the fields of every object of the summary (gps, location).
+TEST(TagSelection, JsonLineOfMetadataKeysAndSummaryObjects) {
+    const std::string record =
+        R"({"result":{"code":0,"message":"ok"},"summary":{"make":"X","gps":{"latitude":1.5},)"
+        R"("keywords":["lake"],"location":{"city":"Zürich","country":"CH"}},"entries":[)"
+        R"({"directory":{"name":"Tiff","id":0},"tag":271,"key":"Make","value":"X"},)"
+        R"({"directory":{"name":"XMP","id":700},"tag":0,"key":"dc:subject","value":"lake"},)"
+        R"({"directory":{"name":"XMP","id":700},"tag":0,"key":"dc:title","value":"T"},)"
+        R"({"directory":{"name":"IPTC","id":33723},"tag":537,"key":"Keywords","value":"lake"}]})";
+    korbu::RecordView view;
+    ASSERT_TRUE(view.Parse(record));
+    EXPECT_EQ(view.SummaryField("location.city"), R"("Zürich")");
+    EXPECT_EQ(view.SummaryField("gps.latitude"), "1.5");
+    EXPECT_EQ(view.SummaryField("city"), "");
+    korbu::TagSelection selection;
+    for (const char* name : {"XMP:dc:subject", "iptc:keywords", "location.city", "gps.latitude", "keywords"})
+        selection.Add(Parse(name));
+    std::string line;
+    korbu::AppendJsonLine(line, record, "", &view, selection);
+    const auto json = nlohmann::json::parse(line);
+    ASSERT_EQ(json["entries"].size(), 2u);
+    EXPECT_EQ(json["entries"][0]["key"], "dc:subject");
+    EXPECT_EQ(json["entries"][1]["key"], "Keywords");
+    EXPECT_EQ(json["summary"],
+              nlohmann::json::parse(
+                  R"({"gps":{"latitude":1.5},"keywords":["lake"],"location":{"city":"Zürich"}})"));
 }
 
 // The summary fields -t names, found by their names in any case.

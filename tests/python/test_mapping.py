@@ -40,6 +40,22 @@ def test_a_key_of_ifd0_and_the_thumbnail_gives_ifd0s():
     assert metadata["Interop:InteroperabilityIndex"] is metadata["Interoperability:InteroperabilityIndex"]
 
 
+def test_metadata_directories_are_found_by_their_names():
+    # Entries as the record lists them, after the Exif ones: the keys of
+    # the metadata directories are their own, colons and all.
+    from vkbcore import _lookup
+    entries = [({"directory": {"name": name}, "key": key},) for name, key in [
+        ("Tiff", "Make"), ("XMP", "dc:subject"), ("IPTC", "Keywords"), ("ICC_Profile", "ProfileDescription"),
+        ("MakerNote", "SerialNumber")]]
+    index = _lookup.Index(entries)
+    assert index.get("dc:subject") is entries[1]
+    for name, entry in [("XMP:dc:subject", 1), ("xmp:dc:subject", 1), ("IPTC:Keywords", 2), ("iptc:Keywords", 2),
+                        ("ICC_PROFILE:ProfileDescription", 3), ("makernote:SerialNumber", 4)]:
+        assert index.get(name) is entries[entry], name
+    for name in ["Exif:Keywords", "XMP:Keywords", "IPTC:dc:subject", "XMP:"]:
+        assert index.get(name) is None, name
+
+
 @pytest.mark.parametrize("missing", ["NoSuchKey", "GPS:Make", "Nowhere:Make", "Make:", ":Make", "", "make"])
 def test_what_no_entry_has_is_missing(missing):
     metadata = vkbcore.read(CANON)

@@ -120,7 +120,9 @@ FileProcessor::FileProcessor(const RunSettings& settings, LibraryContext context
       work_(context) {}
 
 int32_t FileProcessor::Open(const FoundFile& file, FileOutput& to, bool& damagedThumbnail) {
-    uint32_t flags = options_.noUnits ? VKB_NO_UNITS : 0u;
+    // The metadata beyond Exif (XMP, IPTC, the ICC profile, ...) is listed
+    // with the Exif directories, and a file that has only that is read.
+    uint32_t flags = VKB_OPEN_ALL_METADATA | (options_.noUnits ? VKB_NO_UNITS : 0u);
     if (options_.sidecar) flags |= VKB_OPEN_XMP_SIDECAR;
     // The pages show the thumbnail too.
     if (options_.thumbnail || options_.html || options_.office) flags |= VKB_CAPTURE_THUMBNAIL;
@@ -396,7 +398,15 @@ bool FileProcessor::ListSelected(const FoundFile& file, int32_t opened, FileOutp
     int32_t r = work_.reader.ReadText(work_.text, error);
     if (r >= 0) r = work_.reader.ReadRaw(work_.raw, error);
     RecordView record;
-    if (options_.tags.SelectsAnyField()) record.Parse(Record(file));
+    if (options_.tags.SelectsAnyField() || options_.tags.SelectsAnyKey()) record.Parse(Record(file));
+    // The enumeration gives no keys: the record has them, entry for entry
+    // in the same order.
+    if (options_.tags.SelectsAnyKey()) {
+        const auto& entries = record.entries();
+        for (size_t i = 0; i < work_.text.size() && i < entries.size(); ++i)
+            if (entries[i].directory == work_.text[i].kind && entries[i].tag == work_.text[i].tag)
+                work_.text[i].key = SelectionKey(entries[i]);
+    }
     KeepSelected(options_.tags, work_.text, work_.raw);
     to.StartListing();
     std::fprintf(out, "%s: %zu of %d entries\n", VisibleText(file.path).c_str(), work_.text.size(), opened);

@@ -49,27 +49,35 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-// The summary with the fields `selection` selects, the GPS ones in an
-// object of their own, as the library writes the whole summary.
+// The summary with the fields `selection` selects, those of an object
+// (gps, location) in an object of their own, as the library writes the
+// whole summary.
 void AppendSelectedSummary(std::string& line, const RecordView& view, const TagSelection& selection) {
     line += '{';
     bool first = true;
-    bool inGps = false;
+    std::string_view object;  // the object being written; empty at the top
     std::string name;
     for (const SummaryMember& field : view.summary()) {
-        name.assign(field.gps ? "gps." : "").append(field.name);
+        name.assign(field.object);
+        if (!field.object.empty()) name += '.';
+        name.append(field.name);
         const std::optional<SummaryField> known = FindSummaryField(name);
         if (!known || !selection.SelectsField(*known)) continue;
-        if (field.gps && !inGps) {
-            line += first ? "\"gps\":{" : ",\"gps\":{";
-            first = true;
-            inGps = true;
+        if (field.object != object) {
+            if (!object.empty()) line += '}';
+            if (!field.object.empty()) {
+                line.append(first ? "\"" : ",\"").append(field.object).append("\":{");
+                first = true;
+            } else {
+                first = false;
+            }
+            object = field.object;
         }
         line += first ? "\"" : ",\"";
         line.append(field.name).append("\":").append(field.value);
         first = false;
     }
-    line += inGps ? "}}" : "}";
+    line += object.empty() ? "}" : "}}";
 }
 
 }  // namespace
@@ -114,7 +122,7 @@ void AppendJsonLine(std::string& line, std::string_view record, std::string_view
             line += '[';
             bool firstEntry = true;
             for (const RecordEntry& entry : view->entries()) {
-                if (!selection.SelectsEntry(entry.directory, entry.tag)) continue;
+                if (!selection.SelectsEntry(entry.directory, entry.tag, SelectionKey(entry))) continue;
                 if (!firstEntry) line += ',';
                 firstEntry = false;
                 line += entry.text;

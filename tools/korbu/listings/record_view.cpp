@@ -95,6 +95,8 @@ bool ParseEntry(std::string_view object, RecordEntry& entry, std::vector<JsonMem
             entry.type = ParseNumber<uint16_t>(Find(inner, "code"));
         } else if (member.name == "tag") {
             entry.tag = ParseNumber<uint16_t>(member.value);
+        } else if (member.name == "key") {
+            entry.key = member.value;
         } else if (member.name == "value") {
             entry.value = member.value;
         } else if (member.name == "values") {
@@ -142,13 +144,14 @@ bool RecordView::Parse(std::string_view record) {
     if (const std::string_view summary = Member("summary"); !summary.empty()) {
         if (!Members(summary, scratch)) return false;
         for (const JsonMember& field : scratch) {
-            if (field.name != "gps") {
-                summary_.push_back({field.name, field.value, false});
+            if (field.value.empty() || field.value.front() != '{') {
+                summary_.push_back({field.name, field.value, {}});
                 continue;
             }
-            // The GPS fields are an object of their own.
+            // The fields named OBJECT.FIELD (gps.latitude) are an object of their own.
             if (!Members(field.value, inner)) return false;
-            for (const JsonMember& gps : inner) summary_.push_back({gps.name, gps.value, true});
+            for (const JsonMember& member : inner)
+                summary_.push_back({member.name, member.value, field.name});
         }
     }
     const std::string_view entries = Member("entries");
@@ -167,11 +170,11 @@ std::string_view RecordView::Member(std::string_view name) const {
 }
 
 std::string_view RecordView::SummaryField(std::string_view name) const {
-    constexpr std::string_view kGps = "gps.";
-    const bool gps = name.starts_with(kGps);
-    if (gps) name.remove_prefix(kGps.size());
+    const size_t dot = name.find('.');
+    const std::string_view object = dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot);
+    if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
     for (const SummaryMember& field : summary_)
-        if (field.gps == gps && field.name == name) return field.value;
+        if (field.object == object && field.name == name) return field.value;
     return {};
 }
 

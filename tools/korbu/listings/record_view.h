@@ -24,7 +24,7 @@ struct JsonMember {
 struct SummaryMember {
     std::string_view name;
     std::string_view value;
-    bool gps = false;
+    std::string_view object;  // the object it is a field of ("gps", "location"); empty at the top
 };
 
 // One entry of the record, with the members korbu looks at.
@@ -32,6 +32,7 @@ struct RecordEntry {
     std::string_view text;   // the entry's whole object
     uint32_t directory = 0;  // directory.id: the kind of the directory
     uint16_t tag = 0;
+    std::string_view key;     // the key, as a JSON string
     uint16_t type = 0;        // type.code
     std::string_view value;   // the value text, as a JSON string
     std::string_view values;  // the decoded values, empty when the entry has none
@@ -53,7 +54,8 @@ public:
 
     // The JSON text of the member `name`; empty when there is none.
     std::string_view Member(std::string_view name) const;
-    // The JSON text of the summary field `name` ("make", "gps.latitude").
+    // The JSON text of the summary field `name` ("make", "gps.latitude",
+    // "location.city").
     std::string_view SummaryField(std::string_view name) const;
     // The JSON text of the member `name` of the record's "result" ("code",
     // "message"); empty when there is none.

@@ -28,13 +28,32 @@ enum class SummaryField {
     kGpsLongitude,
     kGpsAltitude,
     kGpsTimestamp,
+    kDatetimeSource,
+    kRating,
+    kLabel,
+    kKeywords,
+    kHierarchicalKeywords,
+    kTitle,
+    kDescription,
+    kCreator,
+    kCopyright,
+    kLocationCity,
+    kLocationState,
+    kLocationCountry,
+    kLocationCountryCode,
+    kLocationSublocation,
+    kColorProfile,
 };
 
-inline constexpr size_t kSummaryFieldCount = 16;
+inline constexpr size_t kSummaryFieldCount = 31;
+// The table's columns without -t: the fields of Exif, datetime_original to
+// gps.timestamp. The fields of the metadata directories are columns when
+// -t names them.
+inline constexpr size_t kDefaultColumnCount = 16;
 
 // The names of the fields, in the order above, which is the record's:
-// "datetime_original", ..., "gps.latitude" (the GPS fields are one object
-// "gps" in JSON).
+// "datetime_original", ..., "gps.latitude", ..., "location.city" (the
+// fields of "gps" and of "location" are objects of their own in JSON).
 extern const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames;
 
 inline std::string_view NameOf(SummaryField field) {

@@ -13,7 +13,7 @@ TableOutput::TableOutput(const TableLayout& layout, bool numbers, const TagSelec
         columns_ = selection.selectors();
         return;
     }
-    for (size_t i = 0; i < kSummaryFieldCount; ++i)
+    for (size_t i = 0; i < kDefaultColumnCount; ++i)
         columns_.push_back(SummarySelector(static_cast<SummaryField>(i)));
 }
 
@@ -115,7 +115,7 @@ void TableOutput::WriteRow(std::FILE* out, const std::string& path, const Record
         }
         const auto& entries = record.entries();
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const RecordEntry& e) {
-            return column.Matches(e.directory, e.tag);
+            return column.Matches(e.directory, e.tag, SelectionKey(e));
         });
         if (entry != entries.end()) {
             if (numbers_)

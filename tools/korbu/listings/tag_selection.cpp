@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "listings/directory_names.h"
 #include "vkbcore.h"
 
 namespace korbu {
@@ -56,10 +57,20 @@ TagSelector SummarySelector(SummaryField field) {
     return selector;
 }
 
-bool TagSelector::Matches(uint32_t entryKind, uint16_t entryTag) const {
-    if (field || entryTag != tag) return false;
+bool TagSelector::Matches(uint32_t entryKind, uint16_t entryTag, std::string_view entryKey) const {
+    if (field) return false;
+    if (!key.empty()) return kind == entryKind && EqualsIgnoringCase(key, entryKey);
+    if (entryTag != tag) return false;
     if (kind) return entryKind == *kind;
+    // A metadata directory's numbers (IPTC's 2:25 is 0x0219) are no TIFF tags.
+    if (IsMetadataDirectory(entryKind)) return false;
     return !space || KeySpaceOf(entryKind) == *space;
+}
+
+std::string SelectionKey(const RecordEntry& entry) {
+    std::string key;
+    if (IsMetadataDirectory(entry.directory)) AppendJsonText(key, entry.key);
+    return key;
 }
 
 std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& error) {
@@ -76,6 +87,25 @@ std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& 
     if (colon != std::string_view::npos) {
         const std::string_view directory = name.substr(0, colon);
         key = name.substr(colon + 1);
+        for (const DirectoryName& d : kMetadataDirectoryNames) {
+            if (!EqualsIgnoringCase(d.name, directory)) continue;
+            // Any directory the record names: its entries by key, or by
+            // number where the directory numbers them (IPTC:0x0219).
+            selector.kind = d.kind;
+            selector.heading = std::string(d.name) + ":";
+            if (key.empty()) {
+                error = Quoted(name).append(": no key after the directory");
+                return std::nullopt;
+            }
+            if (const auto number = TagNumber(key)) {
+                selector.tag = *number;
+                selector.heading += NumberKey(*number).view();
+            } else {
+                selector.key = std::string(key);
+                selector.heading += key;
+            }
+            return selector;
+        }
         for (const SelectorDirectory& d : kSelectorDirectories) {
             if (EqualsIgnoringCase(d.name, directory)) {
                 selector.kind = d.kind;
@@ -87,7 +117,9 @@ std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& 
             error = Quoted(name)
                         .append(": no directory is named ")
                         .append(Quoted(directory))
-                        .append(" (Tiff, Exif, GPS, Interop, Thumbnail; IFD0, IFD1)");
+                        .append(
+                            " (Tiff, Exif, GPS, Interop, Thumbnail; IFD0, IFD1; XMP, IPTC, ICC_Profile, "
+                            "MakerNote, QuickTime)");
             return std::nullopt;
         }
     }
@@ -116,9 +148,15 @@ std::optional<TagSelector> ParseTagSelector(std::string_view name, std::string& 
     return selector;
 }
 
-bool TagSelection::SelectsEntry(uint32_t kind, uint16_t tag) const {
+bool TagSelection::SelectsEntry(uint32_t kind, uint16_t tag, std::string_view key) const {
     for (const TagSelector& selector : selectors_)
-        if (selector.Matches(kind, tag)) return true;
+        if (selector.Matches(kind, tag, key)) return true;
+    return false;
+}
+
+bool TagSelection::SelectsAnyKey() const {
+    for (const TagSelector& selector : selectors_)
+        if (!selector.key.empty()) return true;
     return false;
 }
 
@@ -138,7 +176,7 @@ void KeepSelected(const TagSelection& selection, std::vector<TextRow>& text, std
     const size_t n = std::min(text.size(), raw.size());
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (!selection.SelectsEntry(text[i].kind, text[i].tag)) continue;
+        if (!selection.SelectsEntry(text[i].kind, text[i].tag, text[i].key)) continue;
         if (kept != i) {
             std::swap(text[kept], text[i]);
             std::swap(raw[kept], raw[i]);

@@ -14,6 +14,7 @@
 
 #include "listings/entry_key.h"
 #include "file/entry_reader.h"
+#include "listings/record_view.h"
 #include "listings/summary.h"
 #include "listings/text_listing.h"
 
@@ -29,8 +30,13 @@ struct TagSelector {
     uint16_t tag = 0;
     std::optional<uint32_t> kind;
     std::optional<KeySpace> space;
+    // Of a metadata directory (`kind`): the entries of this key, in any
+    // case ("XMP:dc:subject"); empty for a tag.
+    std::string key;
 
-    bool Matches(uint32_t entryKind, uint16_t entryTag) const;
+    // `entryKey` is the key of a metadata directory's entry, which a tag's
+    // number does not choose unless the directory is named with it.
+    bool Matches(uint32_t entryKind, uint16_t entryTag, std::string_view entryKey = {}) const;
 };
 
 // The selector that `name` spells; nothing and `error` when it names no tag.
@@ -49,7 +55,9 @@ public:
     bool Empty() const { return selectors_.empty(); }
     const std::vector<TagSelector>& selectors() const { return selectors_; }
 
-    bool SelectsEntry(uint32_t kind, uint16_t tag) const;
+    bool SelectsEntry(uint32_t kind, uint16_t tag, std::string_view key = {}) const;
+    // Whether a selector chooses entries by key, which only the record gives.
+    bool SelectsAnyKey() const;
     bool SelectsField(SummaryField field) const;
     bool SelectsAnyField() const;
 
@@ -69,5 +77,9 @@ struct SelectorDirectory {
     uint32_t kind;
 };
 extern const SelectorDirectory kSelectorDirectories[8];
+
+// The key of a record's entry, unescaped, for a selection by key; empty
+// for the entries of the Exif directories.
+std::string SelectionKey(const RecordEntry& entry);
 
 }  // namespace korbu

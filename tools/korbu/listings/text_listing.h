@@ -17,6 +17,9 @@ struct TextRow {
     std::string value;
     uint16_t type = 0;
     uint32_t count = 0;
+    // A metadata directory's entry: its key ("dc:subject"), which -t
+    // chooses it by; empty for the Exif directories' entries.
+    std::string key;
 };
 
 // How the table shows long values.

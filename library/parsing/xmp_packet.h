@@ -1,0 +1,40 @@
+#pragma once
+
+// An XMP packet read into its properties: the RDF of the packet flattened
+// to one property per leaf, keyed "prefix:Name", a struct's fields as
+// "prefix:Struct/prefix:Field", with the items of arrays in their order.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vkb {
+
+struct XmpItem {
+    std::string text;  // UTF-8, at most kMaxXmpValueBytes
+    std::string lang;  // xml:lang of an Alt's item; empty elsewhere
+};
+
+struct XmpProperty {
+    std::string key;  // "dc:subject", "Iptc4xmpCore:CreatorContactInfo/Iptc4xmpCore:CiEmailWork"
+    std::vector<XmpItem> items;
+    bool array = false;  // an rdf:Bag or rdf:Seq lies on its way (its value is a list)
+    bool alt = false;    // its items are an rdf:Alt's: alternatives, not a list
+};
+
+struct XmpPacket {
+    std::vector<XmpProperty> properties;  // in the order their first value was met
+    // Why the parse stopped before the end of the packet; empty when it
+    // did not. The properties are those read before.
+    std::string damage;
+};
+
+// Reads `bytes` (UTF-8 or UTF-16 XML, as its parser detects) without ever
+// expanding an entity or reading anything outside the packet.
+XmpPacket ParseXmpPacket(std::span<const uint8_t> bytes);
+
+// The first item's text of property `key`, or empty.
+std::string_view XmpFirstText(const XmpPacket& packet, std::string_view key);
+
+}  // namespace vkb
