@@ -3,6 +3,7 @@
 #include "parsing/container_detect.h"
 #include "parsing/container_source.h"
 #include "parsing/file_signature.h"
+#include "parsing/quicktime_source.h"
 
 namespace vkb {
 
@@ -24,6 +25,7 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
         facts.cut &= facts.kind == FileKind::kJpeg;
     }
     visitor.OnFileKind(facts.kind);
+    if (IsVideo(container) && visitor.WantsMetadata()) ReadQuickTime(file, visitor);
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

@@ -15,6 +15,8 @@ const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
     "exposure_time",     "f_number",      "iso",          "focal_length",
     "focal_length_35mm", "orientation",   "width",        "height",
     "gps.latitude",      "gps.longitude", "gps.altitude", "gps.timestamp",
+    "datetime_source",   "offset_source", "duration",     "rotation",
+    "frame_rate",        "video_codec",   "audio_codec",  "content_identifier",
 };
 
 namespace {
@@ -279,6 +281,8 @@ void Summary::Collect(const EntryStore& store) {
     if (altitude && Integer(facts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
     SetReal(At(SummaryField::kGpsAltitude), altitude);
     SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(facts[kGpsDateStamp]), facts[kGpsTimeStamp]));
+    for (const MetadataDirectory& directory : store.metadata)
+        if (directory.kind == kIfdQuickTime) CollectVideo(directory);
 }
 
 }  // namespace vkb

@@ -32,9 +32,19 @@ enum class SummaryField {
     kGpsLongitude,
     kGpsAltitude,
     kGpsTimestamp,
+    // Of a video (summary_video.cpp); datetime_original, make, model,
+    // width, height and the gps object are a video's too.
+    kDatetimeSource,
+    kOffsetSource,
+    kDuration,
+    kRotation,
+    kFrameRate,
+    kVideoCodec,
+    kAudioCodec,
+    kContentIdentifier,
 };
 
-inline constexpr size_t kSummaryFieldCount = 16;
+inline constexpr size_t kSummaryFieldCount = 24;
 
 // The names of the fields, in the order above: "datetime_original", ...,
 // "gps.latitude". A name "OBJECT.FIELD" is FIELD of an object OBJECT in
@@ -63,6 +73,8 @@ public:
 
 private:
     SummaryValue& At(SummaryField field) { return values_[static_cast<size_t>(field)]; }
+    // The fields a video's QuickTime directory gives, where the Exif gave none.
+    void CollectVideo(const MetadataDirectory& quickTime);
 
     std::array<SummaryValue, kSummaryFieldCount> values_;
 };
