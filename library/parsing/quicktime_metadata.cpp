@@ -33,9 +33,14 @@ constexpr uint32_t Copyright(const char (&name)[4]) {
            uint32_t{static_cast<uint8_t>(name[1])} << 8 | uint32_t{static_cast<uint8_t>(name[2])};
 }
 constexpr CodeTag kCodeTags[] = {
-    {Copyright("xyz"), kQtGpsCoordinates}, {Copyright("mak"), kQtMake},  {Copyright("mod"), kQtModel},
-    {Copyright("swr"), kQtSoftware},       {Copyright("day"), kQtContentCreateDate},
-    {Copyright("too"), kQtEncoder},        {Copyright("nam"), kQtTitle}, {Copyright("cmt"), kQtComment},
+    {Copyright("xyz"), kQtGpsCoordinates},
+    {Copyright("mak"), kQtMake},
+    {Copyright("mod"), kQtModel},
+    {Copyright("swr"), kQtSoftware},
+    {Copyright("day"), kQtContentCreateDate},
+    {Copyright("too"), kQtEncoder},
+    {Copyright("nam"), kQtTitle},
+    {Copyright("cmt"), kQtComment},
 };
 
 // The keys of QuickTime metadata that name an entry of their own.
@@ -75,8 +80,8 @@ enum DataType : uint32_t {
 
 // One value of an item as an entry under `key` (and its number, when it has
 // one): texts as texts, numbers as numbers, anything else by its size.
-void HandValue(QuickTimeEntries& entries, std::optional<QuickTimeTag> tag, std::string_view key, uint32_t type,
-               std::span<const uint8_t> value) {
+void HandValue(QuickTimeEntries& entries, std::optional<QuickTimeTag> tag, std::string_view key,
+               uint32_t type, std::span<const uint8_t> value) {
     const std::string_view text(reinterpret_cast<const char*>(value.data()), value.size());
     if (type == kUtf8) {
         if (tag) return entries.Text(*tag, text);
@@ -96,7 +101,8 @@ void HandValue(QuickTimeEntries& entries, std::optional<QuickTimeTag> tag, std::
         return entries.KeyedReal(key, static_cast<double>(std::bit_cast<float>(bits)));
     }
     if (type == kFloat64 && value.size() == 8)
-        return entries.KeyedReal(key, std::bit_cast<double>(Decode<uint64_t>(value.first<8>(), Endian::kBig)));
+        return entries.KeyedReal(key,
+                                 std::bit_cast<double>(Decode<uint64_t>(value.first<8>(), Endian::kBig)));
     entries.KeyedBytes(key, value);
 }
 
@@ -165,7 +171,9 @@ void ReadItems(SourceFile& file, const Box& ilst, BoxBudget& budget, bool keyed,
             tag = TagOfCode(item->type);
         }
         const auto value = ReadData(file, *item, budget);
-        if (value) HandValue(entries, tag, tag ? QuickTimeKey(*tag) : std::string_view(key), value->type, value->bytes);
+        if (value)
+            HandValue(entries, tag, tag ? QuickTimeKey(*tag) : std::string_view(key), value->type,
+                      value->bytes);
     }
 }
 
@@ -178,7 +186,8 @@ void ReadUserText(SourceFile& file, const Box& box, QuickTimeTag tag, BoxBudget&
     const BoxFields<8> head(file, box);
     const BoundedReader reader = head.Reader();
     if (reader.U32At(4) == FourCc("data")) {
-        if (const auto value = ReadData(file, box, budget)) HandValue(entries, tag, QuickTimeKey(tag), value->type, value->bytes);
+        if (const auto value = ReadData(file, box, budget))
+            HandValue(entries, tag, QuickTimeKey(tag), value->type, value->bytes);
         return;
     }
     const auto size = reader.U16At(0);
@@ -199,7 +208,8 @@ void ReadLocation(SourceFile& file, const Box& loci, QuickTimeEntries& entries) 
     if (!reader.Read(6)) return;
     const std::span<const uint8_t> rest = std::span<const uint8_t>(*bytes).subspan(reader.position());
     const auto nul = std::find(rest.begin(), rest.end(), uint8_t{0});
-    if (nul == rest.end() || !reader.Read(static_cast<size_t>(nul - rest.begin()) + 1) || !reader.Read(1)) return;
+    if (nul == rest.end() || !reader.Read(static_cast<size_t>(nul - rest.begin()) + 1) || !reader.Read(1))
+        return;
     const auto longitude = reader.ReadU32(), latitude = reader.ReadU32(), altitude = reader.ReadU32();
     if (!longitude || !latitude || !altitude) return;
     const auto degrees = [](uint32_t fixed) { return static_cast<int32_t>(fixed) / 65536.0; };
@@ -241,7 +251,8 @@ void ReadMetadata(SourceFile& file, const Box& meta, BoxBudget& budget, QuickTim
     const BoxFields<12> handler(file, hdlr.value_or(Box{}));
     const bool keyed = hdlr && handler.Reader().U32At(8) == kMdta;
     if (keyed && !keys) return;
-    ReadItems(file, *ilst, budget, keyed, keyed ? ReadKeys(file, *keys) : std::vector<std::string>{}, entries);
+    ReadItems(file, *ilst, budget, keyed, keyed ? ReadKeys(file, *keys) : std::vector<std::string>{},
+              entries);
 }
 
 void ReadUserData(SourceFile& file, const Box& udta, BoxBudget& budget, QuickTimeEntries& entries,

@@ -114,7 +114,8 @@ void ReadMedia(SourceFile& file, const Box& mdia, BoxBudget& budget, TrackFacts&
             facts.handler = ReadHandler(file, *box);
         } else if (box->type == FourCc("minf")) {
             BoxCursor information(file, *box, 0, budget);
-            if (const auto stbl = information.Find(FourCc("stbl"))) ReadSampleTable(file, *stbl, budget, facts);
+            if (const auto stbl = information.Find(FourCc("stbl")))
+                ReadSampleTable(file, *stbl, budget, facts);
         }
     }
 }

@@ -64,7 +64,8 @@ constexpr bool IsSorted(const TagNameRow (&rows)[N]) {
         if (rows[i - 1].tag >= rows[i].tag) return false;
     return true;
 }
-static_assert(IsSorted(kEnglishTagNames) && IsSorted(kEnglishRw2TagNames) && IsSorted(kEnglishQuickTimeTagNames),
+static_assert(IsSorted(kEnglishTagNames) && IsSorted(kEnglishRw2TagNames) &&
+                  IsSorted(kEnglishQuickTimeTagNames),
               "the generated tables are sorted");
 
 // The QuickTime reader gives its entries the keys of exif/quicktime_tags.h;

@@ -28,7 +28,11 @@ COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("mess
            ("focal_length", "float64"), ("focal_length_35mm", "Int64"), ("orientation", "Int64"),
            ("width", "Int64"), ("height", "Int64"),
            ("gps_latitude", "float64"), ("gps_longitude", "float64"), ("gps_altitude", "float64"),
-           ("gps_timestamp", "object"))
+           ("gps_timestamp", "object"),
+           # A video's (docs/json.md, "The summary of a video").
+           ("datetime_source", "object"), ("offset_source", "object"), ("duration", "float64"),
+           ("rotation", "Int64"), ("frame_rate", "float64"), ("video_codec", "object"), ("audio_codec", "object"),
+           ("content_identifier", "object"))
 # Where the summary's fields begin.
 _FIRST_SUMMARY_COLUMN = [name for name, _ in COLUMNS].index("datetime_original")
 

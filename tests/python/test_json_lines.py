@@ -12,14 +12,14 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples
+from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples, videos
 
 
 @pytest.fixture(scope="module")
 def every_file(tmp_path_factory, peer_files):
     folder = tmp_path_factory.mktemp("hostile")
     data = sorted(os.path.join(TEST_DATA_DIR, n) for n in os.listdir(TEST_DATA_DIR))
-    return samples() + data + peer_files + hostile_files.write(str(folder), sample("Nikon_D70.jpg"))
+    return samples() + [p for p in data if os.path.isfile(p)] + videos() + peer_files + hostile_files.write(str(folder), sample("Nikon_D70.jpg"))
 
 
 def _line(path, lang):
