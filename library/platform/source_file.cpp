@@ -25,6 +25,7 @@ bool SourceFile::Open(const std::string& path) {
     }
     fd_ = fd;
     failed_ = false;
+    reads_ = ReadCounts{};
     if (!ReadHead()) {  // a folder, a FIFO or an unreadable file
         if (errno == EISDIR) openError_ = EISDIR;
         Close();
@@ -94,7 +95,9 @@ bool SourceFile::ReadHead() {
     if (!head_) head_ = std::make_unique_for_overwrite<uint8_t[]>(kHeadSize);
     for (;;) {
         const ssize_t got = ::pread(fd_, head_.get(), kHeadSize, 0);
+        ++reads_.calls;
         if (got >= 0) {
+            reads_.bytes += static_cast<uint64_t>(got);
             headLength_ = headRead_ = static_cast<size_t>(got);
             return true;
         }
@@ -109,6 +112,7 @@ size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
     size_t done = 0;
     while (done < out.size()) {
         ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
+        ++reads_.calls;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             failed_ = true;
@@ -116,6 +120,7 @@ size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
         }
         if (got == 0) break;
         done += static_cast<size_t>(got);
+        reads_.bytes += static_cast<uint64_t>(got);
     }
     return done;
 }
