@@ -30,6 +30,12 @@ std::string FileType(const char (&brand)[5]) {
 const std::array<std::string, 5> kStarts = {FileType("qt  "), FileType("isom"), FileType("M4V "),
                                             FileType("3gp6"), std::string()};
 
+// An input without a file-type box may open as a TIFF file whose entries
+// claim values far past its end, each handed out padded to 64 KiB: as in
+// record_fuzz, only the records of a few entries carry the raw bytes, which
+// keeps a record of megabytes from taking the fuzzer's time.
+constexpr int32_t kEntriesWithRaw = 8;
+
 VkbContext* EnglishContext() {
     VkbContext* context = vkbContextCreate();
     const InitializeRequest request{u"vkb4enu.dll"};
@@ -46,10 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file = kStarts[data[0] % kStarts.size()];
     file.append(reinterpret_cast<const char*>(data + 1), size - 1);
     const int32_t opened = vkbContextOpenMemory(context, file.data(), file.size(), VKB_OPEN_ALL_METADATA);
-    const int64_t length = vkbContextRecord(context, VKB_RECORD_ALL, nullptr, 0);
+    const uint32_t parts = opened <= kEntriesWithRaw ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_RAW;
+    const int64_t length = vkbContextRecord(context, parts, nullptr, 0);
     if (length < 0) __builtin_trap();
     record.resize(static_cast<size_t>(length));
-    if (vkbContextRecord(context, VKB_RECORD_ALL, record.data(), record.size()) != length) __builtin_trap();
+    if (vkbContextRecord(context, parts, record.data(), record.size()) != length) __builtin_trap();
     vkb_fuzz::Touch(record.data(), record.size());
     const nlohmann::json whole = vkb_fuzz::ParseJson(record);
     if (whole.at("result").at("code") != (opened < 0 ? opened : 0)) __builtin_trap();
