@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <bit>
 #include <optional>
 #include <string>
@@ -320,6 +321,36 @@ TEST(QuickTimeReaderTest, AnOpenNamesTheVideoAndReadsItsMovie) {
     const Bytes file = QtFile("qt  ", {TypicalMoov()});
     EXPECT_EQ(vkb::OpenMemorySource(source, values, file, uninterested, store), VKB_E_NOT_EXIF);
     EXPECT_TRUE(uninterested.entries.empty());
+}
+
+// A movie whose 'moov' stands after 3 GiB of media data (a sparse file:
+// the media data is never written) costs what its 'moov' costs: the media
+// data is passed over by its 64-bit size, never read.
+TEST(QuickTimeReaderTest, TheMediaDataIsNeverRead) {
+    const Bytes moov = TypicalMoov();
+    constexpr uint64_t kMediaBytes = uint64_t{3} << 30;
+    Bytes head = QtFile("mp42", {});
+    const Bytes mdat = LargeBox("mdat", {});
+    head.insert(head.end(), mdat.begin(), mdat.end() - 8);
+    PutBig(head, 16 + kMediaBytes, 8);
+    const std::string path = WriteTempFile("long_movie.mp4", head);
+    {
+        std::FILE* out = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(::fseeko(out, static_cast<off_t>(head.size() + kMediaBytes), SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite(moov.data(), 1, moov.size(), out), moov.size());
+        std::fclose(out);
+    }
+    Collector seen;
+    vkb::SourceFile file;
+    ASSERT_TRUE(file.Open(path));
+    vkb::ReadQuickTime(file, seen);
+    EXPECT_EQ(seen.entries, Read(QtFile("mp42", {moov})).entries);
+    // The head, and the block or two that hold 'moov'.
+    EXPECT_LE(file.Reads().calls, 3u);
+    EXPECT_LE(file.Reads().bytes, uint64_t{vkb::SourceFile::kHeadSize + 2 * vkb::SourceFile::kBlockSize});
+    file.Close();
+    std::remove(path.c_str());
 }
 
 // Movies built to break the reader: each ends with what could be read
