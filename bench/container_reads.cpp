@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exif/entry_store.h"
@@ -138,9 +139,11 @@ std::string MakePhoneHeic(const Bytes& tiff, bool exifFirst, const std::string& 
         PutBig(iinf, kExif, 2);
         for (uint32_t id = 1; id <= kExif; ++id) {
             Bytes infe;
+            infe.reserve(9);
             PutBig(infe, id, 2);
             PutBig(infe, 0, 2);
-            Put(infe, Text(id <= kTiles ? "hvc1" : id == kGrid ? "grid" : "Exif"));
+            for (const char c : std::string_view(id <= kTiles ? "hvc1" : id == kGrid ? "grid" : "Exif"))
+                infe.push_back(static_cast<uint8_t>(c));
             infe.push_back(0);
             Put(iinf, FullBox("infe", 2, infe));
         }
