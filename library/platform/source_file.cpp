@@ -139,7 +139,13 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
     victim->index = blockIndex;
     victim->lastUse = ++useClock_;
     const uint64_t start = blockIndex * kBlockSize;
-    victim->length = ReadDirect(start, {victim->bytes.get(), kBlockSize});
+    // The last block of a file is asked for only as far as the file goes: a
+    // read past its end would take a second call to learn of the end (a
+    // video's 'moov', a HEIF's Exif after its tiles, lie there).
+    const size_t wanted = start < fileSize_
+                              ? static_cast<size_t>(std::min<uint64_t>(kBlockSize, fileSize_ - start))
+                              : kBlockSize;
+    victim->length = ReadDirect(start, {victim->bytes.get(), wanted});
     // Less than the file held when it was opened: it shrank under us.
     if (start >= fileSize_ || victim->length < std::min<uint64_t>(kBlockSize, fileSize_ - start))
         failed_ = true;

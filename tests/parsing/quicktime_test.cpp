@@ -346,9 +346,10 @@ TEST(QuickTimeReaderTest, TheMediaDataIsNeverRead) {
     ASSERT_TRUE(file.Open(path));
     vkb::ReadQuickTime(file, seen);
     EXPECT_EQ(seen.entries, Read(QtFile("mp42", {moov})).entries);
-    // The head, and the block or two that hold 'moov'.
-    EXPECT_LE(file.Reads().calls, 3u);
-    EXPECT_LE(file.Reads().bytes, uint64_t{vkb::SourceFile::kHeadSize + 2 * vkb::SourceFile::kBlockSize});
+    // Two reads: the head, and the last block, from 3 GiB (a block's start)
+    // to the end of the file, asked for only as far as the file goes.
+    EXPECT_EQ(file.Reads().calls, 2u);
+    EXPECT_EQ(file.Reads().bytes, vkb::SourceFile::kHeadSize + head.size() + moov.size());
     file.Close();
     std::remove(path.c_str());
 }
