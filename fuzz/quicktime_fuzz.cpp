@@ -1,5 +1,6 @@
 // Videos: the first input byte picks what the file starts with (a
-// QuickTime, MP4, M4V or 3GP file-type box, or none, as old movies have),
+// QuickTime, MP4, M4V or 3GP file-type box, or the 'wide' box an old movie
+// without one starts with),
 // the rest are the boxes behind it. Each is opened with the metadata beyond
 // Exif and the English module, and its record made: the QuickTime entries,
 // the summary made of them (dates, ISO 6709 points) and the XMP blocks go
@@ -28,12 +29,11 @@ std::string FileType(const char (&brand)[5]) {
 }
 
 const std::array<std::string, 5> kStarts = {FileType("qt  "), FileType("isom"), FileType("M4V "),
-                                            FileType("3gp6"), std::string()};
+                                            FileType("3gp6"), std::string("\0\0\0\x08wide", 8)};
 
-// An input without a file-type box may open as a TIFF file whose entries
-// claim values far past its end, each handed out padded to 64 KiB: as in
-// record_fuzz, only the records of a few entries carry the raw bytes, which
-// keeps a record of megabytes from taking the fuzzer's time.
+// Every input is a video, never a photo's Exif (open_fuzz's); still, as in
+// record_fuzz, only the records of a few entries carry the raw bytes, so
+// that the many entries of a hostile movie make no record of megabytes.
 constexpr int32_t kEntriesWithRaw = 8;
 
 VkbContext* EnglishContext() {
