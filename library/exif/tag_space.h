@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "exif/file_kind.h"
+#include "exif/quicktime_tags.h"
 #include "exif/tiff_types.h"
 
 namespace vkb {
@@ -21,6 +22,7 @@ enum class TagSpace : uint8_t {
     kGps,               // the GPS directory
     kInteroperability,  // the Interoperability directory
     kRw2,               // IFD0 of an RW2 file, below the first TIFF tag
+    kQuickTime,         // a video's QuickTime directory (exif/quicktime_tags.h)
 };
 
 // The GPS tags are 0x0000 to this; the image directories' tags start at
@@ -54,6 +56,8 @@ constexpr TagSpace TagSpaceOf(FileKind file, uint32_t directory, uint16_t tag) {
             return TagSpace::kInteroperability;
         case kIfdTiff:
             return file == FileKind::kRw2 && tag < kFirstTiffTag ? TagSpace::kRw2 : TagSpace::kImage;
+        case kIfdQuickTime:
+            return TagSpace::kQuickTime;
         default:
             return TagSpace::kImage;
     }
@@ -73,8 +77,14 @@ constexpr std::optional<uint16_t> NameStringId(TagSpace space, uint16_t tag) {
             return std::nullopt;
         case TagSpace::kImage:
             if (tag > kLastGpsTag && (tag < kRw2NameIdBase || tag >= kRw2NameIdBase + kFirstTiffTag) &&
-                (tag < kIptcNameIdBase || tag >= kMetadataNameIdEnd))
+                (tag < kIptcNameIdBase || tag >= kMetadataNameIdEnd) &&
+                (tag < kQuickTimeNameIdBase || tag >= kQuickTimeNameIdEnd))
                 return tag;
+            return std::nullopt;
+        case TagSpace::kQuickTime:
+            // Number 0 is a key of the file's own, named by its text.
+            if (tag != kQtOtherKey && tag < kQuickTimeNameIdEnd - kQuickTimeNameIdBase)
+                return static_cast<uint16_t>(kQuickTimeNameIdBase + tag);
             return std::nullopt;
         case TagSpace::kInteroperability:
             break;

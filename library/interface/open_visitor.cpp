@@ -110,8 +110,16 @@ void OpenVisitor::OnMetadataBlock(const MetadataBlock& block) {
 }
 
 void OpenVisitor::OnMetadataEntry(const MetadataEntry& metadata) {
-    const std::string_view name =
-        (metadata.name.empty() ? metadata.key : metadata.name).substr(0, kNameCapacity - 1);
+    // A reader that gives no name leaves it to the module where the module
+    // names that directory's numbers (a video's QuickTime entries), else to
+    // the key.
+    std::string_view given = metadata.name;
+    if (given.empty() && texts_ != nullptr) {
+        const TagSpace space = TagSpaceOf(fileKind_, metadata.directory, metadata.tag);
+        const auto id = space == TagSpace::kQuickTime ? NameStringId(space, metadata.tag) : std::nullopt;
+        if (const auto text = id ? texts_->FindText(*id) : std::nullopt) given = *text;
+    }
+    const std::string_view name = (given.empty() ? metadata.key : given).substr(0, kNameCapacity - 1);
     const std::string_view key = metadata.key.substr(0, kNameCapacity - 1);
     const std::string_view value = metadata.value.substr(0, kValueCapacity - 1);
     const std::span<const uint8_t> raw = metadata.raw.first(std::min(metadata.raw.size(), kRawReadLimit));

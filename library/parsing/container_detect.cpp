@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 #include "parsing/container_limits.h"
 #include "parsing/iso_bmff.h"
@@ -25,6 +26,10 @@ constexpr uint32_t kHeifBrands[] = {FourCc("heic"), FourCc("heix"), FourCc("heim
 // an AVIF file, whatever general brand (mif1) comes first.
 constexpr uint32_t kAvifBrands[] = {FourCc("avif"), FourCc("avis")};
 constexpr uint32_t kCr3Brand = FourCc("crx ");
+constexpr uint32_t kQuickTimeBrand = FourCc("qt  ");
+
+// QuickTime movies older than the file-type box begin with one of these.
+constexpr std::string_view kOldMovieBoxes[] = {"moov", "mdat", "wide", "pnot"};
 
 bool StartsWith(std::span<const uint8_t> head, std::span<const uint8_t> signature) {
     return head.size() >= signature.size() &&
@@ -34,6 +39,9 @@ bool StartsWith(std::span<const uint8_t> head, std::span<const uint8_t> signatur
 // The file-type box at the start of the file:
 //   4 bytes size, 'ftyp', 4 bytes major brand, 4 bytes minor version,
 //   then compatible brands, 4 bytes each, to the end of the box.
+// A file whose brands name no image format is a video (MP4, M4V and 3GP
+// have brands of their own, isom, mp42, M4V , 3gp6, ...; a QuickTime movie
+// has 'qt  '), as the video readers read them all.
 Container FromFileTypeBox(SourceFile& file) {
     std::array<uint8_t, 16 + 4 * limits::kMaxBrands> box{};
     const size_t got = file.ReadAt(0, box);
@@ -59,7 +67,8 @@ Container FromFileTypeBox(SourceFile& file) {
         avif |= among(kAvifBrands, brand);
     }
     if (avif) return Container::kAvif;
-    return heif ? Container::kHeif : Container::kNone;
+    if (heif) return Container::kHeif;
+    return *major == kQuickTimeBrand ? Container::kMov : Container::kMp4;
 }
 
 }  // namespace
@@ -74,6 +83,8 @@ Container DetectContainer(SourceFile& file) {
         std::memcmp(got.data() + 8, "WEBP", 4) == 0)
         return Container::kWebp;
     if (got.size() >= 8 && std::memcmp(got.data() + 4, "ftyp", 4) == 0) return FromFileTypeBox(file);
+    for (const std::string_view box : kOldMovieBoxes)
+        if (got.size() >= 8 && std::memcmp(got.data() + 4, box.data(), 4) == 0) return Container::kMov;
     return Container::kNone;
 }
 

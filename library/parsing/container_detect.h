@@ -18,7 +18,14 @@ enum class Container : uint8_t {
     kWebp,           // 'RIFF', 4 bytes size, 'WEBP'
     kJxl,            // the JPEG XL container's signature box
     kJxlCodestream,  // a bare JPEG XL codestream, FF 0A: it has no Exif
+    kMp4,            // ISO base media of any other brand: MP4, M4V, 3GP videos
+    kMov,            // a QuickTime movie: the brand 'qt  ', or an old one's first box
 };
+
+// A video: read for its QuickTime metadata, never for Exif.
+constexpr bool IsVideo(Container container) {
+    return container == Container::kMp4 || container == Container::kMov;
+}
 
 // Tells the container from the signature at the start of the file (and, for
 // ISO base media, the brands of its file-type box).

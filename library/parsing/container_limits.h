@@ -9,7 +9,9 @@
 // Nesting needs no limit of its own: each reader follows one fixed path of
 // boxes (a HEIF's 'meta' > 'iinf' > 'infe', a CR3's 'moov' > 'uuid' >
 // 'CMT1'), never deeper than three, and descends into nothing else, so
-// boxes nested a million deep cost one header.
+// boxes nested a million deep cost one header. A video's reader follows
+// 'moov' > 'trak' > 'mdia' > 'minf' > 'stbl' > 'stsd', five below the top,
+// and 'moov' > 'udta' > 'meta' > 'ilst' > item > 'data'.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,5 +45,28 @@ inline constexpr size_t kMaxPayloadBytes = 1u << 20;
 // A PNG text chunk holding Exif as a hex profile: the hex digits of a
 // payload of the size above, a line break every 72 digits, and its heading.
 inline constexpr size_t kMaxProfileTextBytes = 2 * kMaxPayloadBytes + kMaxPayloadBytes / 32 + 256;
+
+// A video's tracks read for their facts; a phone's video has two to five
+// (video, sound, a timed metadata track or two). The 'trak' boxes after
+// these are passed over by their headers.
+inline constexpr uint32_t kMaxVideoTracks = 64;
+
+// The 'keys' box of QuickTime metadata is read whole: a phone writes a
+// dozen keys of some 40 bytes each. Its keys past kMaxMetadataKeys have no
+// items read.
+inline constexpr size_t kMaxKeysBoxBytes = 256u << 10;
+inline constexpr uint32_t kMaxMetadataKeys = 1024;
+
+// The items of an item list ('ilst') read, and the bytes of one item's
+// value: a phone's texts are tens of bytes; cover art and the like, larger,
+// are named by their size alone.
+inline constexpr uint32_t kMaxMetadataItems = 1024;
+inline constexpr size_t kMaxMetadataValueBytes = 64u << 10;
+
+// A user data text ('\xA9mak', '\xA9xyz', ...): a short line.
+inline constexpr size_t kMaxUserDataTextBytes = 4u << 10;
+
+// An XMP packet in a video's 'uuid' or 'XMP_' box, handed on whole.
+inline constexpr size_t kMaxVideoXmpBytes = 4u << 20;
 
 }  // namespace vkb::limits

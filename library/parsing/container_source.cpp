@@ -51,6 +51,10 @@ ExifLocation FindContainerExif(SourceFile& file, Container container, SourceFact
         case Container::kJxlCodestream:  // a bare codestream has no place for Exif
             kind = FileKind::kJxl;
             break;
+        case Container::kMp4:
+        case Container::kMov:  // a video has no Exif; its metadata is ReadQuickTime's
+            kind = container == Container::kMov ? FileKind::kMov : FileKind::kMp4;
+            break;
         case Container::kNone:
             return FindJpegOrTiffExif(file, facts);
     }

@@ -83,19 +83,19 @@ std::optional<uint32_t> FindXmpItem(SourceFile& file, const Box& iinf, BoxBudget
 
 // The bytes of an item, its extents put together, at most the block limit.
 std::optional<std::vector<uint8_t>> ReadItem(SourceFile& file, const MetaBoxes& boxes, uint32_t id) {
-    const auto location = LocateItem(file, *boxes.iloc, id);
-    if (!location) return std::nullopt;
+    ItemLocation location;
+    if (!LocateItem(file, *boxes.iloc, id, location)) return std::nullopt;
     uint64_t begin = 0, end = file.Size();
-    if (location->constructionMethod == 1) {
+    if (location.constructionMethod == 1) {
         if (!boxes.idat) return std::nullopt;
         begin = boxes.idat->content;
         end = boxes.idat->end;
-    } else if (location->constructionMethod != 0) {
+    } else if (location.constructionMethod != 0) {
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
-    for (uint32_t e = 0; e < location->extentCount; ++e) {
-        const auto range = Resolve(location->extents[e], begin, end);
+    for (uint32_t e = 0; e < location.extentCount; ++e) {
+        const auto range = Resolve(location.extents[e], begin, end);
         if (!range || range->length > limits::kMaxMetadataBlockBytes - bytes.size()) return std::nullopt;
         const size_t at = bytes.size();
         bytes.resize(at + static_cast<size_t>(range->length));

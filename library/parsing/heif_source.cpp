@@ -59,33 +59,33 @@ ExifLocation FindHeifExif(SourceFile& file, BoxBudget& budget) {
     if (!iinf || !iloc) return none;
     const auto item = FindExifItem(file, *iinf, budget);
     if (!item) return none;
-    const auto location = LocateItem(file, *iloc, *item);
-    if (!location) return none;
+    ItemLocation location;
+    if (!LocateItem(file, *iloc, *item, location)) return none;
 
     // Extents count from the file's start (method 0) or the 'idat' content (1).
     uint64_t begin = 0, end = file.Size();
-    if (location->constructionMethod == 1) {
+    if (location.constructionMethod == 1) {
         if (!idat) return none;
         begin = idat->content;
         end = idat->end;
-    } else if (location->constructionMethod != 0) {
+    } else if (location.constructionMethod != 0) {
         return none;  // 2: the bytes of other items, which no writer uses for Exif
     }
-    std::array<Extent, limits::kMaxExifExtents> ranges{};
+    std::array<Extent, limits::kMaxExifExtents> ranges;  // the first extentCount are set
     uint64_t total = 0;
-    for (uint32_t e = 0; e < location->extentCount; ++e) {
-        const auto range = Resolve(location->extents[e], begin, end);
+    for (uint32_t e = 0; e < location.extentCount; ++e) {
+        const auto range = Resolve(location.extents[e], begin, end);
         if (!range) return none;
         ranges[e] = *range;
         total += range->length;  // each at most the file's size: no wrap in 64 extents
     }
-    if (location->extentCount == 1) return LocateOffsetPrefixed(file, ranges[0].offset, ranges[0].length);
+    if (location.extentCount == 1) return LocateOffsetPrefixed(file, ranges[0].offset, ranges[0].length);
 
     // Pieces of one payload: put together in memory.
     if (total > limits::kMaxPayloadBytes) return none;
     std::vector<uint8_t> payload(static_cast<size_t>(total));
     size_t at = 0;
-    for (uint32_t e = 0; e < location->extentCount; ++e) {
+    for (uint32_t e = 0; e < location.extentCount; ++e) {
         const size_t length = static_cast<size_t>(ranges[e].length);
         if (file.ReadAt(ranges[e].offset, std::span(payload).subspan(at, length)) != length) return none;
         at += length;

@@ -12,10 +12,18 @@ std::optional<Box> BoxCursor::Next() {
     const uint64_t room = end_ - position_;
 
     // 4 bytes size, 4 bytes type; then perhaps 8 bytes size, 16 bytes user type.
+    // A header in the file's head is read where it lies, without a copy: a
+    // HEIF's item boxes are many and small, and each costs a header.
     std::array<uint8_t, 32> header{};
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(header.size(), room));
-    const size_t got = file_.ReadAt(position_, std::span(header).first(wanted));
-    BoundedReader fields(std::span<const uint8_t>(header).first(got), Endian::kBig);
+    std::span<const uint8_t> bytes;
+    if (const uint8_t* inHead = file_.HeadAt(position_, wanted)) {
+        bytes = {inHead, wanted};
+    } else {
+        bytes =
+            std::span<const uint8_t>(header).first(file_.ReadAt(position_, std::span(header).first(wanted)));
+    }
+    BoundedReader fields(bytes, Endian::kBig);
     const auto size32 = fields.ReadU32();
     const auto type = fields.ReadU32();
     if (!size32 || !type) return std::nullopt;

@@ -4,6 +4,7 @@
 #include "parsing/container_source.h"
 #include "parsing/file_signature.h"
 #include "parsing/metadata_blocks.h"
+#include "parsing/quicktime_source.h"
 
 namespace vkb {
 
@@ -27,6 +28,7 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
     visitor.OnFileKind(facts.kind);
     // Before the walk, which serves the Exif's chunk alone from here on.
     FindContainerMetadata(file, container, facts.kind, visitor);
+    if (IsVideo(container) && visitor.WantsMetadata()) ReadQuickTime(file, visitor);
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

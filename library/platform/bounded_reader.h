@@ -32,23 +32,33 @@ public:
     size_t position() const { return position_; }
     size_t remaining() const { return bytes_.size() - position_; }
 
-    // The next n bytes.
-    std::optional<std::span<const uint8_t>> Read(size_t n) {
+    // The next n bytes. The reads are inlined: a container's boxes and
+    // items are read a few fields at a time, hundreds of them per file, and
+    // a call for each field cost a HEIF's Open more than its Exif did.
+    [[gnu::always_inline]] std::optional<std::span<const uint8_t>> Read(size_t n) {
         if (n > remaining()) return std::nullopt;
         const auto bytes = bytes_.subspan(position_, n);
         position_ += n;
         return bytes;
     }
+    // Passes over the next n bytes; false, and the cursor unmoved, when
+    // fewer remain. (A flag rather than Read's optional span: the loops over
+    // a container's item tables call it per item.)
+    [[gnu::always_inline]] bool Skip(size_t n) {
+        if (n > remaining()) return false;
+        position_ += n;
+        return true;
+    }
     // The next N bytes as a span of that extent.
     template <size_t N>
-    std::optional<std::span<const uint8_t, N>> ReadFixed() {
+    [[gnu::always_inline]] std::optional<std::span<const uint8_t, N>> ReadFixed() {
         if (N > remaining()) return std::nullopt;
         const auto bytes = bytes_.subspan(position_).template first<N>();
         position_ += N;
         return bytes;
     }
-    std::optional<uint16_t> ReadU16() { return ReadNumber<uint16_t>(); }
-    std::optional<uint32_t> ReadU32() { return ReadNumber<uint32_t>(); }
+    [[gnu::always_inline]] std::optional<uint16_t> ReadU16() { return ReadNumber<uint16_t>(); }
+    [[gnu::always_inline]] std::optional<uint32_t> ReadU32() { return ReadNumber<uint32_t>(); }
 
     // True when `count` bytes lie at `offset`.
     bool Holds(uint64_t offset, uint64_t count) const {
@@ -63,11 +73,16 @@ public:
     std::optional<uint64_t> U64At(uint64_t offset) const { return NumberAt<uint64_t>(offset); }
 
 private:
+    // Straight from the bytes, not through ReadFixed's optional span: the
+    // compiler built that in memory and read it back at once, a stall on
+    // every number of every box.
     template <typename T>
-    std::optional<T> ReadNumber() {
-        const auto bytes = ReadFixed<sizeof(T)>();
-        if (!bytes) return std::nullopt;
-        return Decode<T>(*bytes, endian_);
+    [[gnu::always_inline]] std::optional<T> ReadNumber() {
+        if (sizeof(T) > remaining()) return std::nullopt;
+        const T value =
+            Decode<T>(std::span<const uint8_t, sizeof(T)>(bytes_.data() + position_, sizeof(T)), endian_);
+        position_ += sizeof(T);
+        return value;
     }
     template <typename T>
     std::optional<T> NumberAt(uint64_t offset) const {

@@ -25,6 +25,7 @@ bool SourceFile::Open(const std::string& path) {
     }
     fd_ = fd;
     failed_ = false;
+    reads_ = ReadCounts{};
     if (!ReadHead()) {  // a folder, a FIFO or an unreadable file
         if (errno == EISDIR) openError_ = EISDIR;
         Close();
@@ -94,7 +95,9 @@ bool SourceFile::ReadHead() {
     if (!head_) head_ = std::make_unique_for_overwrite<uint8_t[]>(kHeadSize);
     for (;;) {
         const ssize_t got = ::pread(fd_, head_.get(), kHeadSize, 0);
+        ++reads_.calls;
         if (got >= 0) {
+            reads_.bytes += static_cast<uint64_t>(got);
             headLength_ = headRead_ = static_cast<size_t>(got);
             return true;
         }
@@ -109,6 +112,7 @@ size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
     size_t done = 0;
     while (done < out.size()) {
         ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
+        ++reads_.calls;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             failed_ = true;
@@ -116,6 +120,7 @@ size_t SourceFile::ReadDirect(uint64_t position, std::span<uint8_t> out) {
         }
         if (got == 0) break;
         done += static_cast<size_t>(got);
+        reads_.bytes += static_cast<uint64_t>(got);
     }
     return done;
 }
@@ -134,7 +139,13 @@ const SourceFile::Block* SourceFile::Fetch(uint64_t blockIndex) {
     victim->index = blockIndex;
     victim->lastUse = ++useClock_;
     const uint64_t start = blockIndex * kBlockSize;
-    victim->length = ReadDirect(start, {victim->bytes.get(), kBlockSize});
+    // The last block of a file is asked for only as far as the file goes: a
+    // read past its end would take a second call to learn of the end (a
+    // video's 'moov', a HEIF's Exif after its tiles, lie there).
+    const size_t wanted = start < fileSize_
+                              ? static_cast<size_t>(std::min<uint64_t>(kBlockSize, fileSize_ - start))
+                              : kBlockSize;
+    victim->length = ReadDirect(start, {victim->bytes.get(), wanted});
     // Less than the file held when it was opened: it shrank under us.
     if (start >= fileSize_ || victim->length < std::min<uint64_t>(kBlockSize, fileSize_ - start))
         failed_ = true;

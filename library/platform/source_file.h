@@ -87,6 +87,15 @@ public:
     // An I/O error happened on some read since Open.
     bool Failed() const { return failed_; }
 
+    // The system's reads since the last Open, and the bytes they delivered:
+    // what a file cost, for the benches that hold the readers to reading
+    // only what they need (bench/video_reads.cpp).
+    struct ReadCounts {
+        uint64_t calls = 0;
+        uint64_t bytes = 0;
+    };
+    const ReadCounts& Reads() const { return reads_; }
+
 private:
     struct Block {
         uint64_t index = UINT64_MAX;  // block number, position / kBlockSize
@@ -117,6 +126,7 @@ private:
     std::span<const uint8_t> served_;
     bool inMemory_ = false;
     int openError_ = 0;
+    ReadCounts reads_;
     const Block* last_ = nullptr;  // the block that served the last read past the head
     // Called once the head is read, before the file's size is asked for: a
     // test shrinks the file there. Empty but in tests; Open alone looks.

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "exif/quicktime_tags.h"
 #include "tag_names.h"
 
 namespace vkb {
@@ -63,7 +64,27 @@ constexpr bool IsSorted(const TagNameRow (&rows)[N]) {
         if (rows[i - 1].tag >= rows[i].tag) return false;
     return true;
 }
-static_assert(IsSorted(kEnglishTagNames) && IsSorted(kEnglishRw2TagNames), "the generated tables are sorted");
+static_assert(IsSorted(kEnglishTagNames) && IsSorted(kEnglishRw2TagNames) &&
+                  IsSorted(kEnglishQuickTimeTagNames),
+              "the generated tables are sorted");
+
+// The QuickTime reader gives its entries the keys of exif/quicktime_tags.h;
+// the English module must name them the same, row for row.
+constexpr bool QuickTimeNamesAgree() {
+    if (std::size(kEnglishQuickTimeTagNames) != std::size(kQuickTimeTags)) return false;
+    for (const QuickTimeTagRow& row : kQuickTimeTags) {
+        const auto id = NameStringId(TagSpace::kQuickTime, row.tag);
+        bool found = false;
+        for (const TagNameRow& name : kEnglishQuickTimeTagNames)
+            found |= id && name.tag == *id && name.name == row.key;
+        if (!found) return false;
+    }
+    for (const TagNameRow& row : kEnglishTagNames)
+        if (row.tag >= kQuickTimeNameIdBase && row.tag < kQuickTimeNameIdEnd) return false;
+    return true;
+}
+static_assert(QuickTimeNamesAgree(),
+              "quicktime_tags.str holds the keys of exif/quicktime_tags.h at 0xF100 plus their numbers");
 
 // The RW2 names lie in their own range of ids, which the image
 // directories' names keep out of.
@@ -92,6 +113,8 @@ constexpr bool AreKeys() {
         if (!IsKey(row.name)) return false;
     for (const TagNameRow& row : kEnglishRw2TagNames)
         if (!IsKey(row.name)) return false;
+    for (const TagNameRow& row : kEnglishQuickTimeTagNames)
+        if (!IsKey(row.name)) return false;
     for (const TagNameRow& row : kInteroperabilityNames)
         if (!IsKey(row.name)) return false;
     return true;
@@ -104,7 +127,9 @@ std::string_view EnglishName(TagSpace space, uint16_t tag) {
     if (space == TagSpace::kInteroperability) return FindIn(kInteroperabilityNames, tag);
     const auto id = NameStringId(space, tag);
     if (!id) return {};
-    return space == TagSpace::kRw2 ? FindIn(kEnglishRw2TagNames, *id) : FindEnglish(*id);
+    if (space == TagSpace::kRw2) return FindIn(kEnglishRw2TagNames, *id);
+    if (space == TagSpace::kQuickTime) return FindIn(kEnglishQuickTimeTagNames, *id);
+    return FindEnglish(*id);
 }
 
 NumberKey::NumberKey(uint16_t tag) {

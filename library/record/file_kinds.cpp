@@ -144,4 +144,8 @@ bool IsReadKind(FileKind kind) {
     return NamesOf(kind).read;
 }
 
+bool IsVideoKind(FileKind kind) {
+    return kind == FileKind::kMp4 || kind == FileKind::kMov;
+}
+
 }  // namespace vkb

@@ -23,4 +23,8 @@ std::string NameWithArticle(FileKind kind);
 // Exif is a photograph that has none, not a file of another sort.
 bool IsReadKind(FileKind kind);
 
+// Whether the kind is a video (MP4, with M4V and 3GP, and QuickTime MOV):
+// its metadata is read from its boxes, and it never holds Exif.
+bool IsVideoKind(FileKind kind);
+
 }  // namespace vkb

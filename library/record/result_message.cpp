@@ -56,6 +56,8 @@ std::string ResultMessage(int32_t code, const SourceFacts& facts) {
         const std::string kind = NameWithArticle(facts.kind);
         if (facts.cut) return WithCode("is " + kind + " file whose segments end before its image data", code);
         if (IsReadKind(facts.kind)) return WithCode("is " + kind + " file without Exif data", code);
+        // A video's metadata is read, but it is not Exif.
+        if (IsVideoKind(facts.kind)) return WithCode("is " + kind + " video without Exif data", code);
         return WithCode("is " + kind + " file, which korbu does not read", code);
     }
     return WithCode(ResultText(code), code);

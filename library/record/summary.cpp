@@ -43,6 +43,14 @@ const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
     "location.country_code",
     "location.sublocation",
     "color_profile",
+    // Of a video.
+    "offset_source",
+    "duration",
+    "rotation",
+    "frame_rate",
+    "video_codec",
+    "audio_codec",
+    "content_identifier",
 };
 
 namespace {
@@ -307,7 +315,11 @@ void Summary::Collect(const EntryStore& store) {
     if (altitude && Integer(facts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
     SetReal(At(SummaryField::kGpsAltitude), altitude);
     SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(facts[kGpsDateStamp]), facts[kGpsTimeStamp]));
+    // XMP, IPTC and the profile first: a video's date stands in only
+    // where none of them gave one.
     CollectMetadata(store);
+    for (const MetadataDirectory& directory : store.metadata)
+        if (directory.kind == kIfdQuickTime) CollectVideo(directory);
 }
 
 }  // namespace vkb

@@ -48,9 +48,18 @@ enum class SummaryField {
     kLocationCountryCode,
     kLocationSublocation,
     kColorProfile,
+    // Of a video (summary_video.cpp); datetime_original, make, model,
+    // width, height and the gps object are a video's too.
+    kOffsetSource,
+    kDuration,
+    kRotation,
+    kFrameRate,
+    kVideoCodec,
+    kAudioCodec,
+    kContentIdentifier,
 };
 
-inline constexpr size_t kSummaryFieldCount = 31;
+inline constexpr size_t kSummaryFieldCount = 38;
 
 // The names of the fields, in the order above: "datetime_original", ...,
 // "gps.latitude". A name "OBJECT.FIELD" is FIELD of an object OBJECT in
@@ -82,6 +91,8 @@ private:
     // The fields made from XMP, IPTC and the ICC profile, after the Exif
     // ones (which they only stand in for when Exif lacks them).
     void CollectMetadata(const EntryStore& store);
+    // The fields a video's QuickTime directory gives, where the Exif gave none.
+    void CollectVideo(const MetadataDirectory& quickTime);
 
     std::array<SummaryValue, kSummaryFieldCount> values_;
 };

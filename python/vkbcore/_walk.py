@@ -6,10 +6,12 @@ extension only."""
 import os
 from typing import AnyStr, Callable, Iterator
 
-# JPEG and TIFF; the containers phones and the web use; raw files.
+# JPEG and TIFF; the containers phones and the web use; raw files; the
+# videos of a phone's camera roll, read as photos are.
 PHOTO_EXTENSIONS = frozenset((
     ".jpg", ".jpeg", ".jpe", ".jfif", ".tif", ".tiff", ".heic", ".heif", ".hif", ".avif", ".png", ".webp",
-    ".jxl", ".dng", ".cr2", ".cr3", ".nef", ".nrw", ".arw", ".orf", ".rw2", ".pef", ".srw"))
+    ".jxl", ".dng", ".cr2", ".cr3", ".nef", ".nrw", ".arw", ".orf", ".rw2", ".pef", ".srw",
+    ".mp4", ".mov", ".m4v", ".3gp"))
 
 
 def has_photo_extension(name: "str | bytes") -> bool:

@@ -36,7 +36,11 @@ COLUMNS = (("path", "object"), ("path_hex", "object"), ("code", "int64"), ("mess
            ("hierarchical_keywords", "object"), ("title", "object"), ("description", "object"),
            ("creator", "object"), ("copyright", "object"), ("location_city", "object"),
            ("location_state", "object"), ("location_country", "object"), ("location_country_code", "object"),
-           ("location_sublocation", "object"), ("color_profile", "object"))
+           ("location_sublocation", "object"), ("color_profile", "object"),
+           # A video's (docs/json.md, "The summary of a video").
+           ("offset_source", "object"), ("duration", "float64"),
+           ("rotation", "Int64"), ("frame_rate", "float64"), ("video_codec", "object"), ("audio_codec", "object"),
+           ("content_identifier", "object"))
 # Where the summary's fields begin.
 _FIRST_SUMMARY_COLUMN = [name for name, _ in COLUMNS].index("datetime_original")
 

@@ -83,12 +83,14 @@ TEST(BatchWalk, PhotoExtensionsInAnyCase) {
         const char* name;
         bool photo;
     };
-    const Row rows[] = {{"a.jpg", true},  {"a.JPEG", true}, {"a.Jpe", true},      {"a.jfif", true},
-                        {"a.tif", true},  {"a.TIFF", true}, {"a.jpg.txt", false}, {"a.png", true},
-                        {"a.HEIC", true}, {"a.hif", true},  {"a.avif", true},     {"a.WebP", true},
-                        {"a.jxl", true},  {"a.CR3", true},  {"a.nrw", true},      {"a.rw2", true},
-                        {"a.srw", true},  {"a.mp4", false}, {"a.png.xmp", false}, {"a.raw", false},
-                        {"jpg", false},   {".jpg", false},  {"a.", false},        {"a.tiffany", false}};
+    const Row rows[] = {{"a.jpg", true},  {"a.JPEG", true},      {"a.Jpe", true},      {"a.jfif", true},
+                        {"a.tif", true},  {"a.TIFF", true},      {"a.jpg.txt", false}, {"a.png", true},
+                        {"a.HEIC", true}, {"a.hif", true},       {"a.avif", true},     {"a.WebP", true},
+                        {"a.jxl", true},  {"a.CR3", true},       {"a.nrw", true},      {"a.rw2", true},
+                        {"a.srw", true},  {"a.mp4", true},       {"a.png.xmp", false}, {"a.raw", false},
+                        {"a.MOV", true},  {"a.M4v", true},       {"a.3gp", true},      {"a.3GP", true},
+                        {"a.avi", false}, {"a.mp4.part", false}, {"a.3g2", false},     {"a.mkv", false},
+                        {"jpg", false},   {".jpg", false},       {"a.", false},        {"a.tiffany", false}};
     for (const Row& row : rows) EXPECT_EQ(korbu::HasPhotoExtension(row.name), row.photo) << row.name;
 }
 

@@ -82,7 +82,7 @@ TEST(KorbuProgram, NamesTheFileThatFailed) {
         {"--checksum " + text + ".missing", text + ".missing: cannot be opened"},
         {"--file-version " + text, text + ": not found, or carries no version information"},
         {text, text + ": is not a photograph of a format that is read"},
-        {video, video + ": is an MP4 file, which korbu does not read (error -103)"},
+        {video, video + ": is an MP4 video without Exif data (error -103)"},
         {png, png + ": is a PNG file without Exif data"},
         {heif, heif + ": is a HEIF file without Exif data"},
         {"--bogus", "unknown option"},

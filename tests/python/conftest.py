@@ -27,6 +27,12 @@ def sample(name):
     return os.path.join(SAMPLES_DIR, name)
 
 
+def videos():
+    """The videos of tests/data/video."""
+    folder = os.path.join(TEST_DATA_DIR, "video")
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder) if not n.endswith((".json", ".md")))
+
+
 def samples():
     """The photographs of samples/."""
     return sorted(os.path.join(SAMPLES_DIR, n) for n in os.listdir(SAMPLES_DIR) if n.endswith((".jpg", ".tiff")))

@@ -18,7 +18,7 @@ from distributed import Client, LocalCluster
 import hostile_files
 import vkbcore
 import vkbcore.dask
-from conftest import BUILD_DIR, SOURCE_DIR, korbu_lines, sample, samples
+from conftest import BUILD_DIR, SOURCE_DIR, korbu_lines, sample, samples, videos
 
 
 @pytest.fixture(scope="module")
@@ -39,7 +39,26 @@ def tree(tmp_path_factory):
         shutil.copy(path, folder / ("%02d_%s" % (i, os.path.basename(path))))
     (top / "odd").mkdir()
     hostile_files.write(str(top / "odd"), sample("Nikon_D70.jpg"))
+    # A camera roll's videos beside its photos, in the letter cases phones use.
+    (top / "2023").mkdir()
+    for video in videos():
+        name = os.path.basename(video)
+        shutil.copy(video, top / "2023" / (name.upper() if "mov" in name else name))
     return top
+
+
+def test_a_videos_summary_fills_its_columns():
+    line = {"path": "IMG_0001.MOV", "result": {"code": 0, "message": "ok"}, "container": "mov", "entries": [],
+            "summary": {"datetime_original": "2024-05-04T10:11:12+02:00", "datetime_source": "quicktime",
+                        "offset_source": "quicktime", "duration": 1.5, "width": 1920, "height": 1080,
+                        "rotation": 90, "frame_rate": 29.97, "video_codec": "hvc1", "audio_codec": "mp4a",
+                        "content_identifier": "6F1A2B3C", "gps": {"latitude": 48.8577, "longitude": 2.295}}}
+    frame = vkbcore.dask.frame([vkbcore.dask.catalogue_row(line)])
+    row = frame.iloc[0]
+    assert (row["duration"], row["rotation"], row["frame_rate"]) == (1.5, 90, 29.97)
+    assert (row["video_codec"], row["audio_codec"], row["content_identifier"]) == ("hvc1", "mp4a", "6F1A2B3C")
+    assert (row["datetime_source"], row["offset_source"], row["gps_latitude"]) == ("quicktime", "quicktime", 48.8577)
+    assert str(frame.dtypes["rotation"]) == "Int64" and str(frame.dtypes["duration"]) == "float64"
 
 
 def test_the_workers_are_processes_of_their_own(cluster):
@@ -62,6 +81,9 @@ def test_the_catalogue_on_the_cluster_is_the_one_of_one_process(cluster, tree):
     pandas.testing.assert_frame_equal(on_cluster, from_korbu)
     # The tree holds what the columns are for.
     assert (on_cluster["code"] == -103).any() and (on_cluster["code"] == 0).sum() > 20
+    # The videos are catalogued as the photos are, by the kind they are.
+    assert set(on_cluster["container"]) >= {"mp4", "mov"}
+    assert (on_cluster["container"] == "mp4").sum() == 3 and (on_cluster["container"] == "mov").sum() == 3
     assert on_cluster["gps_latitude"].notna().any() and on_cluster["iso"].notna().any()
     assert list(on_cluster.index) == list(range(len(paths)))
 

@@ -13,7 +13,7 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples
+from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample, samples, videos
 
 
 @pytest.fixture(scope="module")
@@ -21,7 +21,7 @@ def every_file(tmp_path_factory, peer_files):
     folder = tmp_path_factory.mktemp("hostile")
     # The files of the folder itself; its folders hold fixtures of their own.
     data = sorted(p for p in (os.path.join(TEST_DATA_DIR, n) for n in os.listdir(TEST_DATA_DIR)) if os.path.isfile(p))
-    return samples() + data + peer_files + hostile_files.write(str(folder), sample("Nikon_D70.jpg"))
+    return samples() + data + videos() + peer_files + hostile_files.write(str(folder), sample("Nikon_D70.jpg"))
 
 
 def _line(path, lang):

@@ -12,7 +12,7 @@ import pytest
 
 import hostile_files
 import vkbcore
-from conftest import BUILD_DIR, KORBU, SOURCE_DIR, korbu, korbu_lines, sample, samples
+from conftest import BUILD_DIR, KORBU, SOURCE_DIR, korbu, korbu_lines, sample, samples, videos
 
 CANON = sample("Canon_40D.jpg")
 
@@ -152,7 +152,7 @@ def test_files_that_cannot_be_read_raise(hostile, tmp_path, name, error, code, m
 @pytest.mark.parametrize("name,head,message,status", [
     ("plain.png", b"\x89PNG\r\n\x1a\n", "is a PNG file without Exif data (error -103)", 3),
     # Kinds that are named but not read say what the file is.
-    ("clip.mp4", b"\0\0\0\x10ftypisom\0\0\x02\0", "is an MP4 file, which korbu does not read (error -103)", 1),
+    ("clip.mp4", b"\0\0\0\x10ftypisom\0\0\x02\0", "is an MP4 video without Exif data (error -103)", 1),
     ("photo.raf", b"FUJIFILMCCD-RAW 0201", "is a Fujifilm RAF file, which korbu does not read (error -103)", 1),
 ])
 def test_other_files_without_exif_say_what_they_are(tmp_path, name, head, message, status):
@@ -219,12 +219,19 @@ def test_find_photos_finds_what_korbu_r_reads(tmp_path, hostile):
     for i, path in enumerate(samples()):
         shutil.copy(path, top / ("a", "b", "b/deeper")[i % 3] / os.path.basename(path))
     shutil.copy(CANON, top / "Upper.JPG")
+    # Videos in any letter case, as phones and cameras name them; a kind
+    # that is not read is left out.
+    for video, name in zip(videos(), ("CLIP.3GP", "clip.M4V", "IMG_0001.MOV", "a/keys.mov", "b/VID.Mp4", "c.mp4")):
+        shutil.copy(video, top / name)
+    shutil.copy(videos()[0], top / "film.mkv")
     (top / "notes.txt").write_text("not a photo")
     os.symlink(top / "a", top / "link_to_a")
     shutil.copy(named(hostile, b"bad\xffname.jpg"), os.fsencode(top) + b"/z\xff.jpg")
     found = list(vkbcore.find_photos(str(top)))
     lines = korbu_lines_r(str(top))
     assert [os.fsencode(p) for p in found] == [os.fsencode(p) for p in lines]
+    assert sum(1 for p in found if p.lower().endswith((".mp4", ".mov", ".m4v", ".3gp"))) == 6
+    assert not any(p.endswith(".mkv") for p in found)
     assert list(vkbcore.find_photos(os.fsencode(top))) == [os.fsencode(p) for p in found]
     assert list(vkbcore.find_photos(CANON)) == [CANON]
 

@@ -182,9 +182,9 @@ TEST(Record, FailedOpensSayWhy) {
         // The kinds that are named but not read, each by what it is, with
         // the article its name is spoken with.
         {"MP4", Padded({0, 0, 0, 16, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0}),
-         "is an MP4 file, which korbu does not read (error -103)"},
+         "is an MP4 video without Exif data (error -103)"},
         {"MOV", Padded({0, 0, 0, 20, 'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0, 0, 2, 0, 'q', 't', ' ', ' '}),
-         "is a QuickTime MOV file, which korbu does not read (error -103)"},
+         "is a QuickTime MOV video without Exif data (error -103)"},
         {"PSD", Padded(Text("8BPS")), "is a Photoshop PSD file, which korbu does not read (error -103)"},
         {"RAF", Padded(Text("FUJIFILMCCD-RAW 0201")),
          "is a Fujifilm RAF file, which korbu does not read (error -103)"},

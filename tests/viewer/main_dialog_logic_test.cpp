@@ -489,6 +489,22 @@ private slots:
         QCOMPARE(view.aboutBoxes, about ? 1 : 0);
     }
 
+    // The open dialog offers a phone's videos under a filter of their own,
+    // whatever letter case their names are in.
+    void theOpenDialogOffersVideos() {
+        const QStringList filters = QtNameFilters(kImageFileFilter);
+        QString videos;
+        for (const QString& filter : filters)
+            if (filter.contains("*.mov")) videos = filter;
+        QVERIFY(!videos.isEmpty());
+        const qsizetype open = videos.indexOf('(');
+        const QString patterns = videos.mid(open + 1, videos.lastIndexOf(')') - open - 1);
+        for (const char* name : {"IMG_0001.MOV", "clip.mp4", "trip.M4V", "old.3gp"})
+            QVERIFY2(QDir::match(patterns, name), name);
+        for (const char* name : {"IMG_0001.JPG", "film.mkv", "clip.mp4.part"})
+            QVERIFY2(!QDir::match(patterns, name), name);
+    }
+
     void menuCommands() {
         QVERIFY(logic->OnCommand(ID_APP_ABOUT));
         QCOMPARE(view.aboutBoxes, 1);

@@ -142,10 +142,12 @@ private:
 }  // namespace
 
 bool HasPhotoExtension(std::string_view name) {
-    // JPEG and TIFF; the containers phones and the web use; raw files.
-    static constexpr std::array<std::string_view, 23> kExtensions = {
-        ".jpg", ".jpeg", ".jpe", ".jfif", ".tif", ".tiff", ".heic", ".heif", ".hif", ".avif", ".png", ".webp",
-        ".jxl", ".dng",  ".cr2", ".cr3",  ".nef", ".nrw",  ".arw",  ".orf",  ".rw2", ".pef",  ".srw"};
+    // JPEG and TIFF; the containers phones and the web use; raw files; the
+    // videos of a phone's camera roll (MP4, QuickTime, M4V, 3GP).
+    static constexpr std::array<std::string_view, 27> kExtensions = {
+        ".jpg",  ".jpeg", ".jpe",  ".jfif", ".tif", ".tiff", ".heic", ".heif", ".hif",
+        ".avif", ".png",  ".webp", ".jxl",  ".dng", ".cr2",  ".cr3",  ".nef",  ".nrw",
+        ".arw",  ".orf",  ".rw2",  ".pef",  ".srw", ".mp4",  ".mov",  ".m4v",  ".3gp"};
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     std::string ext(name.substr(dot));
