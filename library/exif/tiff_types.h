@@ -22,6 +22,12 @@ enum IfdKind : uint32_t {
     kIfdIccProfile = 0x8773,     // InterColorProfile
     kIfdMakerNote = 0x927C,      // MakerNote
     kIfdQuickTime = 0x6D6F6F76,  // 'moov'
+    // A maker note's sub-directory, by the note's tag (high half) and the
+    // tag that points to it in the note (low half).
+    kIfdMakerNoteEquipment = 0x927C2010,  // Olympus: Equipment (0x2010)
+    // The image directories IFD0's SubIFDs (0x014A) point to, one after
+    // the other: a raw file's full image and its previews.
+    kIfdSubImages = 0x014A,
 };
 
 // The walk asks this of every entry. Bits 4 to 6 of the three pointer tags

@@ -89,8 +89,11 @@ void OpenVisitor::DescribeEntry(const EntryFacts& facts, Entry& entry, ValueArra
 }
 
 void OpenVisitor::OnMetadataEntry(const MetadataEntry& metadata) {
-    const std::string_view name =
-        (metadata.name.empty() ? metadata.key : metadata.name).substr(0, kNameCapacity - 1);
+    std::string_view shown = metadata.name.empty() ? metadata.key : metadata.name;
+    // A reader's table may name the entry in the module's language.
+    if (metadata.nameId != 0 && texts_ != nullptr)
+        if (const auto text = texts_->Find(metadata.nameId)) shown = *text;
+    const std::string_view name = shown.substr(0, kNameCapacity - 1);
     const std::string_view key = metadata.key.substr(0, kNameCapacity - 1);
     const std::string_view value = metadata.value.substr(0, kValueCapacity - 1);
     const std::span<const uint8_t> raw = metadata.raw.first(std::min(metadata.raw.size(), kRawReadLimit));

@@ -47,6 +47,9 @@ struct MetadataEntry {
     std::string_view name;              // the name shown; empty: the key
     std::string_view value;             // the value text, UTF-8
     std::span<const uint8_t> raw;       // the value's bytes as stored
+    // The language module's string for the name shown, when the reader's
+    // table has one (a maker note's entries); 0: `name` as given.
+    uint16_t nameId = 0;
 };
 
 }  // namespace vkb
