@@ -11,10 +11,40 @@
 namespace vkb {
 
 const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
-    "datetime_original", "make",          "model",        "lens",
-    "exposure_time",     "f_number",      "iso",          "focal_length",
-    "focal_length_35mm", "orientation",   "width",        "height",
-    "gps.latitude",      "gps.longitude", "gps.altitude", "gps.timestamp",
+    "datetime_original",
+    "make",
+    "model",
+    "lens",
+    "exposure_time",
+    "f_number",
+    "iso",
+    "focal_length",
+    "focal_length_35mm",
+    "orientation",
+    "width",
+    "height",
+    "gps.latitude",
+    "gps.longitude",
+    "gps.altitude",
+    "gps.timestamp",
+    "lens_source",
+    "lens_make",
+    "lens_serial",
+    "lens_id",
+    "serial",
+    "serial_source",
+    "shutter_count",
+    "datetime_source",
+    "offset_source",
+    "datetime_digitized",
+    "datetime_modified",
+    "megapixels",
+    "content_identifier",
+    "burst_id",
+    "lens_specification.focal_min",
+    "lens_specification.focal_max",
+    "lens_specification.aperture_min",
+    "lens_specification.aperture_max",
 };
 
 namespace {
@@ -279,6 +309,7 @@ void Summary::Collect(const EntryStore& store) {
     if (altitude && Integer(facts[kGpsAltitudeRef]) == 1) altitude = -*altitude;
     SetReal(At(SummaryField::kGpsAltitude), altitude);
     SetText(At(SummaryField::kGpsTimestamp), GpsTimestamp(Text(facts[kGpsDateStamp]), facts[kGpsTimeStamp]));
+    CollectCamera(store);
 }
 
 }  // namespace vkb

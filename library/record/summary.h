@@ -32,9 +32,28 @@ enum class SummaryField {
     kGpsLongitude,
     kGpsAltitude,
     kGpsTimestamp,
+    // The camera's facts (summary_camera.cpp): lens, body, when and how large.
+    kLensSource,
+    kLensMake,
+    kLensSerial,
+    kLensId,
+    kSerial,
+    kSerialSource,
+    kShutterCount,
+    kDatetimeSource,
+    kOffsetSource,
+    kDatetimeDigitized,
+    kDatetimeModified,
+    kMegapixels,
+    kContentIdentifier,
+    kBurstId,
+    kLensFocalMin,
+    kLensFocalMax,
+    kLensApertureMin,
+    kLensApertureMax,
 };
 
-inline constexpr size_t kSummaryFieldCount = 16;
+inline constexpr size_t kSummaryFieldCount = 34;
 
 // The names of the fields, in the order above: "datetime_original", ...,
 // "gps.latitude". A name "OBJECT.FIELD" is FIELD of an object OBJECT in
@@ -63,6 +82,10 @@ public:
 
 private:
     SummaryValue& At(SummaryField field) { return values_[static_cast<size_t>(field)]; }
+    // The camera's fields, after the others (summary_camera.cpp): they
+    // complete some of those (the lens, the date's fraction and offset, a
+    // raw file's full size) from the maker note, XMP and SubIFDs.
+    void CollectCamera(const EntryStore& store);
 
     std::array<SummaryValue, kSummaryFieldCount> values_;
 };
