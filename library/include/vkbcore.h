@@ -131,8 +131,8 @@ extern "C" {
 #define VKB_KIND_ICC_PROFILE 0x8773u   /* the ICC colour profile */
 #define VKB_KIND_MAKER_NOTE 0x927Cu    /* the camera maker's own directory */
 #define VKB_KIND_QUICKTIME 0x6D6F6F76u /* a video's boxes ('moov') */
-/* A maker note's sub-directory: the note's tag in the low half. */
-#define VKB_KIND_MAKER_NOTE_EQUIPMENT 0x927C2010u /* the Olympus Equipment directory */
+/* A maker note's sub-directory, by the note's tag that points to it. */
+#define VKB_KIND_MAKER_NOTE_EQUIPMENT 0x2010u /* the Olympus Equipment directory */
 /* The image directories of IFD0's SubIFDs (a raw file's full image). */
 #define VKB_KIND_SUB_IMAGES 0x014Au
 

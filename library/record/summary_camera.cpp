@@ -455,8 +455,9 @@ void Summary::CollectCamera(const EntryStore& store) {
     SetText(At(SummaryField::kDatetimeDigitized),
             CameraTime(Text(facts[kDateTimeDigitized]), Text(facts[kSubSecTimeDigitized]),
                        Text(facts[kOffsetTimeDigitized]), noteZone, unused));
+    // The camera's zone is no word on a change made later, by software.
     SetText(At(SummaryField::kDatetimeModified), CameraTime(Text(facts[kDateTime]), Text(facts[kSubSecTime]),
-                                                            Text(facts[kOffsetTime]), noteZone, unused));
+                                                            Text(facts[kOffsetTime]), std::nullopt, unused));
 
     // The lens: the Exif's, else the maker's own name for it, else XMP's.
     if (Present(At(SummaryField::kLens))) {
