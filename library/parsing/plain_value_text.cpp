@@ -51,6 +51,7 @@ void PlainValueText(uint16_t type, uint32_t count, ByteOrder order, std::span<co
     out.clear();
     if (type == kTypeAscii) {
         const size_t n = std::min<size_t>({raw.size(), count, kTextLimit});
+        if (n == 0) return;
         const auto* begin = reinterpret_cast<const char*>(raw.data());
         const auto* nul = static_cast<const char*>(std::memchr(begin, 0, n));
         out.assign(begin, nul ? nul : begin + n);

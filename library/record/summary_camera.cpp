@@ -8,6 +8,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -403,11 +405,14 @@ std::optional<Image> MainImage(std::span<const Image> images) {
     return best;
 }
 
-// Megapixels as the peer readers print them: one decimal from 1 up, three below.
+// Megapixels as the peer readers print them: one decimal from 1 up, three
+// below, rounded as printf rounds the double (0.0075 is a little below
+// 0.0075 as a double, and prints as 0.007).
 double Megapixels(int64_t width, int64_t height) {
     const double megapixels = static_cast<double>(width) * static_cast<double>(height) / 1e6;
-    const double scale = megapixels >= 1 ? 10 : 1000;
-    return std::round(megapixels * scale) / scale;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", megapixels >= 1 ? 1 : 3, megapixels);
+    return std::strtod(text, nullptr);
 }
 
 const MetadataDirectory* Directory(const EntryStore& store, uint32_t kind) {

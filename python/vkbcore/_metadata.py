@@ -53,11 +53,13 @@ def _open(context, given, encoded, capture, buffer=None):
         def open_once(options):
             return context.open(encoded, options)
     try:
-        opened, named = open_once(r.CAPTURE_THUMBNAIL if capture else 0)
+        # The count is the record's entries, the metadata directories' (a
+        # maker's note) among them.
+        opened, named = open_once(r.OPEN_ALL_METADATA | (r.CAPTURE_THUMBNAIL if capture else 0))
         thumbnail_error = ""
         if capture and opened == r.E_THUMBNAIL_READ:
             why = json.loads(context.record(r.RECORD_SUMMARY))["result"]["message"]
-            again, named = open_once(0)
+            again, named = open_once(r.OPEN_ALL_METADATA)
             if again >= 0:
                 opened, thumbnail_error = again, why
     except OSError as error:

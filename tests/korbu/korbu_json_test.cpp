@@ -4,6 +4,7 @@
 // memory error in any of these runs shows as a wrong exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,9 +41,16 @@ TEST(KorbuJsonLines, HoldOneValidObjectPerFile) {
         EXPECT_EQ(file.code, 0);
         EXPECT_EQ(file.message, "ok");
         EXPECT_FALSE(file.hasPathHex);
-        // As many entries as the text listing of the same file shows.
+        // As many Exif entries as the text listing of the same file shows;
+        // the record has the metadata directories (a maker's note) after
+        // them, which the listing leaves out while korbu does not ask for them.
         const auto listed = Korbu(file.path);
-        const std::string count = std::to_string(file.entries.size()) + " entries\n";
+        const auto exif = std::count_if(file.entries.begin(), file.entries.end(), [](const JsonEntry& e) {
+            for (const char* name : {"Tiff", "Exif", "GPS", "Interoperability", "Thumbnail"})
+                if (e.directoryName == name) return true;
+            return false;
+        });
+        const std::string count = std::to_string(exif) + " entries\n";
         EXPECT_NE(listed.out.find(": " + count), std::string::npos) << listed.out.substr(0, 100);
         for (const JsonEntry& entry : file.entries) EXPECT_TRUE(IsLowercaseHex(entry.raw)) << entry.raw;
     }

@@ -64,6 +64,13 @@ def iso_datetime(text, offset=None):
     return iso
 
 
+def iso_subsec(text):
+    """exiftool's SubSec composite, 'YYYY:MM:DD HH:MM:SS.fff[+HH:MM]', as ISO 8601."""
+    if not isinstance(text, str) or len(text) < 21 or text[19] != "." or text.startswith("0000"):
+        return None
+    return text[0:4] + "-" + text[5:7] + "-" + text[8:10] + "T" + text[11:]
+
+
 def numbers(value):
     """exiftool's value as a list of numbers (None where it is not one)."""
     if isinstance(value, bool):
@@ -104,7 +111,27 @@ def peer_facts(files):
         def put(field, value):
             if value is not None and value != "":
                 summary[field] = value
-        put("datetime_original", iso_datetime(val("ExifIFD:DateTimeOriginal"), val("ExifIFD:OffsetTimeOriginal")))
+        # The dates with their fractions of a second, where the file has them.
+        for field, composite, date, offset in (
+                ("datetime_original", "SubSecDateTimeOriginal", "ExifIFD:DateTimeOriginal",
+                 "ExifIFD:OffsetTimeOriginal"),
+                ("datetime_digitized", "SubSecCreateDate", "ExifIFD:CreateDate", "ExifIFD:OffsetTimeDigitized"),
+                ("datetime_modified", "SubSecModifyDate", "IFD0:ModifyDate", "ExifIFD:OffsetTime")):
+            put(field, iso_subsec(val("Composite:" + composite)) or iso_datetime(val(date), val(offset)))
+        if "datetime_original" in summary:
+            put("datetime_source", "exif")
+            if isinstance(val("ExifIFD:OffsetTimeOriginal"), str) and len(val("ExifIFD:OffsetTimeOriginal")) == 6:
+                put("offset_source", "exif")
+        for field, name in (("lens_make", "ExifIFD:LensMake"), ("lens_serial", "ExifIFD:LensSerialNumber"),
+                            ("serial", "ExifIFD:SerialNumber")):
+            text = val(name)
+            put(field, text.rstrip(" ") if isinstance(text, str) else None)
+        if "serial" in summary:
+            put("serial_source", "exif")
+        specification = numbers(val("ExifIFD:LensInfo"))
+        if specification and len(specification) == 4:
+            for name, number in zip(("focal_min", "focal_max", "aperture_min", "aperture_max"), specification):
+                put("lens_specification." + name, number if number else None)
         for field, name in (("make", "IFD0:Make"), ("model", "IFD0:Model"), ("lens", "ExifIFD:LensModel")):
             text = val(name)
             put(field, text.rstrip(" ") if isinstance(text, str) else None)
@@ -122,6 +149,15 @@ def peer_facts(files):
                                   ("height", "ExifIFD:ExifImageHeight", "IFD0:ImageHeight")):
             found = numbers(val(exif)) or numbers(val(tiff))
             put(field, found[0] if found else None)
+        if "lens" in summary:
+            put("lens_source", "exif")
+        # Files without an image (the built ones) have no Composite:Megapixels:
+        # then it is made of the summary's size, which is compared too.
+        megapixels = numbers(val("Composite:Megapixels"))
+        if not megapixels and "width" in summary and "height" in summary:
+            megapixels = [summary["width"] * summary["height"] / 1e6]
+        if megapixels and megapixels[0]:
+            put("megapixels", round(megapixels[0], 1 if megapixels[0] >= 1 else 3))
         stamp = val("Composite:GPSDateTime")
         if isinstance(stamp, str) and stamp.endswith("Z"):
             put("gps.timestamp", stamp[0:4] + "-" + stamp[5:7] + "-" + stamp[8:10] + "T" + stamp[11:])
@@ -162,8 +198,10 @@ def korbu_table(korbu, files):
 
 
 def flat_summary(summary):
-    flat = {name: value for name, value in summary.items() if name != "gps"}
-    flat.update({"gps." + name: value for name, value in summary.get("gps", {}).items()})
+    flat = {name: value for name, value in summary.items() if not isinstance(value, dict)}
+    for owner, fields in summary.items():
+        if isinstance(fields, dict):
+            flat.update({owner + "." + name: value for name, value in fields.items()})
     return flat
 
 

@@ -18,7 +18,8 @@ from conftest import SOURCE_DIR, TEST_DATA_DIR, difference, korbu_lines, sample,
 @pytest.fixture(scope="module")
 def every_file(tmp_path_factory, peer_files):
     folder = tmp_path_factory.mktemp("hostile")
-    data = sorted(os.path.join(TEST_DATA_DIR, n) for n in os.listdir(TEST_DATA_DIR))
+    # The files of tests/data's folders (the maker notes' fixtures) too.
+    data = sorted(os.path.join(top, n) for top, _, names in os.walk(TEST_DATA_DIR) for n in names)
     return samples() + data + peer_files + hostile_files.write(str(folder), sample("Nikon_D70.jpg"))
 
 
