@@ -43,7 +43,10 @@ nlohmann::json Record(VkbContext* context, uint32_t parts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static VkbContext* const context = EnglishContext();
-    const int32_t opened = vkbContextOpenMemory(context, data, size, VKB_CAPTURE_THUMBNAIL);
+    // The record holds the metadata directories (a maker's note) whatever
+    // the options; with VKB_OPEN_ALL_METADATA the Open counts them too.
+    const int32_t opened =
+        vkbContextOpenMemory(context, data, size, VKB_CAPTURE_THUMBNAIL | VKB_OPEN_ALL_METADATA);
     const bool few = opened <= kEntriesWithRaw;
     const nlohmann::json whole = Record(context, few ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_RAW);
     if (whole.at("result").at("code") != (opened < 0 ? opened : 0)) __builtin_trap();
