@@ -30,6 +30,7 @@ struct NoteWalk {
     uint32_t noteOffset;  // the note's offset from the file's TIFF header
     DirectoryVisitor& visitor;
     uint32_t entries = 0;
+    uint64_t handed = 0;  // value bytes and texts
     // The directories walked, by their place in the note: one met again is
     // a loop, or a second way to the same entries, and is not walked.
     std::array<uint64_t, MakerNoteLimits::kMaxDepth + 1> walked{};
@@ -119,6 +120,12 @@ void HandEntry(NoteWalk& walk, IfdKind kind, const MakerTagTable& table,
     PlainValueText(type == kTypeIfd ? uint16_t{kTypeLong} : type, count, order, raw, walk.value);
     entry.value = walk.value;
     entry.raw = raw;
+    walk.handed += raw.size() + walk.value.size();
+    if (walk.handed > MakerNoteLimits::kMaxHandedBytes) {
+        // The rest of the note is not read: this entry and those after it.
+        walk.entries = MakerNoteLimits::kMaxEntries;
+        return;
+    }
     walk.visitor.OnMetadataEntry(entry);
     ++walk.entries;
 

@@ -33,6 +33,9 @@ struct MakerNoteLimits {
     static constexpr uint32_t kMaxEntriesPerDirectory = 1024;
     static constexpr uint32_t kMaxEntries = 4096;  // of the note and its sub-directories, in all
     static constexpr uint32_t kMaxDepth = 1;       // sub-directories below the note's own
+    // Value bytes and texts handed on, in all: entries that all point at the
+    // same 64 KiB would otherwise make a text of 64 KiB each.
+    static constexpr uint64_t kMaxHandedBytes = uint64_t{8} << 20;
 };
 
 // Reads the note and hands its entries to `visitor`. A note that is not

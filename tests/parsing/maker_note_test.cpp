@@ -216,6 +216,19 @@ TEST(MakerNoteReader, CountsAreBoundedByTheNoteAndTheLimits) {
     PutIfd(many, ByteOrder::kLittle, static_cast<uint16_t>(entries.size()), entries);
     EXPECT_EQ(Read(many, "Canon").size(), vkb::MakerNoteLimits::kMaxEntriesPerDirectory);
 
+    // Entries that all point at the same 64 KiB: the bytes and texts handed
+    // on stop at the note's budget.
+    Bytes shared;
+    std::vector<RawEntry> pointing(200, {0x0097, 7, 65535, 64});
+    PutIfd(shared, ByteOrder::kLittle, static_cast<uint16_t>(pointing.size()), pointing);
+    shared.resize(shared.size() + 65535, 0x5A);
+    const auto handed = Read(shared, "Canon");
+    uint64_t bytes = 0;
+    for (const Seen& s : handed) bytes += s.rawSize + s.value.size();
+    EXPECT_GT(handed.size(), 10u);
+    EXPECT_LT(handed.size(), pointing.size());
+    EXPECT_LE(bytes, vkb::MakerNoteLimits::kMaxHandedBytes);
+
     // A note declared larger than the file: what the file holds is read.
     EXPECT_EQ(Read(note, "Canon", 64, 0x7FFFFFFF).size(), 2u);
 }
