@@ -63,9 +63,18 @@ void OpenAndEnumerate(benchmark::State& state, const std::string& path, uint32_t
         benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
 }
 
+// The default context's module, loaded once: each benchmark runs its
+// function several times.
+bool DefaultModuleLoaded() {
+    static const bool loaded = [] {
+        const InitializeRequest request{u"vkb4enu.dll"};
+        return vkbInitialize(&request) == 0;
+    }();
+    return loaded;
+}
+
 void Default(benchmark::State& state, const std::string& path) {
-    const InitializeRequest request{u"vkb4enu.dll"};
-    if (vkbInitialize(&request) != 0) return state.SkipWithError("vkb4enu.dll not found next to the library");
+    if (!DefaultModuleLoaded()) return state.SkipWithError("vkb4enu.dll not found next to the library");
     OpenAndEnumerate(state, path, 0, [](uint32_t command, void* r) { return vkbBegin(command, r); });
 }
 

@@ -172,8 +172,17 @@ void ReadMakerNote(const MakerNoteSite& site, DirectoryVisitor& visitor) {
     if (position >= site.file.Size()) return;
     const uint64_t size =
         std::min<uint64_t>({site.size, site.file.Size() - position, MakerNoteLimits::kMaxNoteBytes});
-    std::vector<uint8_t> note(static_cast<size_t>(size));
-    note.resize(site.file.ReadAt(position, note));
+    // Most notes lie in the file's head (a JPEG's Exif segment): read where
+    // they lie. Others are copied.
+    std::vector<uint8_t> copy;
+    std::span<const uint8_t> note;
+    if (const uint8_t* inHead = site.file.HeadAt(position, static_cast<size_t>(size))) {
+        note = {inHead, static_cast<size_t>(size)};
+    } else {
+        copy.resize(static_cast<size_t>(size));
+        copy.resize(site.file.ReadAt(position, copy));
+        note = copy;
+    }
 
     const auto layout = IdentifyMakerNote(site.make, note, site.fileOrder);
     if (!layout || layout->ifdStart >= note.size()) return;
