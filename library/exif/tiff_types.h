@@ -28,6 +28,9 @@ enum IfdKind : uint32_t {
     // The image directories IFD0's SubIFDs (0x014A) point to, one after
     // the other: a raw file's full image and its previews.
     kIfdSubImages = 0x014A,
+    // A HEIF file's transforms of its primary image, by the box of item
+    // properties ('ipco') that holds them.
+    kIfdHeifProperties = 0x6970636F,
 };
 
 // The walk asks this of every entry. Bits 4 to 6 of the three pointer tags

@@ -135,6 +135,8 @@ extern "C" {
 #define VKB_KIND_MAKER_NOTE_EQUIPMENT 0x2010u /* the Olympus Equipment directory */
 /* The image directories of IFD0's SubIFDs (a raw file's full image). */
 #define VKB_KIND_SUB_IMAGES 0x014Au
+/* A HEIF file's rotation and mirroring of its primary image ('ipco'). */
+#define VKB_KIND_HEIF_PROPERTIES 0x6970636Fu
 
 /* Thumbnail kinds: 1 is a rebuilt uncompressed TIFF file; any other value
  * is the compressed stream as stored (6 for JPEG). */

@@ -3,6 +3,7 @@
 #include "parsing/container_detect.h"
 #include "parsing/container_source.h"
 #include "parsing/file_signature.h"
+#include "parsing/heif_transforms.h"
 
 namespace vkb {
 
@@ -24,6 +25,10 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
         facts.cut &= facts.kind == FileKind::kJpeg;
     }
     visitor.OnFileKind(facts.kind);
+    // Before the walk, which may serve the Exif from memory instead of the file.
+    if ((container == Container::kHeif || container == Container::kAvif) && location.result == 1 &&
+        visitor.WantsMetadata())
+        ReadHeifTransforms(file, visitor);
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

@@ -55,6 +55,7 @@ constexpr DirectoryOpening kDirectoryOpenings[] = {
     {VKB_KIND_MAKER_NOTE_EQUIPMENT,
      MakeBlock(R"({"directory":{"name":"MakerNote.Equipment","id":8208},"tag":)")},
     {VKB_KIND_SUB_IMAGES, MakeBlock(R"({"directory":{"name":"SubIFD","id":330},"tag":)")},
+    {VKB_KIND_HEIF_PROPERTIES, MakeBlock(R"({"directory":{"name":"HEIF","id":1768973167},"tag":)")},
 };
 
 constexpr Block kTypeOpenings[13] = {

@@ -415,6 +415,55 @@ double Megapixels(int64_t width, int64_t height) {
     return std::strtod(text, nullptr);
 }
 
+// ---- orientation ----
+
+// A turn or mirror of the image as it acts on a point (x right, y down):
+// the eight of them are the Exif orientations.
+struct Turn {
+    int xx, xy, yx, yy;
+    Turn Then(const Turn& next) const {  // this one first, then `next`
+        return {next.xx * xx + next.xy * yx, next.xx * xy + next.xy * yy, next.yx * xx + next.yy * yx,
+                next.yx * xy + next.yy * yy};
+    }
+    bool operator==(const Turn&) const = default;
+};
+
+// Exif orientation n is kOrientations[n - 1]: how the stored image is
+// turned for display.
+constexpr Turn kOrientations[8] = {
+    {1, 0, 0, 1},    // 1 as stored
+    {-1, 0, 0, 1},   // 2 mirrored left to right
+    {-1, 0, 0, -1},  // 3 turned 180 degrees
+    {1, 0, 0, -1},   // 4 mirrored top to bottom
+    {0, 1, 1, 0},    // 5 mirrored left to right, then turned 90 degrees anticlockwise
+    {0, -1, 1, 0},   // 6 turned 90 degrees clockwise
+    {0, -1, -1, 0},  // 7 mirrored left to right, then turned 90 degrees clockwise
+    {0, 1, -1, 0},   // 8 turned 90 degrees anticlockwise
+};
+
+// The Exif orientation of a HEIF file's transforms, applied in their
+// order: 'irot' turns anticlockwise by quarter turns, 'imir' mirrors about
+// the vertical axis (0) or the horizontal one (1).
+std::optional<int64_t> HeifOrientation(const MetadataDirectory& directory) {
+    Turn turn = kOrientations[0];
+    bool any = false;
+    for (size_t i = 0; i < directory.entries.size() && i < directory.keys.size(); ++i) {
+        const std::optional<int64_t> value = Whole(RawValueOf(directory.entries[i]));
+        if (!value) continue;
+        if (directory.keys[i].view() == "irot") {
+            for (int64_t q = 0; q < (*value & 3); ++q) turn = turn.Then(kOrientations[7]);
+        } else if (directory.keys[i].view() == "imir") {
+            turn = turn.Then(kOrientations[*value & 1 ? 3 : 1]);
+        } else {
+            continue;
+        }
+        any = true;
+    }
+    for (int64_t n = 0; any && n < 8; ++n)
+        if (kOrientations[n] == turn) return n + 1;
+    return std::nullopt;
+}
+
 const MetadataDirectory* Directory(const EntryStore& store, uint32_t kind) {
     for (const MetadataDirectory& directory : store.metadata)
         if (directory.kind == kind) return &directory;
@@ -501,6 +550,12 @@ void Summary::CollectCamera(const EntryStore& store) {
     SetInteger(At(SummaryField::kShutterCount), Whole(facts[kNoteShutterCount]));
     SetText(At(SummaryField::kContentIdentifier), Text(facts[kNoteContentIdentifier]));
     SetText(At(SummaryField::kBurstId), Text(facts[kNoteBurstId]));
+
+    // A HEIF file's turn of its image, which phones write instead of the
+    // Exif orientation.
+    if (!Present(At(SummaryField::kOrientation)))
+        if (const MetadataDirectory* heif = Directory(store, VKB_KIND_HEIF_PROPERTIES))
+            SetInteger(At(SummaryField::kOrientation), HeifOrientation(*heif));
 
     // A raw file's full image: the largest full-resolution one of IFD0 and
     // its SubIFDs, when it has SubIFDs (IFD0 often holds a preview).

@@ -6,13 +6,13 @@ which puts IFD0 before Exif, Interoperability, GPS and the thumbnail, as
 korbu's table takes a key. `DIRECTORY:KEY` names that directory's alone,
 by the directory names korbu's -t takes (in any case): Tiff or IFD0, Exif,
 GPS, Interop or Interoperability, Thumbnail or IFD1, and the metadata
-directories: MakerNote, MakerNote.Equipment, SubIFD.
+directories: MakerNote, MakerNote.Equipment, SubIFD, HEIF.
 """
 
 DIRECTORY_ALIASES = {
     "tiff": "Tiff", "ifd0": "Tiff", "exif": "Exif", "gps": "GPS", "interop": "Interoperability",
     "interoperability": "Interoperability", "thumbnail": "Thumbnail", "ifd1": "Thumbnail",
-    "makernote": "MakerNote", "makernote.equipment": "MakerNote.Equipment", "subifd": "SubIFD",
+    "makernote": "MakerNote", "makernote.equipment": "MakerNote.Equipment", "subifd": "SubIFD", "heif": "HEIF",
 }
 
 

@@ -2,13 +2,14 @@
 // Open counts and enumerates the Exif entries as it always did, the
 // default context reading no note at all; with it the note's entries come
 // after them, named in the module's language; a context's record has them
-// either way.
+// either way. And a HEIF file's turn of its image in the record's summary.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tiff_builder.h"
 #include "vkbcore.h"
 
 namespace {
@@ -114,6 +115,51 @@ TEST(MakerNoteOpen, NamesInTheModulesLanguage) {
         EXPECT_EQ(lens->value, "OLYMPUS M.12-40mm F2.8");
         vkbContextDestroy(context);
     }
+}
+
+// A phone's HEIC: no Orientation in its Exif, the turn in the primary
+// item's 'irot' (three quarters anticlockwise: Exif's 6).
+TEST(MakerNoteOpen, AHeifFilesTurnIsItsOrientation) {
+    using namespace vkbtest;
+    TiffBuilder tiff(Order::kBig);
+    tiff.Ifd0().Ascii(0x010F, "Apple").Ascii(0x0110, "iPhone 13");
+    vkbtest::HeifLayout layout;
+    layout.ilocVersion = 1;
+    layout.constructionMethod = 1;  // the Exif in 'idat': the boxes added to 'meta' move nothing
+    Bytes heic = WrapInHeif(OffsetPrefixed(tiff.Build()), layout);
+    Bytes pitm;
+    PutBig(pitm, 1, 2);
+    Bytes ipma;
+    PutBig(ipma, 1, 4);
+    PutBig(ipma, 1, 2);
+    ipma.insert(ipma.end(), {2, 0x01, 0x82});
+    Bytes iprp = IsoBox("ipco", [] {
+        Bytes ipco = IsoFullBox("ispe", 0, 0, Bytes(8, 0));
+        const Bytes irot = IsoBox("irot", {3});
+        ipco.insert(ipco.end(), irot.begin(), irot.end());
+        return ipco;
+    }());
+    const Bytes association = IsoFullBox("ipma", 0, 0, ipma);
+    iprp.insert(iprp.end(), association.begin(), association.end());
+    Bytes added = IsoFullBox("pitm", 0, 0, pitm);
+    const Bytes properties = IsoBox("iprp", iprp);
+    added.insert(added.end(), properties.begin(), properties.end());
+    // 'meta' follows 'ftyp': its content grows by the boxes added at its end.
+    const size_t metaAt =
+        (size_t{heic[0]} << 24) | (size_t{heic[1]} << 16) | (size_t{heic[2]} << 8) | heic[3];
+    const size_t metaSize = (size_t{heic[metaAt]} << 24) | (size_t{heic[metaAt + 1]} << 16) |
+                            (size_t{heic[metaAt + 2]} << 8) | heic[metaAt + 3];
+    heic.insert(heic.begin() + static_cast<std::ptrdiff_t>(metaAt + metaSize), added.begin(), added.end());
+    Bytes size;
+    PutBig(size, metaSize + added.size(), 4);
+    std::copy(size.begin(), size.end(), heic.begin() + static_cast<std::ptrdiff_t>(metaAt));
+
+    VkbContext* context = ContextWith(u"vkb4enu.dll");
+    ASSERT_EQ(vkbContextOpenMemory(context, heic.data(), heic.size(), 0), 2);
+    std::string record(static_cast<size_t>(vkbContextRecord(context, VKB_RECORD_SUMMARY, nullptr, 0)), '\0');
+    vkbContextRecord(context, VKB_RECORD_SUMMARY, record.data(), record.size());
+    EXPECT_EQ(nlohmann::json::parse(record)["summary"]["orientation"], 6) << record;
+    vkbContextDestroy(context);
 }
 
 }  // namespace

@@ -284,6 +284,39 @@ TEST(SummaryCamera, SerialsSpecificationAndCountsBySource) {
     EXPECT_EQ(apple[SummaryField::kBurstId], "0E0B3F07");
 }
 
+// A HEIF file's transforms, in their order, as an Exif orientation where
+// the Exif has none.
+TEST(SummaryCamera, TheOrientationOfAHeifFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, uint8_t>> transforms;
+        const char* orientation;
+    };
+    const Case cases[] = {
+        {"none", {}, "(absent)"},
+        {"a quarter turn anticlockwise", {{"irot", 1}}, "8"},
+        {"a half turn", {{"irot", 2}}, "3"},
+        {"three quarters anticlockwise: one clockwise", {{"irot", 3}}, "6"},
+        {"mirrored left to right", {{"imir", 0}}, "2"},
+        {"mirrored top to bottom", {{"imir", 1}}, "4"},
+        {"mirrored, then a quarter turn anticlockwise", {{"imir", 0}, {"irot", 1}}, "5"},
+        {"mirrored, then a quarter turn clockwise", {{"imir", 0}, {"irot", 3}}, "7"},
+        {"a quarter turn, then mirrored", {{"irot", 1}, {"imir", 0}}, "7"},
+        {"two half turns", {{"irot", 2}, {"irot", 2}}, "1"},
+    };
+    for (const Case& c : cases) {
+        Store s;
+        for (const auto& [key, value] : c.transforms)
+            s.Meta(VKB_KIND_HEIF_PROPERTIES, 0, 1, 1, Bytes{value}, key, std::to_string(value));
+        EXPECT_EQ(s[SummaryField::kOrientation], c.orientation) << c.what;
+    }
+    // The Exif's orientation stands.
+    Store exif;
+    exif.Exif(kTiff, 0x0112, 3, 1, Shorts({1}))
+        .Meta(VKB_KIND_HEIF_PROPERTIES, 0, 1, 1, Bytes{3}, "irot", "3");
+    EXPECT_EQ(exif[SummaryField::kOrientation], "1");
+}
+
 // IFD0 and the SubIFDs' images: (NewSubfileType, width, height) each.
 TEST(SummaryCamera, TheMainImageOfARawFile) {
     struct Image {
