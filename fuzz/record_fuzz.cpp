@@ -39,27 +39,18 @@ nlohmann::json Record(VkbContext* context, uint32_t parts) {
     return vkb_fuzz::ParseJson(text);
 }
 
-size_t ExifEntries(const nlohmann::json& record) {
-    size_t n = 0;
-    for (const auto& entry : record.at("entries")) {
-        const auto id = entry.at("directory").at("id").get<uint32_t>();
-        n += id == VKB_KIND_TIFF || id == VKB_KIND_THUMBNAIL || id == VKB_KIND_EXIF || id == VKB_KIND_GPS ||
-             id == VKB_KIND_INTEROPERABILITY;
-    }
-    return n;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static VkbContext* const context = EnglishContext();
-    const int32_t opened = vkbContextOpenMemory(context, data, size, VKB_CAPTURE_THUMBNAIL);
+    // The record holds the metadata directories (a maker's note) whatever
+    // the options; with VKB_OPEN_ALL_METADATA the Open counts them too.
+    const int32_t opened =
+        vkbContextOpenMemory(context, data, size, VKB_CAPTURE_THUMBNAIL | VKB_OPEN_ALL_METADATA);
     const bool few = opened <= kEntriesWithRaw;
     const nlohmann::json whole = Record(context, few ? VKB_RECORD_ALL : VKB_RECORD_ALL & ~VKB_RECORD_RAW);
     if (whole.at("result").at("code") != (opened < 0 ? opened : 0)) __builtin_trap();
-    // The record has the metadata beyond Exif too, which Open counts only
-    // when asked for it: the Exif directories' entries are Open's.
-    if (opened >= 0 && ExifEntries(whole) != static_cast<size_t>(opened)) __builtin_trap();
+    if (opened >= 0 && whole.at("entries").size() != static_cast<size_t>(opened)) __builtin_trap();
     if (whole.contains("path")) __builtin_trap();  // bytes in memory have none
     for (const uint32_t parts : {VKB_RECORD_SUMMARY, VKB_RECORD_ENTRIES, VKB_RECORD_CONTAINER}) {
         const nlohmann::json part = Record(context, parts);

@@ -45,6 +45,14 @@ inline constexpr uint16_t kIptcNameIdBase = 0xF600;
 inline constexpr uint16_t kIccNameIdBase = 0xF800;
 inline constexpr uint16_t kMetadataNameIdEnd = 0xF880;
 
+// The names of the makers' notes' entries (langres/*/maker_note_tags.str):
+// a block of kMakerNoteNameIdBlock ids per maker's table
+// (parsing/maker_note_tags.cpp), the id the block's base plus the row's id
+// in that table. No tag of the image directories takes its name from these.
+inline constexpr uint16_t kMakerNoteNameIdFirst = 0xF200;
+inline constexpr uint16_t kMakerNoteNameIdLast = 0xF47F;
+inline constexpr uint16_t kMakerNoteNameIdBlock = 64;
+
 // The space of tag `tag` of a directory of kind `directory` in a file of
 // kind `file`. An RW2's IFD0 holds TIFF tags too (Make, StripOffsets), which
 // keep their TIFF names.
@@ -78,7 +86,8 @@ constexpr std::optional<uint16_t> NameStringId(TagSpace space, uint16_t tag) {
         case TagSpace::kImage:
             if (tag > kLastGpsTag && (tag < kRw2NameIdBase || tag >= kRw2NameIdBase + kFirstTiffTag) &&
                 (tag < kIptcNameIdBase || tag >= kMetadataNameIdEnd) &&
-                (tag < kQuickTimeNameIdBase || tag >= kQuickTimeNameIdEnd))
+                (tag < kQuickTimeNameIdBase || tag >= kQuickTimeNameIdEnd) &&
+                (tag < kMakerNoteNameIdFirst || tag > kMakerNoteNameIdLast))
                 return tag;
             return std::nullopt;
         case TagSpace::kQuickTime:

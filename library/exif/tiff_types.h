@@ -22,6 +22,15 @@ enum IfdKind : uint32_t {
     kIfdIccProfile = 0x8773,     // InterColorProfile
     kIfdMakerNote = 0x927C,      // MakerNote
     kIfdQuickTime = 0x6D6F6F76,  // 'moov'
+    // A maker note's sub-directory, by the note's tag that points to it
+    // (no directory of the file's own has that number).
+    kIfdMakerNoteEquipment = 0x2010,  // Olympus: Equipment
+    // The image directories IFD0's SubIFDs (0x014A) point to, one after
+    // the other: a raw file's full image and its previews.
+    kIfdSubImages = 0x014A,
+    // A HEIF file's transforms of its primary image, by the box of item
+    // properties ('ipco') that holds them.
+    kIfdHeifProperties = 0x6970636F,
 };
 
 // The walk asks this of every entry. Bits 4 to 6 of the three pointer tags

@@ -138,6 +138,12 @@ extern "C" {
 #define VKB_KIND_ICC_PROFILE 0x8773u   /* the ICC colour profile */
 #define VKB_KIND_MAKER_NOTE 0x927Cu    /* the camera maker's own directory */
 #define VKB_KIND_QUICKTIME 0x6D6F6F76u /* a video's boxes ('moov') */
+/* A maker note's sub-directory, by the note's tag that points to it. */
+#define VKB_KIND_MAKER_NOTE_EQUIPMENT 0x2010u /* the Olympus Equipment directory */
+/* The image directories of IFD0's SubIFDs (a raw file's full image). */
+#define VKB_KIND_SUB_IMAGES 0x014Au
+/* A HEIF file's rotation and mirroring of its primary image ('ipco'). */
+#define VKB_KIND_HEIF_PROPERTIES 0x6970636Fu
 
 /* Thumbnail kinds: 1 is a rebuilt uncompressed TIFF file; any other value
  * is the compressed stream as stored (6 for JPEG). */

@@ -110,11 +110,13 @@ void OpenVisitor::OnMetadataBlock(const MetadataBlock& block) {
 }
 
 void OpenVisitor::OnMetadataEntry(const MetadataEntry& metadata) {
-    // A reader that gives no name leaves it to the module where the module
-    // names that directory's numbers (a video's QuickTime entries), else to
-    // the key.
+    // A reader that gives no name leaves it to the module: by the string
+    // its table names (a maker note's entries), or where the module names
+    // that directory's numbers (a video's QuickTime entries); else the key.
     std::string_view given = metadata.name;
-    if (given.empty() && texts_ != nullptr) {
+    if (metadata.nameId != 0 && texts_ != nullptr) {
+        if (const auto text = texts_->Find(metadata.nameId)) given = *text;
+    } else if (given.empty() && texts_ != nullptr) {
         const TagSpace space = TagSpaceOf(fileKind_, metadata.directory, metadata.tag);
         const auto id = space == TagSpace::kQuickTime ? NameStringId(space, metadata.tag) : std::nullopt;
         if (const auto text = id ? texts_->FindText(*id) : std::nullopt) given = *text;

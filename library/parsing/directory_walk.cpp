@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "exif/byte_order.h"
+#include "parsing/maker_note_reader.h"
+#include "parsing/sub_image_reader.h"
 #include "platform/bounded_reader.h"
 #include "vkbcore.h"
 
@@ -219,6 +221,23 @@ uint64_t DirectoryPosition(const WalkContext& walk, uint32_t offset, uint64_t po
     return offset != 0 ? walk.base + offset : position;
 }
 
+constexpr uint16_t kTagMakerNote = 0x927C;
+constexpr uint16_t kTagSubIfds = 0x014A;
+
+// The maker note of the Exif directory, the SubIFDs of IFD0, handed to
+// their readers. IFD0's Make is in the store by then: IFD0's tags are
+// ascending, and the Exif pointer (0x8769) comes after Make (0x010F).
+void ReadPointedMetadata(WalkContext& walk, IfdKind kind, uint16_t tag, uint16_t type, uint32_t count,
+                         std::span<const uint8_t, 4> field) {
+    if (tag == kTagMakerNote && kind == kIfdExif) {
+        const MakerNoteSite site{
+            walk.file, walk.base, walk.order, Load32(walk.order, field), count, StoredMake(walk.store)};
+        ReadMakerNote(site, walk.visitor);
+    } else if (tag == kTagSubIfds && kind == kIfdTiff) {
+        ReadSubImages(SubImageSite{walk.file, walk.base, walk.order, type, count, field}, walk.visitor);
+    }
+}
+
 // What the visitor asked of one directory's entries.
 struct DirectoryNeeds {
     bool values;   // their converted values
@@ -276,6 +295,12 @@ int32_t WalkEntry(WalkContext& walk, IfdKind kind, std::vector<Entry>& directory
         directory.pop_back();
         return VKB_E_NO_MEMORY;
     }
+
+    // The metadata the Exif directories only point to: a maker's note, and
+    // a raw file's SubIFDs. Read from the file where they lie, whatever the
+    // store kept of the entry's bytes.
+    if ((hostTag == kTagMakerNote || hostTag == kTagSubIfds) && walk.visitor.WantsMetadata()) [[unlikely]]
+        ReadPointedMetadata(walk, kind, hostTag, hostType, hostCount, field);
 
     // Pointer tags lead into sub-directories from every directory but the
     // thumbnail directory, whatever their type and count. One that leads back

@@ -50,6 +50,9 @@ struct MetadataEntry {
     // `raw` holds a list: ASCII texts, each ended by a NUL (an XMP Bag or
     // Seq), which the record's "values" gives as an array.
     bool list = false;
+    // The language module's string for the name shown, when the reader's
+    // table has one (a maker note's entries); 0: `name` as given.
+    uint16_t nameId = 0;
 };
 
 }  // namespace vkb

@@ -3,6 +3,7 @@
 #include "parsing/container_detect.h"
 #include "parsing/container_source.h"
 #include "parsing/file_signature.h"
+#include "parsing/heif_transforms.h"
 #include "parsing/metadata_blocks.h"
 #include "parsing/quicktime_source.h"
 
@@ -29,6 +30,9 @@ int32_t ReadSource(SourceFile& file, ValueArray& values, DirectoryVisitor& visit
     // Before the walk, which serves the Exif's chunk alone from here on.
     FindContainerMetadata(file, container, facts.kind, visitor);
     if (IsVideo(container) && visitor.WantsMetadata()) ReadQuickTime(file, visitor);
+    if ((container == Container::kHeif || container == Container::kAvif) && location.result == 1 &&
+        visitor.WantsMetadata())
+        ReadHeifTransforms(file, visitor);
     return WalkContainerExif(file, std::move(location), values, visitor, staging);
 }
 

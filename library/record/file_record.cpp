@@ -52,6 +52,10 @@ constexpr DirectoryOpening kDirectoryOpenings[] = {
     {VKB_KIND_ICC_PROFILE, MakeBlock(R"({"directory":{"name":"ICC_Profile","id":34675},"tag":)")},
     {VKB_KIND_MAKER_NOTE, MakeBlock(R"({"directory":{"name":"MakerNote","id":37500},"tag":)")},
     {VKB_KIND_QUICKTIME, MakeBlock(R"({"directory":{"name":"QuickTime","id":1836019574},"tag":)")},
+    {VKB_KIND_MAKER_NOTE_EQUIPMENT,
+     MakeBlock(R"({"directory":{"name":"MakerNote.Equipment","id":8208},"tag":)")},
+    {VKB_KIND_SUB_IMAGES, MakeBlock(R"({"directory":{"name":"SubIFD","id":330},"tag":)")},
+    {VKB_KIND_HEIF_PROPERTIES, MakeBlock(R"({"directory":{"name":"HEIF","id":1768973167},"tag":)")},
 };
 
 constexpr Block kTypeOpenings[13] = {

@@ -51,6 +51,22 @@ const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
     "video_codec",
     "audio_codec",
     "content_identifier",
+    // The camera's.
+    "lens_source",
+    "lens_make",
+    "lens_serial",
+    "lens_id",
+    "serial",
+    "serial_source",
+    "shutter_count",
+    "datetime_digitized",
+    "datetime_modified",
+    "megapixels",
+    "burst_id",
+    "lens_specification.focal_min",
+    "lens_specification.focal_max",
+    "lens_specification.aperture_min",
+    "lens_specification.aperture_max",
 };
 
 namespace {
@@ -320,6 +336,9 @@ void Summary::Collect(const EntryStore& store) {
     CollectMetadata(store);
     for (const MetadataDirectory& directory : store.metadata)
         if (directory.kind == kIfdQuickTime) CollectVideo(directory);
+    // The camera's last: they complete the date, the lens and the size
+    // from the maker note, XMP and the SubIFDs.
+    CollectCamera(store);
 }
 
 }  // namespace vkb

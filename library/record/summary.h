@@ -57,9 +57,25 @@ enum class SummaryField {
     kVideoCodec,
     kAudioCodec,
     kContentIdentifier,
+    // The camera's facts (summary_camera.cpp): lens, body, when and how large.
+    kLensSource,
+    kLensMake,
+    kLensSerial,
+    kLensId,
+    kSerial,
+    kSerialSource,
+    kShutterCount,
+    kDatetimeDigitized,
+    kDatetimeModified,
+    kMegapixels,
+    kBurstId,
+    kLensFocalMin,
+    kLensFocalMax,
+    kLensApertureMin,
+    kLensApertureMax,
 };
 
-inline constexpr size_t kSummaryFieldCount = 38;
+inline constexpr size_t kSummaryFieldCount = 53;
 
 // The names of the fields, in the order above: "datetime_original", ...,
 // "gps.latitude". A name "OBJECT.FIELD" is FIELD of an object OBJECT in
@@ -93,6 +109,10 @@ private:
     void CollectMetadata(const EntryStore& store);
     // The fields a video's QuickTime directory gives, where the Exif gave none.
     void CollectVideo(const MetadataDirectory& quickTime);
+    // The camera's fields, after the others (summary_camera.cpp): they
+    // complete some of those (the lens, the date's fraction and offset, a
+    // raw file's full size) from the maker note, XMP and SubIFDs.
+    void CollectCamera(const EntryStore& store);
 
     std::array<SummaryValue, kSummaryFieldCount> values_;
 };

@@ -6,8 +6,9 @@ which puts IFD0 before Exif, Interoperability, GPS and the thumbnail, as
 korbu's table takes a key. `DIRECTORY:KEY` names that directory's alone,
 by the directory names korbu's -t takes (in any case): Tiff or IFD0, Exif,
 GPS, Interop or Interoperability, Thumbnail or IFD1, and the metadata
-directories XMP, IPTC, ICC_Profile, MakerNote and QuickTime, whose keys are
-their own ("XMP:dc:subject", "IPTC:Keywords").
+directories XMP, IPTC, ICC_Profile, MakerNote, MakerNote.Equipment, SubIFD,
+HEIF and QuickTime, whose keys are their own ("XMP:dc:subject",
+"IPTC:Keywords").
 """
 
 from typing import Iterable
@@ -18,6 +19,7 @@ DIRECTORY_ALIASES = {
     "tiff": "Tiff", "ifd0": "Tiff", "exif": "Exif", "gps": "GPS", "interop": "Interoperability",
     "interoperability": "Interoperability", "thumbnail": "Thumbnail", "ifd1": "Thumbnail",
     "xmp": "XMP", "iptc": "IPTC", "icc_profile": "ICC_Profile", "makernote": "MakerNote", "quicktime": "QuickTime",
+    "makernote.equipment": "MakerNote.Equipment", "subifd": "SubIFD", "heif": "HEIF",
 }
 
 

@@ -157,9 +157,10 @@ TEST(KorbuCatalogue, TablesHaveAHeadingAndARowPerFile) {
               "path\tresult\tdatetime_original\tmake\tmodel\tlens\texposure_time\tf_number\tiso\t"
               "focal_length\tfocal_length_35mm\torientation\twidth\theight\tgps.latitude\tgps.longitude\t"
               "gps.altitude\tgps.timestamp");
-    EXPECT_EQ(lines[1], kSamples +
-                            "/Canon_40D.jpg\t0\t2008-05-30T15:56:01\tCanon\tCanon EOS 40D\t\t0.00625\t7.1\t"
-                            "100\t135\t\t1\t100\t68\t\t\t\t");
+    EXPECT_EQ(lines[1],
+              kSamples +
+                  "/Canon_40D.jpg\t0\t2008-05-30T15:56:01.00\tCanon\tCanon EOS 40D\t\t0.00625\t7.1\t"
+                  "100\t135\t\t1\t100\t68\t\t\t\t");
     for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 17) << line;
 }
 

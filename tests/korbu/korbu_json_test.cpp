@@ -4,6 +4,7 @@
 // memory error in any of these runs shows as a wrong exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ TEST(KorbuJsonLines, HoldOneValidObjectPerFile) {
         EXPECT_EQ(file.code, 0);
         EXPECT_EQ(file.message, "ok");
         EXPECT_FALSE(file.hasPathHex);
-        // As many entries as the text listing of the same file shows.
+        // As many entries as the text listing of the same file shows, the
+        // metadata directories' (a maker's note, XMP) among them.
         const auto listed = Korbu(file.path);
         const std::string count = std::to_string(file.entries.size()) + " entries\n";
         EXPECT_NE(listed.out.find(": " + count), std::string::npos) << listed.out.substr(0, 100);

@@ -87,6 +87,11 @@ def held(text):
     character's end."""
     data = text.encode("utf-8")
     return text if len(data) <= VALUE_BYTES else data[:VALUE_BYTES].decode("utf-8", "ignore")
+def iso_subsec(text):
+    """exiftool's SubSec composite, 'YYYY:MM:DD HH:MM:SS.fff[+HH:MM]', as ISO 8601."""
+    if not isinstance(text, str) or len(text) < 21 or text[19] != "." or text.startswith("0000"):
+        return None
+    return text[0:4] + "-" + text[5:7] + "-" + text[8:10] + "T" + text[11:]
 
 
 def numbers(value):
@@ -129,8 +134,31 @@ def peer_facts(files):
         def put(field, value):
             if value is not None and value != "":
                 summary[field] = value
-        put("datetime_original", iso_datetime(val("ExifIFD:DateTimeOriginal"), val("ExifIFD:OffsetTimeOriginal")))
-        for field, name in (("make", "IFD0:Make"), ("model", "IFD0:Model"), ("lens", "ExifIFD:LensModel")):
+        # The dates with their fractions of a second, where the file has them.
+        for field, composite, date, offset in (
+                ("datetime_original", "SubSecDateTimeOriginal", "ExifIFD:DateTimeOriginal",
+                 "ExifIFD:OffsetTimeOriginal"),
+                ("datetime_digitized", "SubSecCreateDate", "ExifIFD:CreateDate", "ExifIFD:OffsetTimeDigitized"),
+                ("datetime_modified", "SubSecModifyDate", "IFD0:ModifyDate", "ExifIFD:OffsetTime")):
+            put(field, iso_subsec(val("Composite:" + composite)) or iso_datetime(val(date), val(offset)))
+        if "datetime_original" in summary:
+            put("datetime_source", "exif")
+            if isinstance(val("ExifIFD:OffsetTimeOriginal"), str) and len(val("ExifIFD:OffsetTimeOriginal")) == 6:
+                put("offset_source", "exif")
+        for field, name in (("lens_make", "ExifIFD:LensMake"), ("lens_serial", "ExifIFD:LensSerialNumber"),
+                            ("serial", "ExifIFD:SerialNumber")):
+            text = val(name)
+            put(field, text.rstrip(" ") if isinstance(text, str) else None)
+        if "serial" in summary:
+            put("serial_source", "exif")
+        specification = numbers(val("ExifIFD:LensInfo"))
+        if specification and len(specification) == 4:
+            for name, number in zip(("focal_min", "focal_max", "aperture_min", "aperture_max"), specification):
+                put("lens_specification." + name, number if number else None)
+        for field, name in (("make", "IFD0:Make"), ("model", "IFD0:Model"), ("lens", "ExifIFD:LensModel"),
+                            ("lens", "XMP-aux:Lens")):
+            if field in summary:
+                continue  # the Exif's lens before XMP's
             text = val(name)
             put(field, text.rstrip(" ") if isinstance(text, str) else None)
         for field, name in (("exposure_time", "ExifIFD:ExposureTime"), ("f_number", "ExifIFD:FNumber"),
@@ -172,6 +200,19 @@ def peer_facts(files):
         put("creator", listed(first(("XMP-dc:Creator", "IPTC:By-line"))) or None)
         if "datetime_original" in summary:
             put("datetime_source", "exif")
+        if "lens" in summary:
+            put("lens_source", "exif" if val("ExifIFD:LensModel") else "xmp")
+        # The summary's megapixels are those of its width and height (which
+        # are compared too): the other reader's composite is made of the
+        # image data's size, which a file whose Exif was copied in from
+        # another photograph (the JPEG XL fixtures) does not share. A size
+        # below half a thousandth of a megapixel is left out, as rounded to 0.
+        megapixels = numbers(val("Composite:Megapixels"))
+        if "width" in summary and "height" in summary:
+            megapixels = [summary["width"] * summary["height"] / 1e6]
+        if megapixels and megapixels[0]:
+            rounded = round(megapixels[0], 1 if megapixels[0] >= 1 else 3)
+            put("megapixels", rounded or None)
         stamp = val("Composite:GPSDateTime")
         if isinstance(stamp, str) and stamp.endswith("Z"):
             put("gps.timestamp", stamp[0:4] + "-" + stamp[5:7] + "-" + stamp[8:10] + "T" + stamp[11:])

@@ -73,7 +73,8 @@ def test_record_is_the_line_of_read_and_of_the_error(every_file):
 ])
 def test_lines_name_the_container_and_the_reason(every_file, name, container, message):
     """The record's words, which korbu does not have for all of these yet."""
-    path, = [p for p in every_file if os.path.basename(os.fsdecode(p)) == name]
+    # The first of that name: tests/data's own, before its folders' (their README.md).
+    path = next(p for p in every_file if os.path.basename(os.fsdecode(p)) == name)
     line = vkbcore.record(path)
     assert (line["container"], line["result"]["message"]) == (container, message)
     if message != "ok":

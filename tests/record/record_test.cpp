@@ -285,6 +285,7 @@ TEST(Record, WithoutAModuleEntriesHaveNeitherNamesNorValues) {
 
 std::vector<std::string> PhotoFiles() {
     std::vector<std::string> paths;
+    // The folders of tests/data (the maker notes' fixtures) too.
     for (const char* folder : {VKB_SAMPLES_DIR, VKB_TEST_DATA_DIR})
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (entry.is_regular_file() && entry.path().extension() != ".md")

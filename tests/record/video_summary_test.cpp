@@ -4,6 +4,8 @@
 // modules, and the Open's result with and without VKB_OPEN_ALL_METADATA.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,6 +96,13 @@ json ExpectedSummary(const json& tool) {
     };
     for (const auto& [tag, field] : same)
         if (tool.contains(tag)) expected[field] = tool[tag];
+    // exiftool -n gives the product unrounded; the summary, as exiftool
+    // prints it: one decimal from 1 up, three below.
+    if (tool.contains("Megapixels")) {
+        const double megapixels = tool["Megapixels"].get<double>();
+        expected["megapixels"] =
+            megapixels >= 1 ? std::round(megapixels * 10) / 10 : std::round(megapixels * 1000) / 1000;
+    }
     if (tool.contains("GPSLatitude")) {
         expected["gps"]["latitude"] = tool["GPSLatitude"];
         expected["gps"]["longitude"] = tool["GPSLongitude"];
