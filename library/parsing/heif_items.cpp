@@ -74,7 +74,7 @@ bool LocateItem(SourceFile& file, const Box& iloc, uint32_t wanted, ItemLocation
     if (version > 2) return false;
     const uint32_t offsetSize = *sizes >> 12, lengthSize = (*sizes >> 8) & 0xF;
     const uint32_t baseOffsetSize = (*sizes >> 4) & 0xF, indexSize = version == 0 ? 0 : *sizes & 0xF;
-    const auto validSize = [](uint32_t size) { return size == 0 || size == 4 || size == 8; };
+    const auto validSize = [](uint32_t width) { return width == 0 || width == 4 || width == 8; };
     if (!validSize(offsetSize) || !validSize(lengthSize) || !validSize(baseOffsetSize) ||
         !validSize(indexSize))
         return false;

@@ -46,6 +46,9 @@ void FindContainerMetadata(SourceFile& file, Container container, FileKind kind,
             return FindJxlMetadata(file, budget, visitor);
         case Container::kJxlCodestream:  // a bare codestream has no place for metadata
             return;
+        case Container::kMp4:
+        case Container::kMov:  // a video's XMP is the QuickTime reader's
+            return;
         case Container::kNone:
             break;
     }
