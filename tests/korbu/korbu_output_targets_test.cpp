@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "korbu_run.h"
+#include "tiff_builder.h"
 
 namespace fs = std::filesystem;
 using korbutest::Korbu;
@@ -118,6 +119,52 @@ TEST_F(KorbuOutputTargets, NoOutputOfABatchGoesOverAnotherInput) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(Slurp(dir_ + "/out/b.jpg.csv"), kept);
+}
+
+// A photograph that is no input of the run, where a glob put it: with
+// a.jpg and b.jpg, `--thumbnail *.jpg` asks for b.jpg's thumbnail to be
+// written over a.jpg. A thumbnail korbu wrote earlier, JPEG or rebuilt
+// TIFF, has no Exif directory and is replaced as before.
+TEST_F(KorbuOutputTargets, APhotographWhereTheThumbnailGoesIsNotWrittenOver) {
+    const std::string a = dir_ + "/a.jpg", b = dir_ + "/b.jpg";
+    fs::copy_file(kPhoto, a);
+    fs::copy_file(kPhoto, b);
+    const auto globbed = Korbu("--thumbnail " + a + " " + b);
+    EXPECT_EQ(globbed.status, 1) << globbed.err;
+    EXPECT_NE(globbed.err.find("korbu: " + b + ": no thumbnail written: " + a +
+                               " holds a photograph's Exif; it is not written over"),
+              std::string::npos)
+        << globbed.err;
+    EXPECT_EQ(Slurp(a), original_);
+
+    // A TIFF whose IFD0 points to an Exif directory, and whose thumbnail
+    // is rebuilt as a TIFF of its own.
+    vkbtest::TiffBuilder tiff(vkbtest::Order::kLittle);
+    vkbtest::Ifd& exif = tiff.NewIfd();
+    exif.Short(0xA002, {4});
+    tiff.Ifd0().Ascii(0x010F, "Maker").Pointer(0x8769, exif);
+    const int strip = tiff.AddBlob(vkbtest::Bytes(4 * 2 * 3, 0x80));
+    vkbtest::Ifd& ifd1 = tiff.NewIfd();
+    tiff.SetThumbnailIfd(ifd1);
+    ifd1.Short(0x0100, {4})
+        .Short(0x0101, {2})
+        .Short(0x0103, {1})
+        .BlobOffset(0x0111, strip)
+        .Long(0x0117, {24});
+    const std::string stripped = folder_.Write("strips.tif", tiff.Build());
+    for (const std::string& earlier : {dir_ + "/t.jpg", dir_ + "/t.tif"}) {
+        SCOPED_TRACE(earlier);
+        const std::string source = earlier.ends_with(".tif") ? stripped : photo_;
+        for (int run = 0; run < 2; ++run) {
+            const auto again = Korbu("--thumbnail " + earlier + " " + source);
+            EXPECT_EQ(again.status, 0) << again.err;
+            EXPECT_TRUE(fs::is_regular_file(earlier));
+        }
+    }
+    // The TIFF the thumbnail was rebuilt from is a photograph's structure.
+    const auto over = Korbu("--thumbnail " + stripped + " " + photo_);
+    EXPECT_EQ(over.status, 1) << over.err;
+    EXPECT_NE(over.err.find(stripped + " holds a photograph's Exif"), std::string::npos) << over.err;
 }
 
 // Below a folder: 0.jpg is found before a.jpg, and a.jpg's thumbnail name

@@ -16,6 +16,7 @@
 #include "outputs/report_command.h"
 #include "file/result_message.h"
 #include "listings/summary_listing.h"
+#include "outputs/photo_in_the_way.h"
 #include "outputs/thumbnail_command.h"
 #include "listings/visible_text.h"
 #include "vkbcore.h"
@@ -302,7 +303,10 @@ bool FileProcessor::Thumbnail(uint64_t order, const FoundFile& file, Unclaimed& 
         }
         target = {folder + "/" + name, true};
     }
-    target.refuse = [&](const std::string& path) { return InputClash(order, path); };
+    target.refuse = [&](const std::string& path) {
+        std::string why = InputClash(order, path);
+        return why.empty() ? PhotoInTheWay(path) : why;
+    };
     const ThumbnailOutcome outcome = SaveThumbnail(file.path, target, context_);
     GiveBackIfOutOfMemory(outcome.code);
     if (outcome.code == VKB_E_NO_THUMBNAIL) {
