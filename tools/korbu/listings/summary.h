@@ -43,9 +43,31 @@ enum class SummaryField {
     kLocationCountryCode,
     kLocationSublocation,
     kColorProfile,
+    kOffsetSource,
+    kDuration,
+    kRotation,
+    kFrameRate,
+    kVideoCodec,
+    kAudioCodec,
+    kContentIdentifier,
+    kLensSource,
+    kLensMake,
+    kLensSerial,
+    kLensId,
+    kSerial,
+    kSerialSource,
+    kShutterCount,
+    kDatetimeDigitized,
+    kDatetimeModified,
+    kMegapixels,
+    kBurstId,
+    kLensFocalMin,
+    kLensFocalMax,
+    kLensApertureMin,
+    kLensApertureMax,
 };
 
-inline constexpr size_t kSummaryFieldCount = 31;
+inline constexpr size_t kSummaryFieldCount = 53;
 // The table's columns without -t: the fields of Exif, datetime_original to
 // gps.timestamp. The fields of the metadata directories are columns when
 // -t names them.
@@ -53,7 +75,8 @@ inline constexpr size_t kDefaultColumnCount = 16;
 
 // The names of the fields, in the order above, which is the record's:
 // "datetime_original", ..., "gps.latitude", ..., "location.city" (the
-// fields of "gps" and of "location" are objects of their own in JSON).
+// fields of "gps", "location" and "lens_specification" are objects of their
+// own in JSON).
 extern const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames;
 
 inline std::string_view NameOf(SummaryField field) {
