@@ -5,6 +5,12 @@
 // their own under $TMPDIR (or /tmp) and opened by path, as korbu opens them.
 //
 //   vkb_metadata_bench --benchmark_counters_tabular=true
+//
+// On the 15-core build machine, release build: 6.6 us without the packet,
+// 70.5 us with it (10.7x) while the XMP reader made a string per element,
+// attribute, key lookup and item; 6.3 us and 60.5 us (9.6x) with its keys
+// and texts built in reused buffers and held in one arena per packet.
+// Expat alone is most of what is left (63% of an Open of Nikon_D70.jpg).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

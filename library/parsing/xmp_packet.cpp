@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
+#include "parsing/xmp_key_index.h"
 #include "parsing/xmp_limits.h"
 #include "parsing/xmp_namespaces.h"
 
@@ -48,15 +48,12 @@ bool IsRdf(const Name& name, std::string_view local) {
     return name.uri == kRdfNamespace && name.local == local;
 }
 
-// "prefix:local", the prefix the conventional one for the namespace where
-// the table knows it.
-std::string KeyOf(const Name& name) {
+// Appends "prefix:local", the prefix the conventional one for the
+// namespace where the table knows it.
+void AppendKey(std::string& to, const Name& name) {
     std::string_view prefix = ConventionalPrefix(name.uri);
     if (prefix.empty()) prefix = name.prefix.empty() ? std::string_view("ns") : name.prefix;
-    std::string key(prefix);
-    key += ':';
-    key += name.local;
-    return key;
+    to.append(prefix).append(1, ':').append(name.local);
 }
 
 // What an open element is in the RDF of a packet.
@@ -69,15 +66,31 @@ enum class FrameKind {
     kSkipped,      // what RDF does not put here, with all it holds
 };
 
+// An open element. Its path (kValue, kArray: the property's key; kStruct,
+// kDescription: the prefix of its fields) is the first pathEnd bytes of the
+// reader's one path, which each child extends: a frame holds no string.
 struct Frame {
     FrameKind kind = FrameKind::kOuter;
-    std::string path;  // kValue, kArray: the property's key; kStruct, kDescription: the prefix of its fields
-    std::string text;  // kValue: the character data so far
-    std::string lang;  // kValue: an Alt item's xml:lang
+    uint32_t pathEnd = 0;
+    std::string_view lang;     // kValue: an Alt item's xml:lang, in the packet's arena
     bool inArray = false;      // a Bag or Seq lies on the way here
     bool alt = false;          // kArray: an Alt; kValue: an Alt's item
     bool hasChildren = false;  // kValue: a node or field was found, so the text is only white space
     bool valueGiven = false;   // kValue: an attribute gave its value (rdf:resource, field attributes)
+};
+
+// A property while the packet is read: its items are gathered in the order
+// they come, whatever property they are of, and put together at the end.
+struct PropertyFacts {
+    std::string_view key;
+    uint32_t items = 0;
+    bool array = false;
+    bool alt = false;
+};
+
+struct PendingItem {
+    uint32_t property;
+    XmpItem item;
 };
 
 class PacketReader {
@@ -114,6 +127,7 @@ public:
         }
         if (cut && !rootClosed_)
             packet_.damage = "packet longer than 16 MiB: only its first 16 MiB read (" + packet_.damage + ")";
+        GatherItems();
         return std::move(packet_);
     }
 
@@ -139,6 +153,10 @@ private:
         XML_StopParser(parser_.get(), XML_FALSE);
     }
 
+    std::string_view PathOf(const Frame& frame) const {
+        return std::string_view(path_).substr(0, frame.pathEnd);
+    }
+
     void OnStart(const XML_Char* rawName, const XML_Char** attributes) {
         if (++elements_ > kMaxXmpElements) return Stop("more than 100000 elements");
         if (stack_.size() >= static_cast<size_t>(kMaxXmpDepth)) return Stop("elements nested deeper than 64");
@@ -146,8 +164,10 @@ private:
         Frame frame;
         if (stack_.empty()) {
             frame.kind = IsRdf(name, "Description") ? FrameKind::kDescription : FrameKind::kOuter;
+            path_.clear();
         } else {
             Frame& parent = stack_.back();
+            path_.resize(parent.pathEnd);
             frame.inArray = parent.inArray;
             switch (parent.kind) {
                 case FrameKind::kOuter:
@@ -156,11 +176,10 @@ private:
                 case FrameKind::kDescription:
                 case FrameKind::kStruct:
                     frame.kind = FrameKind::kValue;
-                    frame.path = parent.path + KeyOf(name);
+                    AppendKey(path_, name);
                     break;
                 case FrameKind::kValue:
                     parent.hasChildren = true;
-                    frame.path = parent.path;
                     if (IsRdf(name, "Bag") || IsRdf(name, "Seq")) {
                         frame.kind = FrameKind::kArray;
                         frame.inArray = true;
@@ -169,14 +188,13 @@ private:
                         frame.alt = true;
                     } else if (IsRdf(name, "Description")) {
                         frame.kind = FrameKind::kStruct;
-                        frame.path += '/';
+                        path_ += '/';
                     } else {
                         frame.kind = FrameKind::kSkipped;
                     }
                     break;
                 case FrameKind::kArray:
                     frame.kind = IsRdf(name, "li") ? FrameKind::kValue : FrameKind::kSkipped;
-                    frame.path = parent.path;
                     frame.alt = parent.alt;
                     break;
                 case FrameKind::kSkipped:
@@ -184,10 +202,12 @@ private:
                     break;
             }
         }
+        frame.pathEnd = static_cast<uint32_t>(path_.size());
+        if (frame.kind == FrameKind::kValue) text_.clear();
         if (frame.kind == FrameKind::kDescription || frame.kind == FrameKind::kStruct ||
             frame.kind == FrameKind::kValue)
             ReadAttributes(frame, attributes);
-        stack_.push_back(std::move(frame));
+        stack_.push_back(frame);
     }
 
     // A description's attributes are properties (fields of a struct);
@@ -198,71 +218,110 @@ private:
             const Name name = SplitName(attributes[0]);
             const std::string_view value = attributes[1];
             if (name.uri == kXmlNamespace) {
-                if (name.local == "lang") frame.lang = value;
+                if (name.local == "lang") frame.lang = packet_.texts.StoreText(value);
                 continue;
             }
             if (name.uri == kRdfNamespace) {
                 if (frame.kind != FrameKind::kValue) continue;
                 if (name.local == "resource") {
-                    Add(frame.path, value, frame);
+                    Add(PathOf(frame), value, frame);
                     frame.valueGiven = true;
                 } else if (name.local == "parseType" && value == "Resource") {
                     frame.kind = FrameKind::kStruct;
-                    frame.path += '/';
+                    path_ += '/';
+                    ++frame.pathEnd;
                 }
                 continue;
             }
             if (name.uri.empty()) continue;  // unqualified: no property of RDF
+            // The field's key is built behind the frame's path and taken
+            // back after.
             if (frame.kind == FrameKind::kValue) {
-                Add(frame.path + '/' + KeyOf(name), value, frame);
+                path_ += '/';
+                AppendKey(path_, name);
+                Add(path_, value, frame);
                 frame.valueGiven = true;
             } else {
-                Add(frame.path + KeyOf(name), value, frame);
+                AppendKey(path_, name);
+                Add(path_, value, frame);
             }
+            path_.resize(frame.pathEnd);
         }
     }
 
     void OnEnd() {
         if (stack_.empty()) return;
-        Frame frame = std::move(stack_.back());
+        const Frame frame = stack_.back();
         stack_.pop_back();
-        if (frame.kind == FrameKind::kValue && !frame.hasChildren && !frame.valueGiven)
-            Add(frame.path, frame.text, frame);
+        if (frame.kind == FrameKind::kValue && !frame.hasChildren && !frame.valueGiven) {
+            path_.resize(frame.pathEnd);
+            Add(path_, text_, frame);
+        }
         if (stack_.empty()) rootClosed_ = true;
     }
 
+    // The text of the innermost value: no other frame's text is ever used
+    // (a value with a child is a node), so one buffer holds it.
     void OnText(std::string_view text) {
         if (stack_.empty()) return;
-        Frame& frame = stack_.back();
+        const Frame& frame = stack_.back();
         if (frame.kind != FrameKind::kValue || frame.hasChildren) return;
-        if (frame.text.size() >= kMaxXmpValueBytes) return;
-        const size_t room = kMaxXmpValueBytes - frame.text.size();
+        if (text_.size() >= kMaxXmpValueBytes) return;
+        const size_t room = kMaxXmpValueBytes - text_.size();
         // Cut at a character's start, so that the text stays UTF-8.
         size_t take = std::min(room, text.size());
         while (take < text.size() && take > 0 && (static_cast<uint8_t>(text[take]) & 0xC0) == 0x80) --take;
-        frame.text.append(text.substr(0, take));
+        text_.append(text.substr(0, take));
     }
 
     // One value of the property `key`, as the frame that holds it says.
-    void Add(const std::string& key, std::string_view text, const Frame& where) {
-        auto found = index_.find(key);
-        if (found == index_.end()) {
-            if (packet_.properties.size() >= kMaxXmpProperties) return Stop("more than 65535 properties");
-            found = index_.emplace(key, packet_.properties.size()).first;
-            packet_.properties.push_back({key, {}, false, false});
+    void Add(std::string_view key, std::string_view text, const Frame& where) {
+        const size_t hash = XmpKeyIndex::Hash(key);
+        uint32_t found = index_.Find(key, hash, [this](uint32_t i) { return properties_[i].key; });
+        if (found == XmpKeyIndex::kAbsent) {
+            if (properties_.size() >= kMaxXmpProperties) return Stop("more than 65535 properties");
+            found = static_cast<uint32_t>(properties_.size());
+            properties_.push_back({packet_.texts.StoreText(key)});
+            index_.Insert(hash, found);
         }
-        XmpProperty& property = packet_.properties[found->second];
+        PropertyFacts& property = properties_[found];
         property.array = property.array || where.inArray;
         property.alt = property.alt || where.alt;
-        if (property.items.size() >= kMaxXmpItems) return;
-        property.items.push_back(
-            {std::string(text.substr(0, kMaxXmpValueBytes)), where.alt ? where.lang : ""});
+        if (property.items >= kMaxXmpItems) return;
+        ++property.items;
+        pending_.push_back({found,
+                            {packet_.texts.StoreText(text.substr(0, kMaxXmpValueBytes)),
+                             where.alt ? where.lang : std::string_view()}});
+    }
+
+    // Each property's items together, in their order: a counting sort of
+    // the items by property.
+    void GatherItems() {
+        std::vector<uint32_t> next(properties_.size());
+        uint32_t at = 0;
+        for (size_t i = 0; i < properties_.size(); ++i) {
+            next[i] = at;
+            at += properties_[i].items;
+        }
+        packet_.items.resize(pending_.size());
+        for (const PendingItem& pending : pending_) packet_.items[next[pending.property]++] = pending.item;
+        packet_.properties.reserve(properties_.size());
+        const XmpItem* first = packet_.items.data();
+        for (const PropertyFacts& property : properties_) {
+            packet_.properties.push_back(
+                {property.key, {first, property.items}, property.array, property.alt});
+            first += property.items;
+        }
     }
 
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser_;
     XmpPacket packet_;
     std::vector<Frame> stack_;
-    std::unordered_map<std::string, size_t> index_;
+    std::string path_;  // the innermost frame's path, and the key being built behind it
+    std::string text_;  // the innermost value's text so far
+    std::vector<PropertyFacts> properties_;
+    std::vector<PendingItem> pending_;
+    XmpKeyIndex index_;
     size_t elements_ = 0;
     bool rootClosed_ = false;
 };

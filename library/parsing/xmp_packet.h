@@ -7,18 +7,22 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "exif/byte_arena.h"
 
 namespace vkb {
 
+// Keys and texts view the packet's arena: they live as long as the packet.
 struct XmpItem {
-    std::string text;  // UTF-8, at most kMaxXmpValueBytes
-    std::string lang;  // xml:lang of an Alt's item; empty elsewhere
+    std::string_view text;  // UTF-8, at most kMaxXmpValueBytes
+    std::string_view lang;  // xml:lang of an Alt's item; empty elsewhere
 };
 
 struct XmpProperty {
-    std::string key;  // "dc:subject", "Iptc4xmpCore:CreatorContactInfo/Iptc4xmpCore:CiEmailWork"
-    std::vector<XmpItem> items;
+    std::string_view key;  // "dc:subject", "Iptc4xmpCore:CreatorContactInfo/Iptc4xmpCore:CiEmailWork"
+    std::span<const XmpItem> items;
     bool array = false;  // an rdf:Bag or rdf:Seq lies on its way (its value is a list)
     bool alt = false;    // its items are an rdf:Alt's: alternatives, not a list
 };
@@ -28,6 +32,10 @@ struct XmpPacket {
     // Why the parse stopped before the end of the packet; empty when it
     // did not. The properties are those read before.
     std::string damage;
+    // What the properties view: the items of all of them, each property's
+    // together, and the bytes of their keys and texts.
+    std::vector<XmpItem> items;
+    ByteArena texts;
 };
 
 // Reads `bytes` (UTF-8 or UTF-16 XML, as its parser detects) without ever

@@ -33,34 +33,37 @@ bool IsDefault(const XmpItem& item) {
     return item.lang.empty() || item.lang == "x-default";
 }
 
-// An Alt's items with the default first, the others in their order.
-std::vector<const XmpItem*> AlternativesInOrder(const XmpProperty& property) {
-    std::vector<const XmpItem*> items;
-    for (const XmpItem& item : property.items) items.push_back(&item);
-    std::stable_partition(items.begin(), items.end(), [](const XmpItem* item) { return IsDefault(*item); });
-    return items;
+// The text of an item and its NUL, as TIFF ends an ASCII value.
+std::string_view WithNul(std::string& raw, std::string_view text) {
+    raw.assign(text).push_back('\0');
+    return raw;
 }
 
 }  // namespace
 
-std::string XmpValueText(const XmpProperty& property) {
+std::string_view XmpValueText(const XmpProperty& property, std::string& joined) {
     if (property.items.empty()) return {};
     if (!property.array && property.alt) {
-        const XmpItem* first = AlternativesInOrder(property).front();
-        return IsDefault(*first) ? first->text : std::string();
+        for (const XmpItem& item : property.items)
+            if (IsDefault(item)) return item.text;
+        return {};
     }
     if (!property.array) return property.items.front().text;
-    std::string text;
+    joined.clear();
     for (size_t i = 0; i < property.items.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += property.items[i].text;
-        if (text.size() >= kMaxXmpValueBytes) break;
+        if (i > 0) joined += ", ";
+        joined += property.items[i].text;
+        if (joined.size() >= kMaxXmpValueBytes) break;
     }
-    return text;
+    return joined;
 }
 
 void ReportXmpPacket(const XmpPacket& packet, DirectoryVisitor& visitor) {
+    // The texts an entry is made of are built in these, kept for the whole
+    // packet: the visitor copies what it keeps.
     std::string raw;
+    std::string joined;
+    std::string key;
     for (const XmpProperty& property : packet.properties) {
         if (property.items.empty()) continue;
         if (property.array) {
@@ -72,33 +75,34 @@ void ReportXmpPacket(const XmpPacket& packet, DirectoryVisitor& visitor) {
                 raw += '\0';
                 if (raw.size() > kMaxXmpValueBytes) break;
             }
-            Report(visitor, property.key, XmpValueText(property), raw, true);
+            Report(visitor, property.key, XmpValueText(property, joined), raw, true);
             continue;
         }
         if (!property.alt) {
-            const std::string& text = property.items.front().text;
-            raw.assign(text).push_back('\0');
-            Report(visitor, property.key, XmpValueText(property), raw, false);
+            const std::string_view text = property.items.front().text;
+            Report(visitor, property.key, text, WithNul(raw, text), false);
             continue;
         }
-        // The alternatives of a text in several languages: the default one
-        // under the property's key, each other as KEY-LANG; an Alt without a
-        // default has no entry under its key alone.
-        std::string key;
-        const std::vector<const XmpItem*> alternatives = AlternativesInOrder(property);
-        for (const XmpItem* item : alternatives) {
-            key = property.key;
-            if (item != alternatives.front() || !IsDefault(*item))
-                key += "-" + (item->lang.empty() ? std::string("x-default") : item->lang);
-            raw.assign(item->text).push_back('\0');
-            Report(visitor, key, item->text, raw, false);
+        // The alternatives of a text in several languages: the default ones
+        // first, the others in their order; the first default one under the
+        // property's key, each other as KEY-LANG; an Alt without a default
+        // has no entry under its key alone.
+        bool first = true;
+        for (const bool defaults : {true, false}) {
+            for (const XmpItem& item : property.items) {
+                if (IsDefault(item) != defaults) continue;
+                key.assign(property.key);
+                if (!first || !defaults)
+                    key.append(1, '-').append(item.lang.empty() ? "x-default" : item.lang);
+                first = false;
+                Report(visitor, key, item.text, WithNul(raw, item.text), false);
+            }
         }
     }
     if (!packet.damage.empty()) {
         const std::string note =
             "XMP packet damaged: " + packet.damage + "; the properties before it are kept";
-        raw.assign(note).push_back('\0');
-        Report(visitor, kXmpWarningKey, note, raw, false);
+        Report(visitor, kXmpWarningKey, note, WithNul(raw, note), false);
     }
 }
 

@@ -26,8 +26,9 @@ void ReportXmpPacket(const XmpPacket& packet, DirectoryVisitor& visitor);
 
 // The value text of a property: a simple value as it stands, the items of
 // a Bag or Seq joined by ", ", an Alt's x-default item (or its item without
-// a language); empty for an Alt without either.
-std::string XmpValueText(const XmpProperty& property);
+// a language); empty for an Alt without either. A list is joined in
+// `joined`, which the text then views.
+std::string_view XmpValueText(const XmpProperty& property, std::string& joined);
 
 // The XMP of one Open: main packets, sidecars and extensions in the order
 // the containers find them.
