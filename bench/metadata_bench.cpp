@@ -9,8 +9,10 @@
 // On the 15-core build machine, release build: 6.6 us without the packet,
 // 70.5 us with it (10.7x) while the XMP reader made a string per element,
 // attribute, key lookup and item; 6.3 us and 60.5 us (9.6x) with its keys
-// and texts built in reused buffers and held in one arena per packet.
-// Expat alone is most of what is left (63% of an Open of Nikon_D70.jpg).
+// and texts built in reused buffers and held in one arena per packet;
+// 5.8 us and 54.8 us (9.4x) with expat's hash salt drawn once per process
+// and its parser kept by the context. Expat's own parse is most of what
+// is left: 27 us of the 43 us of an Open of Nikon_D70.jpg.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

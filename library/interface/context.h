@@ -8,6 +8,7 @@
 #include "exif/file_kind.h"
 #include "exif/value_array.h"
 #include "interface/entry_enumeration.h"
+#include "parsing/xmp_packet.h"
 #include "platform/language_module.h"
 #include "platform/source_file.h"
 #include "record/json_writer.h"
@@ -86,6 +87,7 @@ private:
     ValueArray values_;                          // the converted values of one entry
     std::unique_ptr<ValueText> valueText_;       // the renderer's 64 KiB text, once a module is held
     std::unique_ptr<ThumbnailCapture> capture_;  // the 64 KiB capture area, once a thumbnail is asked for
+    XmpParser xmpParser_;                        // expat's parser, made by the first XMP packet
 
     CSaving reports_;  // the installed template and the report being written
 

@@ -57,7 +57,7 @@ int32_t Context::OpenWith(uint32_t options, bool hasPath, Read read) {
         staging_.texts = module_;
         const bool allMetadata = (options & VKB_OPEN_ALL_METADATA) != 0;
         OpenVisitor visitor(module_.get(), options, staging_, capture_, valueText_.get(),
-                            allMetadata || keepsRecord_);
+                            allMetadata || keepsRecord_, &xmpParser_);
         result = read(visitor);
         staging_.metadataEnumerated = allMetadata;
         // Asked for all of it, a file with metadata but no Exif (a video,

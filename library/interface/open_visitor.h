@@ -22,15 +22,17 @@ public:
     // renderer's working text, needed while a module is loaded (`texts`).
     // `readsMetadata`: the metadata beyond the Exif directories is read
     // (for the enumeration, when the options ask, or for the record).
+    // `xmpParser`: the caller's XML parser, kept for its next opens.
     OpenVisitor(const TextSource* texts, uint32_t options, EntryStore& staging,
                 std::unique_ptr<ThumbnailCapture>& captureRecord, ValueText* valueText,
-                bool readsMetadata = false)
+                bool readsMetadata = false, XmpParser* xmpParser = nullptr)
         : texts_(texts),
           options_(options),
           staging_(staging),
           captureRecord_(captureRecord),
           valueText_(valueText),
-          readsMetadata_(readsMetadata) {}
+          readsMetadata_(readsMetadata),
+          xmp_(xmpParser) {}
 
     // Values are read by the renderers (while a module is loaded) and by the
     // thumbnail capture.

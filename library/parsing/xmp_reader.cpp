@@ -115,7 +115,7 @@ bool SameGuid(std::string_view a, std::string_view b) {
 }
 
 void XmpReader::ReadMain(std::span<const uint8_t> bytes, DirectoryVisitor& visitor) {
-    const XmpPacket packet = ParseXmpPacket(bytes);
+    const XmpPacket packet = parser_->Parse(bytes);
     ReportXmpPacket(packet, visitor);
     expectedGuid_.assign(XmpFirstText(packet, "xmpNote:HasExtendedXMP"));
     mainRead_ = true;
@@ -142,7 +142,7 @@ void XmpReader::ReadExtensionIfNamed(std::span<const uint8_t> bytes, std::string
     // another packet (an editor's leftover): its properties would be wrong.
     if (extensionRead_ || !SameGuid(guid, expectedGuid_)) return;
     extensionRead_ = true;
-    ReportXmpPacket(ParseXmpPacket(bytes), visitor);
+    ReportXmpPacket(parser_->Parse(bytes), visitor);
 }
 
 }  // namespace vkb

@@ -34,6 +34,10 @@ std::string_view XmpValueText(const XmpProperty& property, std::string& joined);
 // the containers find them.
 class XmpReader {
 public:
+    // `parser`, when given, is the caller's to keep from one Open to the
+    // next; without it the reader makes one of its own for its packets.
+    explicit XmpReader(XmpParser* parser = nullptr) : parser_(parser != nullptr ? parser : &ownParser_) {}
+
     void ReadMain(std::span<const uint8_t> bytes, DirectoryVisitor& visitor);
     // An extension's GUID is compared with the main packet's
     // xmpNote:HasExtendedXMP; one met before its main packet waits for it.
@@ -43,6 +47,8 @@ private:
     void ReadExtensionIfNamed(std::span<const uint8_t> bytes, std::string_view guid,
                               DirectoryVisitor& visitor);
 
+    XmpParser ownParser_;
+    XmpParser* parser_;
     std::string expectedGuid_;  // uppercase; the last main packet's
     bool mainRead_ = false;
     bool extensionRead_ = false;

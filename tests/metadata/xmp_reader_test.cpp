@@ -285,6 +285,41 @@ TEST(XmpReader, AnExtensionJoinsOnlyTheMainPacketThatNamesIt) {
     EXPECT_EQ(r.Find("xmp:Big"), nullptr);
 }
 
+// A context keeps one parser for all its packets: a parse stopped by the
+// reader (an entity declaration, nesting too deep), one stopped by the
+// parser's own error, and one of a packet large enough that the parser is
+// freed after it must each leave the next packet read as a fresh parser
+// reads it.
+TEST(XmpReader, OneParserReadsEachPacketAsAFreshOneDoes) {
+    std::string deep;
+    for (int i = 0; i < 100; ++i) deep += "<xmp:N>";
+    const std::string big(size_t{300} << 10, 'b');
+    const std::string packets[] = {
+        Packet("<xmp:Label>Red</xmp:Label>", "xmp:Rating='4'"),
+        "<?xml version='1.0'?><!DOCTYPE x [<!ENTITY a 'ha'>]>" + Packet("<xmp:Nick>&a;</xmp:Nick>"),
+        Packet("<dc:title><rdf:Alt><rdf:li xml:lang='de'>Boote</rdf:li></rdf:Alt></dc:title>"),
+        Packet("<xmp:Label>Red</xmp:Label>" + deep),
+        Packet("<dc:subject><rdf:Bag><rdf:li>lake</rdf:li><rdf:li>snow</rdf:li></rdf:Bag></dc:subject>"),
+        Packet("<xmp:Nick>x</xmp:Other>"),
+        Packet("<xmp:Label>Blue</xmp:Label>"),
+        Packet("<xmp:Big>" + big + "</xmp:Big>"),
+        Packet("<xmp:Label>Green</xmp:Label>"),
+    };
+    XmpParser shared;
+    for (const std::string& packet : packets) {
+        SCOPED_TRACE(packet.substr(0, 200));
+        MetadataRecorder kept;
+        XmpReader(&shared).ReadMain(Bytes(packet), kept);
+        const MetadataRecorder fresh = Read(packet);
+        ASSERT_FALSE(fresh.seen.empty());
+        ASSERT_EQ(kept.Keys(), fresh.Keys());
+        for (size_t i = 0; i < fresh.seen.size(); ++i) {
+            EXPECT_EQ(kept.seen[i].value, fresh.seen[i].value);
+            EXPECT_EQ(kept.seen[i].raw, fresh.seen[i].raw);
+        }
+    }
+}
+
 TEST(XmpReader, GuidsCompareWithoutCase) {
     EXPECT_TRUE(SameGuid("ABCDEF0123", "abcdef0123"));
     EXPECT_FALSE(SameGuid("ABCDEF0123", "ABCDEF0124"));
