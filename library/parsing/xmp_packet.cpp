@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -100,12 +101,18 @@ struct PendingItem {
 // Expat draws a hash salt from the system's random source for each parser
 // it makes; that cost 3.4 of the 36 us of a parse of Nikon_D70.jpg's
 // packet. One salt drawn per process keeps the parser's hash tables
-// unpredictable to a packet's writer without a draw per packet.
+// unpredictable to a packet's writer without a draw per packet. 0 where
+// the system has no random device: expat then draws its own, as before.
 unsigned long HashSalt() {
-    static const unsigned long salt = [] {
-        std::random_device source;
-        const unsigned long drawn = (static_cast<unsigned long>(source()) << 32) ^ source();
-        return drawn | 1;  // expat takes a salt of 0 for "draw one"
+    static const unsigned long salt = []() -> unsigned long {
+        try {
+            std::random_device source;
+            // Two shifts of 16: as wide as the type is, 32 or 64 bits.
+            const unsigned long drawn = (static_cast<unsigned long>(source()) << 16 << 16) ^ source();
+            return drawn | 1;  // expat takes 0 for "draw one"
+        } catch (const std::exception&) {
+            return 0;
+        }
     }();
     return salt;
 }
@@ -121,7 +128,7 @@ public:
             packet_.damage = "no memory for the XML parser";
             return std::move(packet_);
         }
-        XML_SetHashSalt(parser, HashSalt());
+        if (const unsigned long salt = HashSalt(); salt != 0) XML_SetHashSalt(parser, salt);
         XML_SetUserData(parser, this);
         XML_SetReturnNSTriplet(parser, 1);
         XML_SetElementHandler(parser, &PacketReader::Start, &PacketReader::End);
