@@ -1,4 +1,5 @@
 #include "record/summary.h"
+#include "record/summary_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,6 +10,11 @@
 #include "vkbcore.h"
 
 namespace vkb {
+
+using summary_values::Digits;
+using summary_values::SetInteger;
+using summary_values::SetReal;
+using summary_values::SetText;
 
 const std::array<std::string_view, kSummaryFieldCount> kSummaryFieldNames = {
     "datetime_original",
@@ -178,17 +184,6 @@ std::optional<int64_t> Integer(const RawValue* row) {
     return static_cast<int64_t>(*value);
 }
 
-// Digits of `text` from `at`, `n` of them, as a number; -1 when not digits.
-int Digits(std::string_view text, size_t at, size_t n) {
-    if (text.size() < at + n) return -1;
-    int value = 0;
-    for (size_t i = at; i < at + n; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
 // "YYYY:MM:DD" at the start of `text` as "YYYY-MM-DD"; empty when it is
 // not a date (cameras write blanks or zeros when they do not know it).
 std::string IsoDate(std::string_view text) {
@@ -270,24 +265,6 @@ std::optional<double> Degrees(const RawValue* value, std::string_view ref, char 
         degrees += *fact / kScale[i];
     }
     return ref[0] == negative ? -degrees : degrees;
-}
-
-void SetText(SummaryValue& value, std::string_view text) {
-    if (text.empty()) return;
-    value.form = SummaryValue::Form::kText;
-    value.text.assign(text);
-}
-
-void SetReal(SummaryValue& value, std::optional<double> real) {
-    if (!real || !std::isfinite(*real)) return;
-    value.form = SummaryValue::Form::kReal;
-    value.real = *real;
-}
-
-void SetInteger(SummaryValue& value, std::optional<int64_t> integer) {
-    if (!integer) return;
-    value.form = SummaryValue::Form::kInteger;
-    value.integer = *integer;
 }
 
 }  // namespace

@@ -16,10 +16,17 @@
 
 #include "exif/maker_note_layout.h"
 #include "record/summary.h"
+#include "record/summary_values.h"
 #include "record/typed_values.h"
 #include "vkbcore.h"
 
 namespace vkb {
+
+using summary_values::Digits;
+using summary_values::Present;
+using summary_values::SetInteger;
+using summary_values::SetReal;
+using summary_values::SetText;
 
 namespace {
 
@@ -188,39 +195,7 @@ std::optional<int64_t> Whole(const std::optional<RawValue>& value, size_t index 
     return static_cast<int64_t>(*real);
 }
 
-void SetText(SummaryValue& value, std::string_view text) {
-    if (text.empty()) return;
-    value.form = SummaryValue::Form::kText;
-    value.text.assign(text);
-}
-
-void SetInteger(SummaryValue& value, std::optional<int64_t> integer) {
-    if (!integer) return;
-    value.form = SummaryValue::Form::kInteger;
-    value.integer = *integer;
-}
-
-void SetReal(SummaryValue& value, std::optional<double> real) {
-    if (!real || !std::isfinite(*real)) return;
-    value.form = SummaryValue::Form::kReal;
-    value.real = *real;
-}
-
-bool Present(const SummaryValue& value) {
-    return value.form != SummaryValue::Form::kAbsent;
-}
-
 // ---- dates ----
-
-int Digits(std::string_view text, size_t at, size_t n) {
-    if (text.size() < at + n) return -1;
-    int value = 0;
-    for (size_t i = at; i < at + n; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 // "YYYY:MM:DD HH:MM:SS" as "YYYY-MM-DDTHH:MM:SS"; empty when it is not one.
 std::string IsoLocalTime(std::string_view text) {

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "record/summary.h"
+#include "record/summary_values.h"
 #include "record/typed_values.h"
 #include "vkbcore.h"
 
 namespace vkb {
+
+using summary_values::SetText;
 
 namespace {
 
@@ -53,12 +56,6 @@ std::vector<std::string> Items(const MetadataDirectory* directory, std::string_v
     for (size_t i = 0; i < directory->entries.size(); ++i)
         if (directory->keys[i] == key) AppendItems(*directory, i, items);
     return items;
-}
-
-void SetText(SummaryValue& value, std::string_view text) {
-    if (text.empty()) return;
-    value.form = SummaryValue::Form::kText;
-    value.text.assign(text);
 }
 
 // The first text of those given that is not empty.

@@ -10,25 +10,18 @@
 #include "exif/quicktime_tags.h"
 #include "record/iso6709.h"
 #include "record/summary.h"
+#include "record/summary_values.h"
 #include "record/typed_values.h"
 
 namespace vkb {
+
+using summary_values::Digits;
 
 namespace {
 
 constexpr std::string_view kQuickTimeSource = "quicktime";
 // Times before this year are a clock that was never set (0 is 1904).
 constexpr int kFirstYear = 1970;
-
-int Digits(std::string_view text, size_t at, size_t n) {
-    if (text.size() < at + n) return -1;
-    int value = 0;
-    for (size_t i = at; i < at + n; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 // "YYYY?MM?DD?HH:MM:SS" (the separators `dateMark` and `timeMark`) as
 // "YYYY-MM-DDTHH:MM:SS"; empty for anything else, or a year before 1970.
