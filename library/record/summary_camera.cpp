@@ -502,13 +502,13 @@ void Summary::CollectCamera(const EntryStore& store) {
     const std::string_view lensSerial = Text(facts[kLensSerialNumber]);
     SetText(At(SummaryField::kLensSerial), lensSerial.empty() ? Text(facts[kNoteLensSerial]) : lensSerial);
     SetText(At(SummaryField::kLensId), LensId(family, facts[kNoteLensId]));
-    const std::optional<RawValue>& specification =
+    const std::optional<RawValue>& lensRange =
         facts[kLensSpecification] ? facts[kLensSpecification] : facts[kNoteLensSpecification];
-    if (specification && (specification->type == kTypeRational) && NumberCount(*specification) == 4) {
+    if (lensRange && (lensRange->type == kTypeRational) && NumberCount(*lensRange) == 4) {
         const SummaryField fields[4] = {SummaryField::kLensFocalMin, SummaryField::kLensFocalMax,
                                         SummaryField::kLensApertureMin, SummaryField::kLensApertureMax};
         for (size_t i = 0; i < 4; ++i) {
-            const auto value = Real(specification, i);
+            const auto value = Real(lensRange, i);
             // A zero stands for a value the lens does not report.
             if (value && *value > 0) SetReal(At(fields[i]), value);
         }

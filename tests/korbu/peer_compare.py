@@ -151,9 +151,9 @@ def peer_facts(files):
             put(field, text.rstrip(" ") if isinstance(text, str) else None)
         if "serial" in summary:
             put("serial_source", "exif")
-        specification = numbers(val("ExifIFD:LensInfo"))
-        if specification and len(specification) == 4:
-            for name, number in zip(("focal_min", "focal_max", "aperture_min", "aperture_max"), specification):
+        lens_info = numbers(val("ExifIFD:LensInfo"))
+        if lens_info and len(lens_info) == 4:
+            for name, number in zip(("focal_min", "focal_max", "aperture_min", "aperture_max"), lens_info):
                 put("lens_specification." + name, number if number else None)
         for field, name in (("make", "IFD0:Make"), ("model", "IFD0:Model"), ("lens", "ExifIFD:LensModel"),
                             ("lens", "XMP-aux:Lens")):

@@ -73,8 +73,8 @@ def test_the_camera_fields_agree_with_exiftool(name):
     for field, tag in case.items():
         if field == "lens_specification":
             numbers = theirs[tag] if isinstance(theirs[tag], list) else [float(n) for n in str(theirs[tag]).split()]
-            spec = ours["lens_specification"]
-            got = [spec["focal_min"], spec["focal_max"], spec["aperture_min"], spec["aperture_max"]]
+            reach = ours["lens_specification"]
+            got = [reach["focal_min"], reach["focal_max"], reach["aperture_min"], reach["aperture_max"]]
             assert got == pytest.approx(numbers), (name, field)
         else:
             assert ours.get(field) == str(theirs[tag]) or ours.get(field) == theirs[tag], (name, field)
